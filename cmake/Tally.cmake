@@ -1,0 +1,31 @@
+# Shared build helpers.
+
+function(tally_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+  if(TALLY_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Adds each folder that has a CMakeLists.txt; TALLY_ONLY narrows the set so
+# that one area can be built while another is half-written.
+function(tally_add_folders)
+  foreach(dir IN LISTS ARGN)
+    if(TALLY_ONLY AND NOT dir IN_LIST TALLY_ONLY)
+      continue()
+    endif()
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# tally_add_test(name SOURCES a.cpp ... LIBS lib ...)
+function(tally_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  tally_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+endfunction()

@@ -1,0 +1,92 @@
+// penwork: the host toolkit's 2D drawing interfaces, over caller-owned pixels.
+#ifndef PENWORK_PENWORK_H
+#define PENWORK_PENWORK_H
+
+#include <cstdint>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "platform/kelcore/ref_counted.h"
+
+namespace penwork {
+
+using kelcore::utility::RefCountedInterface;
+
+struct ColorRGBA {
+  float red = 0, green = 0, blue = 0, alpha = 1;
+};
+
+struct Point {
+  float x = 0, y = 0;
+};
+
+// 3x3, row by row; a point maps as (x, y, 1) * m.
+struct Matrix {
+  float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
+// 32-bit pixels: blue, green, red, then a byte with no colour.
+inline constexpr std::int32_t kPixelFormatBGRX = 7;
+
+class PenInterface : public RefCountedInterface {};
+class BrushInterface : public RefCountedInterface {};
+
+class PathInterface : public RefCountedInterface {
+ public:
+  virtual void MoveTo(Point point) = 0;
+  virtual void LineTo(Point point) = 0;
+  // Angles in degrees; (0, 360) is a closed circle.
+  virtual void AddArc(Point centre, float radius, float startDegrees, float sweepDegrees) = 0;
+};
+
+class ImageInterface : public RefCountedInterface {
+ public:
+  virtual std::uint32_t GetWidth() const = 0;
+  virtual std::uint32_t GetHeight() const = 0;
+};
+
+// Every fill and stroke has reached the pixels when its call returns.
+class SurfaceInterface : public RefCountedInterface {
+ public:
+  virtual void FillPath(const BrushInterface& brush, const PathInterface& path, std::int32_t mode) = 0;
+  virtual void StrokePath(const PenInterface& pen, const PathInterface& path) = 0;
+  virtual void SetTransform(const Matrix& matrix) = 0;
+  virtual void SetSurfaceOption(bool on) = 0;
+};
+
+using PenP = boost::intrusive_ptr<PenInterface>;
+using BrushP = boost::intrusive_ptr<BrushInterface>;
+using PathP = boost::intrusive_ptr<PathInterface>;
+using SurfaceP = boost::intrusive_ptr<SurfaceInterface>;
+using BufferImageP = boost::intrusive_ptr<ImageInterface>;
+using RefP = boost::intrusive_ptr<const RefCountedInterface>;
+
+class SupplierInterface {
+ public:
+  virtual ~SupplierInterface() = default;
+  // rowBytes is negative for bottom-up memory; topRow is the picture's top row.
+  virtual SurfaceP NewBufferSurface(std::uint32_t width, std::uint32_t height, std::int32_t rowBytes,
+                                    std::int32_t pixelFormat, void* topRow, RefP keepAlive) = 0;
+  virtual PenP NewPen(const ColorRGBA& colour, float width) = 0;
+  virtual BrushP NewBrush(const ColorRGBA& colour) = 0;
+  virtual BufferImageP NewBufferImage(std::uint32_t width, std::uint32_t height, std::int32_t rowBytes,
+                                      std::int32_t pixelFormat, void* pixels, RefP keepAlive) = 0;
+  virtual PathP NewPath() = 0;
+};
+
+// A supplier owned by the caller, who deletes it; null when none can be made.
+SupplierInterface* NewOSSupplier();
+
+class UnManagedRGBA : public kelcore::utility::RefCounted<RefCountedInterface> {
+ public:
+  explicit UnManagedRGBA(const ColorRGBA& colour) : colour_(colour) {}
+  virtual bool IsManaged() const { return false; }
+  virtual ColorRGBA Convert() const { return colour_; }
+
+ private:
+  ColorRGBA colour_;
+};
+
+}  // namespace penwork
+
+#endif

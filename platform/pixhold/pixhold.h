@@ -1,0 +1,52 @@
+// Pixhold: the host's pixel-buffer library. Host and module share one copy
+// (libpixhold.so); tools outside the project rely on exactly this interface.
+#ifndef PIXHOLD_PIXHOLD_H
+#define PIXHOLD_PIXHOLD_H
+
+#include <stdint.h>
+
+#include "platform/toolbench/toolbench.h"
+
+#if defined(__GNUC__)
+#define PIXHOLD_API __attribute__((visibility("default")))
+#else
+#define PIXHOLD_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct FrixRecord* Frix;
+
+// A 32-bit bgrx frame buffer, rows bottom-up, pixels zeroed, aspect 1/1.
+// Null for an empty or oversized rectangle or when memory runs out.
+PIXHOLD_API Frix frixNew(const tsRect* bounds);
+// A plain block of byteSize bytes (the creator suite's private format).
+PIXHOLD_API Frix frixNewRaw(uint32_t byteSize);
+
+PIXHOLD_API void frixRetain(Frix frix);
+PIXHOLD_API void frixDispose(Frix frix);
+
+PIXHOLD_API void frixGetBounds(Frix frix, tsRect* bounds);
+PIXHOLD_API int32_t frixGetRowbytes(Frix frix);
+PIXHOLD_API void* frixGetPixels(Frix frix);
+PIXHOLD_API uint32_t frixGetDataSize(Frix frix);
+
+// Numerator in the upper 16 bits, denominator in the lower.
+PIXHOLD_API uint32_t frixGetPixelAspectRatio(Frix frix);
+PIXHOLD_API void frixSetPixelAspectRatio(Frix frix, uint32_t aspect);
+
+PIXHOLD_API void frixLockPixels(Frix frix);
+PIXHOLD_API void frixUnlockPixels(Frix frix);
+
+// Colour in the settings encoding: red in the lowest byte, then green, blue.
+PIXHOLD_API void frixFillRect(Frix frix, const tsRect* rectOrNull, uint32_t colour);
+// Copies only between buffers of the same size; otherwise nothing happens.
+PIXHOLD_API void frixStraightCopy(Frix source, Frix destination);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
