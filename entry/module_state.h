@@ -1,0 +1,15 @@
+// The little the module keeps process-wide besides the suite registry.
+#ifndef ENTRY_MODULE_STATE_H
+#define ENTRY_MODULE_STATE_H
+
+#include "host/core.h"
+
+namespace tallyreel {
+
+// This module's handle as recorded by the start-up selector; null before it.
+host::ModuleHandle moduleHandle();
+void setModuleHandle(host::ModuleHandle handle);
+
+}  // namespace tallyreel
+
+#endif

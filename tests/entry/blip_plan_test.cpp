@@ -1,0 +1,62 @@
+#include "entry/blip_plan.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace tallyreel {
+namespace {
+
+struct PlanCase {
+  float rate;
+  std::int32_t ramp, hold;
+  std::int64_t clipSamples;
+};
+
+TEST(BlipPlan, FollowsTheSampleRate) {
+  const PlanCase cases[] = {
+      // rate     ramp  hold  clip samples
+      {48000.0f,  240,  1920, 528000},
+      {44100.0f,  220,  1764, 485100},  // 220.5 truncated
+      {32000.0f,  160,  1280, 352000},
+      {1.0f,      0,    0,    11},
+  };
+  for (const PlanCase& c : cases) {
+    const BlipPlan plan = MakeBlipPlan(c.rate);
+    EXPECT_EQ(plan.sampleRate, c.rate);
+    EXPECT_EQ(plan.rampUpSamples, c.ramp) << c.rate;
+    EXPECT_EQ(plan.rampDownSamples, c.ramp) << c.rate;
+    EXPECT_EQ(plan.holdSamples, c.hold) << c.rate;
+    EXPECT_EQ(ClipAudioDuration(c.rate), c.clipSamples) << c.rate;
+  }
+}
+
+TEST(BlipPlan, PhaseStepIsTheSinglePrecisionQuotientWidened) {
+  EXPECT_EQ(MakeBlipPlan(48000.0f).phaseStep, 0.13089969754219055);
+  EXPECT_EQ(MakeBlipPlan(44100.0f).phaseStep, static_cast<double>(6283.1855f / 44100.0f));
+}
+
+TEST(BlipPlan, UnusableRatesGiveTheSilentPlan) {
+  const float rates[] = {0.0f, 0.999f, -1.0f, -48000.0f, std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::max(), 2.0e8f};
+  for (float rate : rates) {
+    const BlipPlan plan = MakeBlipPlan(rate);
+    EXPECT_EQ(plan.sampleRate, 0.0f) << rate;
+    EXPECT_EQ(plan.phaseStep, 0.0) << rate;
+    EXPECT_EQ(plan.rampUpSamples, 0) << rate;
+    EXPECT_EQ(plan.holdSamples, 0) << rate;
+    EXPECT_EQ(plan.rampDownSamples, 0) << rate;
+    EXPECT_EQ(ClipAudioDuration(rate), 0) << rate;
+  }
+}
+
+TEST(BlipPlan, TheLargestUsableRateStillFitsThirtyTwoBits) {
+  const float rate = 195000000.0f;  // 11 s of it is just below 2^31 samples
+  EXPECT_GT(ClipAudioDuration(rate), 0);
+  EXPECT_LE(ClipAudioDuration(rate), std::numeric_limits<std::int32_t>::max());
+}
+
+}  // namespace
+}  // namespace tallyreel

@@ -1,0 +1,52 @@
+// A host record pre-filled with a marker byte, so a test can see exactly
+// which bytes a selector wrote.
+#ifndef TESTS_ENTRY_HOST_RECORD_H
+#define TESTS_ENTRY_HOST_RECORD_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tallyreel::testing {
+
+inline constexpr std::uint8_t kMarker = 0xA5;
+
+class HostRecord {
+ public:
+  explicit HostRecord(std::size_t size) : bytes_(size, kMarker) {}
+
+  void* data() { return bytes_.data(); }
+  std::uint8_t& operator[](std::size_t offset) { return bytes_.at(offset); }
+
+  template <class T>
+  void Put(std::size_t offset, T value) {
+    std::memcpy(&bytes_.at(offset), &value, sizeof value);
+  }
+  template <class T>
+  T Get(std::size_t offset) const {
+    T value;
+    std::memcpy(&value, &bytes_.at(offset), sizeof value);
+    return value;
+  }
+
+  // Every byte outside the given [offset, offset + width) spans still holds the marker.
+  ::testing::AssertionResult MarkerOutside(std::vector<std::pair<std::size_t, std::size_t>> written) const {
+    for (std::size_t i = 0; i < bytes_.size(); ++i) {
+      bool inside = false;
+      for (auto [offset, width] : written) inside = inside || (i >= offset && i < offset + width);
+      if (!inside && bytes_[i] != kMarker) return ::testing::AssertionFailure() << "byte 0x" << std::hex << i << " changed";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace tallyreel::testing
+
+#endif
