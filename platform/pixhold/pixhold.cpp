@@ -1,0 +1,157 @@
+#include "platform/pixhold/pixhold.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+struct FrixRecord {
+  tsRect bounds;
+  int32_t rowbytes;
+  uint32_t dataSize;
+  unsigned char* data;
+  std::atomic<uint32_t> aspect;
+  std::atomic<int32_t> references;
+  std::atomic<int32_t> locks;
+};
+
+namespace {
+
+constexpr uint32_t kSquarePixels = 0x00010001u;
+constexpr int64_t kBytesPerPixel = 4;
+// Rows start on cache-line boundaries, and code that walks the buffer as if
+// it were packed shows its fault on any width that is not a multiple of 16.
+constexpr int64_t kRowAlignment = 64;
+
+// Reports a caller's misuse; release builds tolerate it as best they can.
+void ReportMisuse(const char* what) {
+#ifndef NDEBUG
+  std::fprintf(stderr, "pixhold: %s\n", what);
+  std::abort();
+#else
+  (void)what;
+#endif
+}
+
+bool IsRaw(const FrixRecord& frix) { return frix.rowbytes == 0; }
+
+int64_t Width(const tsRect& r) { return int64_t{r.right} - r.left; }
+int64_t Height(const tsRect& r) { return int64_t{r.bottom} - r.top; }
+
+Frix NewRecord(const tsRect& bounds, int32_t rowbytes, uint32_t dataSize) {
+  auto* data = static_cast<unsigned char*>(std::calloc(dataSize, 1));
+  if (!data) return nullptr;
+  auto* frix = new (std::nothrow) FrixRecord{bounds, rowbytes, dataSize, data, {kSquarePixels}, {1}, {0}};
+  if (!frix) std::free(data);
+  return frix;
+}
+
+// Address of a row counted from the picture's top (bounds.top is row 0).
+unsigned char* RowFromTop(const FrixRecord& frix, int64_t row) {
+  const int64_t fromBottom = Height(frix.bounds) - 1 - row;
+  return frix.data + fromBottom * frix.rowbytes;
+}
+
+}  // namespace
+
+extern "C" {
+
+Frix frixNew(const tsRect* bounds) {
+  if (!bounds) return nullptr;
+  const int64_t width = Width(*bounds);
+  const int64_t height = Height(*bounds);
+  if (width <= 0 || height <= 0) return nullptr;
+  const int64_t rowbytes = (width * kBytesPerPixel + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+  if (rowbytes > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max()) return nullptr;
+  const int64_t dataSize = rowbytes * height;  // both below 2^31: no overflow
+  if (dataSize > std::numeric_limits<uint32_t>::max()) return nullptr;
+  return NewRecord(*bounds, static_cast<int32_t>(rowbytes), static_cast<uint32_t>(dataSize));
+}
+
+Frix frixNewRaw(uint32_t byteSize) {
+  if (byteSize == 0) return nullptr;
+  return NewRecord(tsRect{0, 0, 0, 0}, 0, byteSize);
+}
+
+void frixRetain(Frix frix) {
+  if (frix) frix->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void frixDispose(Frix frix) {
+  if (!frix) return;
+  // Release publishes this owner's writes; the acquire on the last drop sees them all before freeing.
+  if (frix->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (frix->locks.load(std::memory_order_relaxed) != 0) ReportMisuse("last reference disposed while pixels are locked");
+  std::free(frix->data);
+  delete frix;
+}
+
+void frixGetBounds(Frix frix, tsRect* bounds) {
+  if (!bounds) return;
+  *bounds = frix ? frix->bounds : tsRect{0, 0, 0, 0};
+}
+
+int32_t frixGetRowbytes(Frix frix) { return frix ? frix->rowbytes : 0; }
+
+void* frixGetPixels(Frix frix) { return frix ? frix->data : nullptr; }
+
+uint32_t frixGetDataSize(Frix frix) { return frix ? frix->dataSize : 0; }
+
+uint32_t frixGetPixelAspectRatio(Frix frix) {
+  return frix ? frix->aspect.load(std::memory_order_relaxed) : 0;
+}
+
+void frixSetPixelAspectRatio(Frix frix, uint32_t aspect) {
+  if (frix) frix->aspect.store(aspect, std::memory_order_relaxed);
+}
+
+void frixLockPixels(Frix frix) {
+  if (frix) frix->locks.fetch_add(1, std::memory_order_acquire);
+}
+
+void frixUnlockPixels(Frix frix) {
+  if (!frix) return;
+  int32_t locks = frix->locks.load(std::memory_order_relaxed);
+  do {
+    if (locks == 0) {
+      ReportMisuse("pixels unlocked without a lock");
+      return;
+    }
+  } while (!frix->locks.compare_exchange_weak(locks, locks - 1, std::memory_order_release, std::memory_order_relaxed));
+}
+
+void frixFillRect(Frix frix, const tsRect* rectOrNull, uint32_t colour) {
+  if (!frix || IsRaw(*frix)) return;
+  const tsRect& b = frix->bounds;
+  tsRect r = rectOrNull ? *rectOrNull : b;
+  // Clip in 64 bits so that no rectangle can overflow the arithmetic.
+  const int64_t left = std::max<int64_t>(r.left, b.left), right = std::min<int64_t>(r.right, b.right);
+  const int64_t top = std::max<int64_t>(r.top, b.top), bottom = std::min<int64_t>(r.bottom, b.bottom);
+  if (left >= right || top >= bottom) return;
+  const unsigned char pixel[4] = {static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
+                                  static_cast<unsigned char>(colour), 0};
+  for (int64_t y = top; y < bottom; ++y) {
+    unsigned char* p = RowFromTop(*frix, y - b.top) + (left - b.left) * kBytesPerPixel;
+    for (int64_t x = left; x < right; ++x, p += kBytesPerPixel) std::memcpy(p, pixel, sizeof pixel);
+  }
+}
+
+void frixStraightCopy(Frix source, Frix destination) {
+  if (!source || !destination || source == destination) return;
+  if (IsRaw(*source) || IsRaw(*destination)) {
+    if (IsRaw(*source) && IsRaw(*destination) && source->dataSize == destination->dataSize)
+      std::memcpy(destination->data, source->data, source->dataSize);
+    return;
+  }
+  const int64_t width = Width(source->bounds), height = Height(source->bounds);
+  if (width != Width(destination->bounds) || height != Height(destination->bounds)) return;
+  const auto rowLength = static_cast<size_t>(width * kBytesPerPixel);
+  for (int64_t row = 0; row < height; ++row)
+    std::memcpy(destination->data + row * destination->rowbytes, source->data + row * source->rowbytes, rowLength);
+}
+
+}  // extern "C"
