@@ -17,6 +17,8 @@ struct LeaderFramePlan {
   const char* cardName = nullptr;  // one of the process-wide card names, or none
   std::uint32_t cardColor = 0;
   std::uint8_t showOutMarker = 0;
+
+  friend bool operator==(const LeaderFramePlan&, const LeaderFramePlan&) = default;
 };
 
 }  // namespace tallyreel
