@@ -1,0 +1,179 @@
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/winres/byte_reader.h"
+#include "platform/winres/resources.h"
+
+namespace winres {
+namespace {
+
+// ELF64: the identification bytes, then the header fields this reader needs.
+constexpr std::array<std::uint8_t, 4> kMagic = {0x7F, 'E', 'L', 'F'};
+constexpr std::size_t kElfHeaderSize = 64;
+constexpr std::size_t kClassByte = 4;
+constexpr std::size_t kDataByte = 5;
+constexpr std::uint8_t kClass32 = 1;
+constexpr std::uint8_t kClass64 = 2;
+constexpr std::uint8_t kLittleEndian = 1;
+constexpr std::size_t kSectionTableOffsetField = 40;
+constexpr std::size_t kSectionEntrySizeField = 58;  // then the count and the name table's index
+constexpr std::size_t kSectionHeaderSize = 64;
+constexpr std::uint32_t kSectionNoBits = 8;  // SHT_NOBITS: takes no space in the file
+
+struct SectionHeader {
+  std::uint32_t name = 0;
+  std::uint32_t type = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+};
+
+struct SectionTable {
+  std::vector<SectionHeader> sections;
+  std::vector<std::uint8_t> names;
+};
+
+// Random access to a file's bytes, reading no more than is asked for.
+class FileBytes {
+ public:
+  explicit FileBytes(const std::string& path) : in_(path, std::ios::binary) {
+    std::error_code failed;
+    size_ = std::filesystem::file_size(path, failed);
+    if (failed) in_.close();
+  }
+
+  bool IsOpen() const { return in_.is_open(); }
+  std::uint64_t Size() const { return size_; }
+  // Nothing when the range lies outside the file or cannot be read.
+  std::optional<std::vector<std::uint8_t>> Read(std::uint64_t offset, std::uint64_t length) {
+    if (offset > size_ || length > size_ - offset) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    in_.seekg(static_cast<std::streamoff>(offset));
+    in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
+    if (!in_) return std::nullopt;
+    return bytes;
+  }
+
+ private:
+  std::ifstream in_;
+  std::uint64_t size_ = 0;
+};
+
+template <class Value>
+std::optional<Value> Fail(std::string* why, std::string reason) {
+  *why = std::move(reason);
+  return std::nullopt;
+}
+
+SectionHeader ParseSectionHeader(std::span<const std::uint8_t, kSectionHeaderSize> bytes) {
+  ByteReader reader(bytes);
+  SectionHeader header;
+  header.name = *reader.U32();
+  header.type = *reader.U32();
+  reader.Skip(8 + 8);  // sh_flags, sh_addr
+  header.offset = *reader.U64();
+  header.size = *reader.U64();
+  return header;
+}
+
+std::optional<SectionTable> ReadSectionTable(FileBytes& file, std::string* why) {
+  auto header = file.Read(0, std::min<std::uint64_t>(file.Size(), kElfHeaderSize));
+  if (!header) return Fail<SectionTable>(why, "cannot be read");
+  if (header->size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), header->begin())) {
+    return Fail<SectionTable>(why, "not an ELF file");
+  }
+  if (header->size() < kElfHeaderSize) {
+    return Fail<SectionTable>(why, "truncated ELF header (" + std::to_string(header->size()) + " bytes)");
+  }
+  const std::uint8_t elfClass = (*header)[kClassByte];
+  if (elfClass == kClass32) return Fail<SectionTable>(why, "a 32-bit ELF file, not 64-bit");
+  if (elfClass != kClass64) return Fail<SectionTable>(why, "an ELF file of unknown class " + std::to_string(elfClass));
+  if ((*header)[kDataByte] != kLittleEndian) return Fail<SectionTable>(why, "not a little-endian ELF file");
+
+  ByteReader fields(*header);
+  fields.Seek(kSectionTableOffsetField);
+  const std::uint64_t tableOffset = *fields.U64();
+  fields.Seek(kSectionEntrySizeField);
+  const std::uint16_t entrySize = *fields.U16();
+  const std::uint16_t count = *fields.U16();
+  const std::uint16_t namesIndex = *fields.U16();
+  // A count of 0 beside a table offset would mean more than 0xFF00 sections,
+  // which no module has; it is taken as no table.
+  if (tableOffset == 0 || count == 0) return Fail<SectionTable>(why, "no section table");
+  if (entrySize < kSectionHeaderSize) {
+    return Fail<SectionTable>(why, "section header size " + std::to_string(entrySize) + ", expected at least " +
+                                       std::to_string(kSectionHeaderSize));
+  }
+  auto entries = file.Read(tableOffset, std::uint64_t{count} * entrySize);
+  if (!entries) {
+    return Fail<SectionTable>(why, "section table (" + std::to_string(count) + " entries at offset " +
+                                       std::to_string(tableOffset) + ") lies outside the file");
+  }
+  if (namesIndex >= count) {
+    return Fail<SectionTable>(why, "section name table index " + std::to_string(namesIndex) + " out of range (" +
+                                       std::to_string(count) + " sections)");
+  }
+
+  SectionTable table;
+  table.sections.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    table.sections.push_back(
+        ParseSectionHeader(std::span(*entries).subspan(i * entrySize).first<kSectionHeaderSize>()));
+  }
+  const SectionHeader& namesSection = table.sections[namesIndex];
+  auto names = namesSection.type == kSectionNoBits ? std::nullopt : file.Read(namesSection.offset, namesSection.size);
+  if (!names) return Fail<SectionTable>(why, "section name table lies outside the file");
+  table.names = std::move(*names);
+  return table;
+}
+
+// The zero-terminated name at offset, or nothing if it does not end inside.
+std::optional<std::string_view> NameAt(std::span<const std::uint8_t> names, std::uint32_t offset) {
+  if (offset >= names.size()) return std::nullopt;
+  auto rest = names.subspan(offset);
+  auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
+  if (end == rest.end()) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(rest.data()), static_cast<std::size_t>(end - rest.begin()));
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSection(FileBytes& file, std::string_view section, std::string* why) {
+  auto table = ReadSectionTable(file, why);
+  if (!table) return std::nullopt;
+  const std::string quoted = "section " + std::string(section);
+  for (std::size_t i = 0; i < table->sections.size(); ++i) {
+    const SectionHeader& header = table->sections[i];
+    auto name = NameAt(table->names, header.name);
+    if (!name) return Fail<std::vector<std::uint8_t>>(why, "name of section " + std::to_string(i) + " lies outside the section name table");
+    if (*name != section) continue;
+    if (header.type == kSectionNoBits) return Fail<std::vector<std::uint8_t>>(why, quoted + " has no contents in the file");
+    auto contents = file.Read(header.offset, header.size);
+    if (!contents) return Fail<std::vector<std::uint8_t>>(why, quoted + " lies outside the file");
+    return contents;
+  }
+  return Fail<std::vector<std::uint8_t>>(why, "no " + quoted);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadElfSection(const std::string& path, std::string_view section,
+                                                        std::string* error) {
+  std::string why;
+  std::error_code failed;
+  auto status = std::filesystem::status(path, failed);
+  std::optional<std::vector<std::uint8_t>> contents;
+  if (!std::filesystem::exists(status)) {
+    why = "no such file";
+  } else if (!std::filesystem::is_regular_file(status)) {
+    why = "not a regular file";
+  } else if (FileBytes file(path); !file.IsOpen()) {
+    why = "cannot be opened for reading";
+  } else {
+    contents = ReadSection(file, section, &why);
+  }
+  if (!contents && error) *error = why;
+  return contents;
+}
+
+}  // namespace winres
