@@ -1,0 +1,92 @@
+#include "tessaly/cache/frame_cache.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace tessaly {
+namespace {
+
+using tallyreel::host::FrixRef;
+
+// Stops at the terminator, so a key shorter than the full length is never read past.
+std::string KeyText(const char* key) { return std::string(key, std::find(key, key + kFrameKeyLength, '\0')); }
+
+// A raw block has no rows; everything else is a frame buffer.
+bool IsRawBlock(Frix frix) { return frixGetRowbytes(frix) == 0; }
+
+FrixRef KeptBuffer(Frix frame) {
+  if (IsRawBlock(frame)) {
+    frixRetain(frame);
+    return FrixRef(frame);
+  }
+  tsRect bounds;
+  frixGetBounds(frame, &bounds);
+  FrixRef copy(frixNew(&bounds));
+  if (!copy) return copy;
+  frixSetPixelAspectRatio(copy.get(), frixGetPixelAspectRatio(frame));
+  frixStraightCopy(frame, copy.get());
+  return copy;
+}
+
+}  // namespace
+
+FrameCache::FrameCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
+
+bool FrameCache::Store(const char* key, Frix frame) {
+  if (!key || !frame) return false;
+  // Copy outside the lock: other threads keep fetching while the pixels move.
+  FrixRef kept = KeptBuffer(frame);
+  if (!kept) return false;
+  const std::size_t bytes = frixGetDataSize(kept.get());
+  std::string text = KeyText(key);
+
+  // Buffers leave the cache after the lock is let go, so a dispose never runs under it.
+  Recency dropped;
+  std::lock_guard lock(mutex_);
+  if (auto found = index_.find(text); found != index_.end()) EraseLocked(found->second, dropped);
+  if (bytes > budget_) return true;
+  while (bytesHeld_ + bytes > budget_) {
+    EraseLocked(std::prev(recency_.end()), dropped);
+    ++counters_.evictions;
+  }
+  recency_.push_front(Entry{text, std::move(kept), bytes});
+  index_.emplace(std::move(text), recency_.begin());
+  bytesHeld_ += bytes;
+  ++counters_.stores;
+  return true;
+}
+
+Frix FrameCache::Fetch(const char* key) {
+  if (!key) return nullptr;
+  const std::string text = KeyText(key);
+  std::lock_guard lock(mutex_);
+  const auto found = index_.find(text);
+  if (found == index_.end()) {
+    ++counters_.misses;
+    return nullptr;
+  }
+  recency_.splice(recency_.begin(), recency_, found->second);
+  ++counters_.hits;
+  Frix frame = found->second->frame.get();
+  frixRetain(frame);
+  return frame;
+}
+
+FrameCacheCounters FrameCache::Counters() const {
+  std::lock_guard lock(mutex_);
+  return counters_;
+}
+
+std::size_t FrameCache::BytesHeld() const {
+  std::lock_guard lock(mutex_);
+  return bytesHeld_;
+}
+
+void FrameCache::EraseLocked(Recency::iterator entry, Recency& dropped) {
+  bytesHeld_ -= entry->bytes;
+  index_.erase(entry->key);
+  dropped.splice(dropped.end(), recency_, entry);
+}
+
+}  // namespace tessaly

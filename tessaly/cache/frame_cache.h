@@ -1,0 +1,67 @@
+// The host's frame cache: rendered frames and image masks kept under their
+// key texts, within a byte budget, for many render threads at once.
+#ifndef TESSALY_CACHE_FRAME_CACHE_H
+#define TESSALY_CACHE_FRAME_CACHE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "host/pixels.h"
+#include "platform/pixhold/pixhold.h"
+
+namespace tessaly {
+
+inline constexpr std::size_t kDefaultCacheBytes = std::size_t{512} * 1024 * 1024;
+// Keys are 36 characters and a 0; anything past the 36th is not part of the key.
+inline constexpr std::size_t kFrameKeyLength = 36;
+
+struct FrameCacheCounters {
+  std::uint64_t hits = 0;
+  std::uint64_t misses = 0;
+  std::uint64_t stores = 0;     // entries taken in (an over-budget one is not)
+  std::uint64_t evictions = 0;  // entries dropped to make room
+};
+
+class FrameCache {
+ public:
+  // The budget bounds the sum of the data sizes held.
+  explicit FrameCache(std::size_t budgetBytes = kDefaultCacheBytes);
+  FrameCache(const FrameCache&) = delete;
+  FrameCache& operator=(const FrameCache&) = delete;
+
+  // Keeps a copy of a frame buffer (its owner reuses it) and a counted
+  // reference to a raw block; replaces what the key held. False for a null
+  // key or buffer or when the copy cannot be made; an entry larger than the
+  // whole budget is not kept, and the key then holds nothing.
+  bool Store(const char* key, Frix frame);
+  // A new counted reference that the caller disposes, or null.
+  Frix Fetch(const char* key);
+
+  FrameCacheCounters Counters() const;
+  std::size_t BytesHeld() const;
+
+ private:
+  struct Entry {
+    std::string key;
+    tallyreel::host::FrixRef frame;
+    std::size_t bytes;
+  };
+  using Recency = std::list<Entry>;  // most recently used first
+
+  void EraseLocked(Recency::iterator entry, Recency& dropped);
+
+  const std::size_t budget_;
+  mutable std::mutex mutex_;
+  Recency recency_;
+  std::unordered_map<std::string, Recency::iterator> index_;
+  std::size_t bytesHeld_ = 0;
+  FrameCacheCounters counters_;
+};
+
+}  // namespace tessaly
+
+#endif
