@@ -139,20 +139,23 @@ std::optional<std::string_view> NameAt(std::span<const std::uint8_t> names, std:
 }
 
 std::optional<std::vector<std::uint8_t>> ReadSection(FileBytes& file, std::string_view section, std::string* why) {
+  using Contents = std::vector<std::uint8_t>;
   auto table = ReadSectionTable(file, why);
   if (!table) return std::nullopt;
-  const std::string quoted = "section " + std::string(section);
+  // Every name is checked, not only those before the match, so that a
+  // damaged table is reported whichever section is sought.
+  const SectionHeader* found = nullptr;
   for (std::size_t i = 0; i < table->sections.size(); ++i) {
-    const SectionHeader& header = table->sections[i];
-    auto name = NameAt(table->names, header.name);
-    if (!name) return Fail<std::vector<std::uint8_t>>(why, "name of section " + std::to_string(i) + " lies outside the section name table");
-    if (*name != section) continue;
-    if (header.type == kSectionNoBits) return Fail<std::vector<std::uint8_t>>(why, quoted + " has no contents in the file");
-    auto contents = file.Read(header.offset, header.size);
-    if (!contents) return Fail<std::vector<std::uint8_t>>(why, quoted + " lies outside the file");
-    return contents;
+    auto name = NameAt(table->names, table->sections[i].name);
+    if (!name) return Fail<Contents>(why, "name of section " + std::to_string(i) + " lies outside the section name table");
+    if (*name == section && !found) found = &table->sections[i];
   }
-  return Fail<std::vector<std::uint8_t>>(why, "no " + quoted);
+  const std::string quoted = "section " + std::string(section);
+  if (!found) return Fail<Contents>(why, "no " + quoted);
+  if (found->type == kSectionNoBits) return Fail<Contents>(why, quoted + " has no contents in the file");
+  auto contents = file.Read(found->offset, found->size);
+  if (!contents) return Fail<Contents>(why, quoted + " lies outside the file");
+  return contents;
 }
 
 }  // namespace

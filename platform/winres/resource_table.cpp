@@ -40,7 +40,7 @@ std::optional<Entry> ReadEntry(std::span<const std::uint8_t> image, std::size_t 
   auto dataSize = entry.U32();
   auto headerSize = entry.U32();
   if (!dataSize || !headerSize) {
-    *why = "truncated: " + std::to_string(entry.Remaining()) + " bytes left for an entry header";
+    *why = "truncated: " + std::to_string(image.size() - offset) + " bytes left for an entry header";
     return std::nullopt;
   }
   if (*headerSize < kSmallestHeader) {
