@@ -35,7 +35,8 @@ class PathInterface : public RefCountedInterface {
  public:
   virtual void MoveTo(Point point) = 0;
   virtual void LineTo(Point point) = 0;
-  // Angles in degrees; (0, 360) is a closed circle.
+  // Angles in degrees from the +x axis, positive sweeps clockwise on a y-down surface; a sweep of
+  // 360 or more is a closed circle of its own, anything less is joined to the figure by a line.
   virtual void AddArc(Point centre, float radius, float startDegrees, float sweepDegrees) = 0;
 };
 
@@ -48,9 +49,13 @@ class ImageInterface : public RefCountedInterface {
 // Every fill and stroke has reached the pixels when its call returns.
 class SurfaceInterface : public RefCountedInterface {
  public:
+  // mode 0 fills by the even-odd rule, every other mode (1 among them) by the non-zero winding rule.
   virtual void FillPath(const BrushInterface& brush, const PathInterface& path, std::int32_t mode) = 0;
+  // Butt caps, mitred joins; the width is in drawing units and the transform shapes the pen.
   virtual void StrokePath(const PenInterface& pen, const PathInterface& path) = 0;
+  // Affine: the third column is taken as (0, 0, 1). A singular matrix makes drawing paint nothing.
   virtual void SetTransform(const Matrix& matrix) = 0;
+  // Anti-aliasing of fills and strokes; on when the surface is made.
   virtual void SetSurfaceOption(bool on) = 0;
 };
 

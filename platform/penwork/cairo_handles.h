@@ -1,0 +1,16 @@
+// Owners for the cairo objects penwork creates.
+#ifndef PENWORK_CAIRO_HANDLES_H
+#define PENWORK_CAIRO_HANDLES_H
+
+#include <cairo.h>
+
+#include "host/unique_handle.h"
+
+namespace penwork::internal {
+
+using CairoSurface = tallyreel::host::UniqueHandle<cairo_surface_t*, cairo_surface_destroy>;
+using CairoContext = tallyreel::host::UniqueHandle<cairo_t*, cairo_destroy>;
+
+}  // namespace penwork::internal
+
+#endif
