@@ -11,7 +11,7 @@ enum ResultCode : std::int32_t {
   resultMissingTarget = 1,    // selector 5: pixels or destination is null; nothing drawn
   resultUnsupported   = 3,    // the selector number is not handled
   resultDrawFailed    = 4,    // selector 5: drawing resources cannot be obtained
-  resultNoSettings    = 5,    // selector 25: the request carries no settings record
+  resultNoSettings    = 5,    // selector 25: the request carries no settings record; selector 5 likewise, nothing drawn
   resultNoAudioPlan   = 6,    // selector 25: no plan, no output buffer, or a plan without a sample rate; nothing written
   resultBadTime       = 7,    // selector 5: the time has a zero scale or does not fit the host's ticks
   resultOutOfMemory   = 8,    // any selector: memory ran out
