@@ -1,0 +1,17 @@
+// The audio selector's body: fills the first channel buffer of a host
+// AudioRequest with the clip's cue blips.
+#ifndef AUDIO_RENDER_BLIPS_H
+#define AUDIO_RENDER_BLIPS_H
+
+#include <cstdint>
+
+namespace tallyreel {
+
+// 0 after writing sampleCount samples; resultNoSettings without settings;
+// resultNoAudioPlan without a request, a usable plan or an output buffer.
+// Nothing is written unless the answer is 0. context is not used.
+std::int32_t renderBlips(const void* context, void* audioRequest);
+
+}  // namespace tallyreel
+
+#endif
