@@ -1,0 +1,157 @@
+#include "tessaly/audio/render_clip_audio.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/tessaly_sdk/records.h"
+#include "tessaly/audio/float_wav_file.h"
+
+namespace tessaly {
+namespace {
+
+// The audio does not depend on the picture's rate; any valid one will do.
+constexpr std::int32_t kTimeScale = 30;
+constexpr std::int32_t kFrameDuration = 1;
+
+struct SelectorName {
+  std::int32_t selector;
+  const char* name;
+};
+
+constexpr std::array<SelectorName, 3> kSelectorNames = {{
+    {selDescribeClip, "describe clip"},
+    {selRenderAudio,  "render audio"},
+    {selDisposePlan,  "dispose plan"},
+}};
+
+void SetError(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+}
+
+std::string SelectorLabel(std::int32_t selector) {
+  const auto* row = std::find_if(kSelectorNames.begin(), kSelectorNames.end(),
+                                 [selector](const SelectorName& r) { return r.selector == selector; });
+  std::string label = "selector " + std::to_string(selector);
+  return row == kSelectorNames.end() ? label : label + " (" + row->name + ")";
+}
+
+std::string SelectorFailure(std::int32_t selector, std::int32_t answer) {
+  return SelectorLabel(selector) + " answered " + std::to_string(answer);
+}
+
+// A host record as the host hands one out: fresh and zero-filled.
+template <std::size_t Size>
+struct Record {
+  alignas(8) std::array<std::byte, Size> bytes{};
+  void* data() { return bytes.data(); }
+};
+
+// The clip's audio plan, handed back to the importer exactly once.
+class PlanLease {
+ public:
+  PlanLease(ImportEntryFn entry, void* context, void* plan) : entry_(entry), context_(context), plan_(plan) {}
+  PlanLease(const PlanLease&) = delete;
+  PlanLease& operator=(const PlanLease&) = delete;
+  // On a path that already failed, the answer adds nothing to the first error.
+  ~PlanLease() {
+    if (!returned_) entry_(selDisposePlan, context_, nullptr, plan_);
+  }
+
+  void* plan() const { return plan_; }
+  std::int32_t Return() {
+    returned_ = true;
+    return entry_(selDisposePlan, context_, nullptr, plan_);
+  }
+
+ private:
+  ImportEntryFn entry_;
+  void* context_;
+  void* plan_;
+  bool returned_ = false;
+};
+
+struct ClipAudio {
+  std::int64_t duration;
+  void* plan;
+};
+
+std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, float sampleRate, std::string* error) {
+  namespace clip = records::ClipDescription;
+  Record<clip::size> description;
+  records::Write<clip::timeScale>(description.data(), kTimeScale);
+  records::Write<clip::frameDuration>(description.data(), kFrameDuration);
+  records::Write<clip::sampleRate>(description.data(), sampleRate);
+  const std::int32_t answer = entry(selDescribeClip, context, nullptr, description.data());
+  if (answer != 0) {
+    SetError(error, SelectorFailure(selDescribeClip, answer));
+    return std::nullopt;
+  }
+  return ClipAudio{records::Read<clip::audioDuration>(description.data()), records::Read<clip::privateData>(description.data())};
+}
+
+bool RenderSpan(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, void* plan,
+                std::int64_t firstSample, std::span<float> out, std::string* error) {
+  namespace audio = records::AudioRequest;
+  Record<audio::size> request;
+  float* channels[] = {out.data()};
+  records::Write<audio::firstSample>(request.data(), firstSample);
+  records::Write<audio::sampleCount>(request.data(), static_cast<std::uint32_t>(out.size()));
+  records::Write<audio::channelBuffers>(request.data(), channels);
+  records::Write<audio::plan>(request.data(), plan);
+  records::Write<audio::settings>(request.data(), settings.data());
+  const std::int32_t answer = entry(selRenderAudio, context, nullptr, request.data());
+  if (answer != 0) {
+    SetError(error, SelectorFailure(selRenderAudio, answer) + " for samples " + std::to_string(firstSample) + " to " +
+                        std::to_string(firstSample + static_cast<std::int64_t>(out.size()) - 1));
+    return false;
+  }
+  return true;
+}
+
+bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, void* plan,
+                 std::int64_t duration, FloatWavFile& wav, std::string* error) {
+  std::vector<float> chunk(kAudioChunkSamples);
+  for (std::int64_t first = 0; first < duration; first += kAudioChunkSamples) {
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kAudioChunkSamples, duration - first));
+    const std::span<float> out(chunk.data(), count);
+    if (!RenderSpan(entry, context, settings, plan, first, out, error) || !wav.Append(out, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
+                     const std::string& wavPath, std::string* error) {
+  // A WAV header carries a whole number of samples per second.
+  if (!(sampleRate >= 1.0f && sampleRate < static_cast<float>(std::numeric_limits<int>::max()))) {
+    SetError(error, "a sample rate of " + std::to_string(sampleRate) + " cannot be written to a WAV file");
+    return false;
+  }
+  std::optional<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate), error);
+  if (!wav) return false;
+
+  const std::optional<ClipAudio> clip = DescribeClip(entry, context, sampleRate, error);
+  if (!clip) return false;
+  PlanLease lease(entry, context, clip->plan);
+  if (clip->duration < 0) {
+    SetError(error, SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration));
+    return false;
+  }
+  if (!RenderTrack(entry, context, settings, lease.plan(), clip->duration, *wav, error)) return false;
+
+  if (const std::int32_t answer = lease.Return(); answer != 0) {
+    SetError(error, SelectorFailure(selDisposePlan, answer));
+    return false;
+  }
+  return wav->Commit(error);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,30 @@
+// The stand-in host's audio export: a clip's whole sound track, asked of the
+// importer span by span and written as a mono 32-bit float WAV file.
+#ifndef TESSALY_AUDIO_RENDER_CLIP_AUDIO_H
+#define TESSALY_AUDIO_RENDER_CLIP_AUDIO_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/tessaly_sdk/importer.h"
+
+namespace tessaly {
+
+// The clip's settings record as the host keeps it: 24 bytes it does not read.
+using LeaderSettingsBytes = std::array<std::uint8_t, 24>;
+
+// Samples asked for per audio request.
+inline constexpr std::uint32_t kAudioChunkSamples = 4096;
+
+// Describes the clip at sampleRate (selector 37), fetches its audioDuration
+// samples in chunks (selector 25) and hands the plan back (selector 9) on
+// every path once it exists. True once wavPath holds the whole track. On
+// false, *error (if given) names the failed step, a selector with its answer,
+// and wavPath is as it was before the call.
+bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
+                     const std::string& wavPath, std::string* error);
+
+}  // namespace tessaly
+
+#endif
