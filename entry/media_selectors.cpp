@@ -1,11 +1,19 @@
 // Selectors 5 and 25: frames and samples.
-#include "entry/result_codes.h"
+#include "audio/render_blips.h"
+#include "entry/leader_settings.h"
 #include "entry/selector_handlers.h"
+#include "host/suites.h"
+#include "timeline/render_leader_frame.h"
 
 namespace tallyreel {
 
-std::int32_t RenderFrame(void*, void*, void*) { return resultUnsupported; }
+namespace records = host::records;
 
-std::int32_t RenderAudio(void*, void*, void*) { return resultUnsupported; }
+std::int32_t RenderFrame(void* context, void*, void* frameRequest) {
+  const auto* settings = static_cast<const LeaderSettings*>(records::Read<records::FrameRequest::settings>(frameRequest));
+  return RenderLeaderFrame(context, frameRequest, settings);
+}
+
+std::int32_t RenderAudio(void* context, void*, void* audioRequest) { return renderBlips(context, audioRequest); }
 
 }  // namespace tallyreel

@@ -1,0 +1,33 @@
+#include <cstdio>
+
+#include "tessaly/audio/render_clip_audio.h"
+#include "tessaly/commands.h"
+#include "tessaly/host_session.h"
+
+namespace tessaly {
+
+bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, float sampleRate,
+                      const std::string& path, std::string* why) {
+  const Importer& importer = session.importer();
+  return RenderClipAudio(importer.entry(), importer.context(), settings, sampleRate, path, why);
+}
+
+int RunAudio(const CommandLine& line) {
+  if (!line.out) {
+    std::fprintf(stderr, "tessaly: audio needs --out F.wav\n");
+    return kExitUsage;
+  }
+  std::string why;
+  auto session = HostSession::Open(line.module.value_or(DefaultModulePath()), line.cacheMegabytes << 20, &why);
+  SettingsBytes settings{};
+  if (!session || !session->MakeSettings(line, settings, &why) ||
+      !WriteLeaderAudio(*session, settings, line.sampleRate, *line.out, &why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return kExitFailed;
+  }
+  std::printf("wrote %s: the leader's sound at %g Hz, mono 32-bit float\n", line.out->c_str(),
+              static_cast<double>(line.sampleRate));
+  return kExitOk;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,30 @@
+// The tessaly commands. Each prints what it did and answers an exit code.
+#ifndef TESSALY_COMMANDS_H
+#define TESSALY_COMMANDS_H
+
+#include <string>
+
+#include "tessaly/command_line.h"
+#include "tessaly/importer.h"
+
+namespace tessaly {
+
+int RunInfo(const CommandLine& line);
+int RunPlugins(const CommandLine& line);
+int RunAudio(const CommandLine& line);
+int RunFrame(const CommandLine& line);
+int RunRender(const CommandLine& line);
+
+class HostSession;
+// The clip's whole sound track as a mono float WAV file.
+bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, float sampleRate,
+                      const std::string& path, std::string* why);
+
+// Exit codes shared by the commands.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+}  // namespace tessaly
+
+#endif

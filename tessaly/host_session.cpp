@@ -1,0 +1,49 @@
+#include "tessaly/host_session.h"
+
+#include <filesystem>
+
+#include "tessaly/cache/frame_cache_suites.h"
+#include "tessaly/leader_settings_file.h"
+
+namespace tessaly {
+
+HostSession::HostSession(LoadedModule module, std::size_t cacheBytes)
+    : module_(std::move(module)),
+      cache_(cacheBytes),
+      services_(FrameCacheSuiteFor(cache_), FrixCreatorSuiteInstance()),
+      importer_(module_.entry(), services_.context()) {}
+
+HostSession::~HostSession() { UnbindFrameCacheSuite(cache_); }
+
+std::unique_ptr<HostSession> HostSession::Open(const std::string& modulePath, std::size_t cacheBytes, std::string* why) {
+  auto module = LoadedModule::Open(modulePath, why);
+  if (!module) {
+    *why = modulePath + ": " + *why;
+    return nullptr;
+  }
+  std::unique_ptr<HostSession> session(new HostSession(std::move(*module), cacheBytes));
+  session->importer_.StartUp();
+  return session;
+}
+
+bool HostSession::MakeSettings(const CommandLine& line, SettingsBytes& settings, std::string* why) const {
+  if (importer_.SettingsSize() != static_cast<std::int32_t>(settings.size())) {
+    *why = "the module asks for a settings record of an unexpected size";
+    return false;
+  }
+  settings.fill(0);
+  importer_.EditSettings(settings);
+  if (line.settingsFile && !ApplySettingsFile(settings, *line.settingsFile, why)) return false;
+  for (const SettingsEdit& edit : line.settingsEdits)
+    if (!ApplySetting(settings, edit.key, edit.value, why)) return false;
+  return true;
+}
+
+std::string DefaultModulePath() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "Tallyreel.tsm";
+  return (self.parent_path().parent_path() / "Tallyreel.tsm").string();
+}
+
+}  // namespace tessaly

@@ -1,0 +1,46 @@
+// One run of the host: the loaded module, the host's services and caches,
+// and the module started up, ready for the commands.
+#ifndef TESSALY_HOST_SESSION_H
+#define TESSALY_HOST_SESSION_H
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tessaly/cache/frame_cache.h"
+#include "tessaly/command_line.h"
+#include "tessaly/host_services.h"
+#include "tessaly/importer.h"
+#include "tessaly/loaded_module.h"
+
+namespace tessaly {
+
+class HostSession {
+ public:
+  // Loads and starts the module; nothing and one line why if it is not one.
+  static std::unique_ptr<HostSession> Open(const std::string& modulePath, std::size_t cacheBytes, std::string* why);
+  ~HostSession();
+
+  const LoadedModule& module() const { return module_; }
+  const Importer& importer() const { return importer_; }
+  FrameCache& cache() { return cache_; }
+
+  // The clip's settings as the host keeps them: a buffer of the size the
+  // module asks for, defaulted by the module, then the user's file and edits.
+  bool MakeSettings(const CommandLine& line, SettingsBytes& settings, std::string* why) const;
+
+ private:
+  HostSession(LoadedModule module, std::size_t cacheBytes);
+
+  LoadedModule module_;
+  FrameCache cache_;
+  HostServices services_;
+  Importer importer_;
+};
+
+// Where the module is when the command line does not say: beside the build's tessaly.
+std::string DefaultModulePath();
+
+}  // namespace tessaly
+
+#endif

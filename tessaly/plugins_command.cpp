@@ -1,0 +1,46 @@
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "tessaly/commands.h"
+#include "tessaly/registration/registration.h"
+
+namespace tessaly {
+
+// Registration is read from each file without loading it: a folder may hold
+// anything, and nothing in it runs just by being listed.
+int RunPlugins(const CommandLine& line) {
+  if (line.arguments.size() != 1) {
+    std::fprintf(stderr, "tessaly: plugins needs one folder\n");
+    return kExitUsage;
+  }
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(line.arguments[0], error))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  if (error) {
+    std::fprintf(stderr, "tessaly: cannot list %s: %s\n", line.arguments[0].c_str(), error.message().c_str());
+    return kExitFailed;
+  }
+  std::sort(files.begin(), files.end());
+  int importers = 0;
+  for (const auto& file : files) {
+    const auto registration = ReadRegistration(file.string());
+    std::string why;
+    if (!registration.ok()) {
+      std::printf("%s: skipped: %s\n", file.filename().c_str(), registration.error().c_str());
+    } else if (!IsImporter(registration.value(), &why)) {
+      std::printf("%s: skipped: %s\n", file.filename().c_str(), why.c_str());
+    } else {
+      const Registration& r = registration.value();
+      std::printf("%s: importer \"%s\" (%s), file type %s\n", file.filename().c_str(), r.displayName.c_str(),
+                  r.matchName.c_str(), r.fileType.c_str());
+      ++importers;
+    }
+  }
+  std::printf("%d importer%s in %s\n", importers, importers == 1 ? "" : "s", line.arguments[0].c_str());
+  return kExitOk;
+}
+
+}  // namespace tessaly
