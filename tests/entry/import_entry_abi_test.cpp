@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pixhold/pixhold.h"
 #include "tests/entry/host_record.h"
 
 namespace tallyreel::testing {
@@ -221,6 +222,108 @@ TEST_F(ImportEntryAbi, EditSettingsWritesDefaultsIntoANewBufferOnly) {
   request.Put<void*>(0x00, stored);
   EXPECT_EQ(Call(38, nullptr, request.data()), 0);
   EXPECT_EQ(std::memcmp(stored, before, 24), 0);
+}
+
+// A frame buffer whose pixels hold a colour no frame of the leader has.
+class MarkedFrame {
+ public:
+  MarkedFrame() {
+    const tsRect bounds{0, 0, 64, 36};
+    frix_ = frixNew(&bounds);
+    frixFillRect(frix_, nullptr, kMark);
+  }
+  ~MarkedFrame() { frixDispose(frix_); }
+  Frix get() const { return frix_; }
+  bool Untouched() const {
+    const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frix_));
+    for (int y = 0; y < 36; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const std::uint8_t* p = pixels + y * frixGetRowbytes(frix_) + x * 4;
+        if (p[0] != 0x56 || p[1] != 0x34 || p[2] != 0x12) return false;
+      }
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kMark = 0x563412;  // red 0x12, green 0x34, blue 0x56
+  Frix frix_;
+};
+
+HostRecord FrameRequest(void* pixels, std::int32_t time, std::int32_t timeScale, void* settings, Frix destination) {
+  HostRecord request(0x100);
+  request.Put<void*>(0x30, pixels);
+  request.Put<std::int32_t>(0x48, timeScale);
+  request.Put<std::int32_t>(0x58, time);
+  request.Put<void*>(0x64, settings);
+  request.Put<Frix>(0xF4, destination);
+  return request;
+}
+
+const std::uint8_t kDefaultSettings[24] = {0xA0, 0xA0, 0xA0, 0, 0xDA, 0xDA, 0xDA, 0, 0, 0, 0, 0,
+                                           0xF0, 0xF0, 0xF0, 0, 0,    0,    0,    0, 1, 1, 1, 0};
+
+TEST_F(ImportEntryAbi, RenderFrameWithoutTargetAnswersMissingTargetAndDrawsNothing) {
+  std::uint8_t settings[24];
+  std::memcpy(settings, kDefaultSettings, 24);
+  MarkedFrame frame;
+  HostRecord noDestination = FrameRequest(frixGetPixels(frame.get()), 45, 30, settings, nullptr);
+  EXPECT_EQ(Call(5, nullptr, noDestination.data()), 1);
+  HostRecord noPixels = FrameRequest(nullptr, 45, 30, settings, frame.get());
+  EXPECT_EQ(Call(5, nullptr, noPixels.data()), 1);
+  EXPECT_TRUE(frame.Untouched());
+}
+
+TEST_F(ImportEntryAbi, RenderFrameTurnsAnUnusableTimeIntoAFailureCode) {
+  std::uint8_t settings[24];
+  std::memcpy(settings, kDefaultSettings, 24);
+  MarkedFrame frame;
+  HostRecord zeroScale = FrameRequest(frixGetPixels(frame.get()), 45, 0, settings, frame.get());
+  EXPECT_NE(Call(5, nullptr, zeroScale.data()), 0);
+  // 2^31 seconds is more ticks than 64 bits hold.
+  HostRecord tooLate = FrameRequest(frixGetPixels(frame.get()), std::numeric_limits<std::int32_t>::max(), 1, settings,
+                                    frame.get());
+  EXPECT_NE(Call(5, nullptr, tooLate.data()), 0);
+  EXPECT_TRUE(frame.Untouched());
+}
+
+TEST_F(ImportEntryAbi, RenderFramePaintsAPlainFrame) {
+  std::uint8_t settings[24];
+  std::memcpy(settings, kDefaultSettings, 24);
+  MarkedFrame frame;
+  HostRecord request = FrameRequest(frixGetPixels(frame.get()), 45, 30, settings, frame.get());  // 1.5 s: the wipe colour
+  ASSERT_EQ(Call(5, nullptr, request.data()), 0);
+  const auto* pixel = static_cast<const std::uint8_t*>(frixGetPixels(frame.get()));
+  EXPECT_EQ(pixel[0], 0xA0);
+  EXPECT_EQ(pixel[1], 0xA0);
+  EXPECT_EQ(pixel[2], 0xA0);
+  EXPECT_TRUE(request.MarkerOutside({{0x30, 8}, {0x48, 4}, {0x58, 4}, {0x64, 8}, {0xF4, 8}}));
+}
+
+TEST_F(ImportEntryAbi, RenderAudioFillsTheFirstChannelFromThePlan) {
+  HostRecord clip(0xE0);
+  clip.Put<float>(0xB2, 48000.0f);
+  ASSERT_EQ(Call(37, nullptr, clip.data()), 0);
+  void* plan = clip.Get<void*>(0xC6);
+  std::uint8_t settings[24];
+  std::memcpy(settings, kDefaultSettings, 24);
+  std::vector<float> samples(64, 7.0f);
+  float* channels[] = {samples.data()};
+
+  HostRecord request(0x28);
+  request.Put<std::int64_t>(0x00, 9 * 48000 + 240);  // the start of the blip's hold
+  request.Put<std::uint32_t>(0x08, 64);
+  request.Put<float**>(0x0C, channels);
+  request.Put<void*>(0x14, plan);
+  request.Put<void*>(0x1C, settings);
+  EXPECT_EQ(Call(25, nullptr, request.data()), 0);
+  EXPECT_EQ(samples[0], static_cast<float>(std::sin(240 * static_cast<double>(6283.1855f / 48000.0f))));
+  EXPECT_TRUE(request.MarkerOutside({{0x00, 0x24}}));
+
+  request.Put<void*>(0x1C, nullptr);
+  std::fill(samples.begin(), samples.end(), 7.0f);
+  EXPECT_EQ(Call(25, nullptr, request.data()), 5);
+  EXPECT_EQ(samples[0], 7.0f);
+  EXPECT_EQ(Call(9, nullptr, plan), 0);
 }
 
 }  // namespace
