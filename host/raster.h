@@ -1,0 +1,76 @@
+// The one-bit scratch raster of the card and numeral images, and the pictures
+// stretched into it: memory contexts, bitmaps, selection, stretch, read-back.
+#ifndef HOST_RASTER_H
+#define HOST_RASTER_H
+
+#include <cstdint>
+#include <span>
+
+#include "host/core.h"
+#include "host/unique_handle.h"
+#include "platform/gdi/gdi.h"
+
+namespace tallyreel::host {
+
+using RasterContextHandle = gdi::HDC;
+using RasterBitmapHandle = gdi::HBITMAP;
+
+// A memory drawing context (CreateCompatibleDC), deleted by its owner.
+using RasterContext = UniqueHandle<RasterContextHandle, &gdi::DeleteDC>;
+// A one-bit bitmap (CreateBitmap, LoadBitmapA), deleted by its owner.
+using RasterBitmap = UniqueHandle<RasterBitmapHandle, &gdi::DeleteObject>;
+
+// Empty when no context can be made.
+RasterContext CreateRasterContext();
+// One plane of one bit per pixel; empty when it cannot be made.
+RasterBitmap CreateRasterBitmap(std::int32_t width, std::int32_t height);
+
+// A bitmap selected into a context (SelectObject); the object the context
+// held before is put back when the selection ends.
+class RasterSelection {
+ public:
+  RasterSelection() = default;
+  RasterSelection(RasterContextHandle context, RasterBitmapHandle bitmap);
+  RasterSelection(RasterSelection&& other) noexcept;
+  RasterSelection& operator=(RasterSelection&& other) noexcept;
+  ~RasterSelection();
+
+  RasterBitmapHandle savedObject() const { return savedObject_; }
+
+ private:
+  void Restore();
+
+  RasterContextHandle context_ = nullptr;
+  RasterBitmapHandle savedObject_ = nullptr;
+};
+
+struct RasterRect {
+  std::int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+struct PictureSize {
+  std::int32_t width = 0, height = 0;
+};
+
+// Clears the rectangle (0, 0, width, height) of the context's bitmap to 0
+// with the black stock brush.
+void ClearRaster(RasterContextHandle context, std::int32_t width, std::int32_t height);
+
+// The module's one-bit bitmap resource of that name, compared without regard
+// to case; empty without a module, a name or such a picture.
+RasterBitmap LoadPicture(ModuleHandle module, const char* name);
+// 0 x 0 when it cannot be told.
+PictureSize MeasurePicture(RasterBitmapHandle picture);
+
+// Stretches the whole picture onto the rectangle of the context's bitmap,
+// white to set bits, through a memory context of its own. False, with the
+// raster untouched, when that context cannot be made.
+bool StretchPicture(RasterContextHandle raster, RasterBitmapHandle picture, const RasterRect& destination);
+
+// The raster's bits as far as they fill the bytes: rows top first, each of
+// an even number of bytes, the most significant bit leftmost.
+void ReadRasterBits(RasterBitmapHandle raster, std::span<std::uint8_t> bytes);
+
+}  // namespace tallyreel::host
+
+#endif
