@@ -1,5 +1,6 @@
 #include "platform/penwork/clip.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -75,43 +76,36 @@ DevicePoint Along(const DevicePoint& from, const DevicePoint& to, double t) {
   return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
 }
 
+bool Holds(const Box& box, const DevicePoint& point) {
+  return point.x >= box.left && point.x <= box.right && point.y >= box.top && point.y <= box.bottom;
+}
+
 void CutFigureForStroke(const Figure& figure, const Box& box, Outline& runs) {
-  std::vector<DevicePoint> points = figure.points;
-  if (figure.closed && !points.empty()) points.push_back(points.front());
-  const std::size_t first = runs.size();
-  bool joined = false;  // the last kept edge reached its own end, so the next one may carry on
-  bool cut = false;
+  const auto away = std::find_if(figure.points.begin(), figure.points.end(),
+                                 [&](const DevicePoint& point) { return !Holds(box, point); });
+  // The box is convex: with every corner inside, so is every edge, and the figure stays whole.
+  if (away == figure.points.end()) {
+    runs.push_back(figure);
+    return;
+  }
+  // A closed figure is walked from a corner outside, so that no run has to turn its starting corner.
+  std::vector<DevicePoint> points;
+  if (figure.closed) {
+    points.insert(points.end(), away, figure.points.end());
+    points.insert(points.end(), figure.points.begin(), away + 1);
+  } else {
+    points = figure.points;
+  }
+  bool joined = false;  // the last kept edge reached its own end, so the next one carries on from it
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     double enter = 0, leave = 1;
     if (!CutEdge(points[i], points[i + 1], box, enter, leave)) {
-      cut = true;
       joined = false;
       continue;
     }
-    if (!(joined && enter == 0)) {
-      runs.push_back(Figure{{Along(points[i], points[i + 1], enter)}, false});
-      cut = cut || enter > 0 || runs.size() - first > 1;
-    }
+    if (!joined || enter > 0) runs.push_back(Figure{{Along(points[i], points[i + 1], enter)}, false});
     runs.back().points.push_back(leave == 1 ? points[i + 1] : Along(points[i], points[i + 1], leave));
     joined = leave == 1;
-    cut = cut || leave < 1;
-  }
-  if (runs.size() == first) return;
-  if (!cut) {
-    // Whole: the closing edge is cairo's to draw again, so that the start is joined like any corner.
-    if (figure.closed) {
-      runs.back().points.pop_back();
-      runs.back().closed = true;
-    }
-    return;
-  }
-  // A closed figure cut elsewhere still turns a corner, not two ends, at its starting point.
-  Figure& head = runs[first];
-  Figure& tail = runs.back();
-  if (figure.closed && &head != &tail && joined && head.points.front() == points.front()) {
-    tail.points.insert(tail.points.end(), head.points.begin() + 1, head.points.end());
-    head = std::move(tail);
-    runs.pop_back();
   }
 }
 

@@ -18,8 +18,8 @@ struct Box {
 // is kept, so either fill rule gives the same inside there.
 Outline CutForFill(const Outline& outline, const Box& box);
 
-// The parts of every figure's edges that lie inside the box. A figure that stays whole keeps its
-// closing; a cut one becomes open runs whose new ends lie on the box's border.
+// The parts of every figure's edges that lie inside the box. A figure wholly inside is kept as it
+// is; any other becomes open runs whose new ends lie on the box's border.
 Outline CutForStroke(const Outline& outline, const Box& box);
 
 }  // namespace penwork::internal

@@ -159,10 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     RowName());
 
+enum class Expect { kClear, kPainted, kEdge };
+
 struct ReachCase {
   const char* name;
   Draw draw;
-  int firstRow, endRow;  // rows wholly painted; the rest stay clear
+  std::function<Expect(int x, int y)> expect;
 };
 
 class PenworkReachingGeometry : public ::testing::TestWithParam<ReachCase> {};
@@ -175,9 +177,10 @@ TEST_P(PenworkReachingGeometry, PaintsExactlyWhatLiesOnTheSurface) {
   row.draw(drawing);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
-      if (y >= row.firstRow && y < row.endRow) {
+      const Expect expect = row.expect(x, y);
+      if (expect == Expect::kPainted) {
         EXPECT_EQ(canvas.At(x, y), kPaint) << x << "," << y;
-      } else if (y < row.firstRow - 1 || y > row.endRow) {
+      } else if (expect == Expect::kClear) {
         EXPECT_EQ(canvas.WordAt(x, y), kBackground) << x << "," << y;
       }
     }
@@ -185,11 +188,17 @@ TEST_P(PenworkReachingGeometry, PaintsExactlyWhatLiesOnTheSurface) {
   EXPECT_TRUE(canvas.GuardIntact());
 }
 
+Expect Rows(int y, int first, int end) { return y >= first && y < end ? Expect::kPainted : Expect::kClear; }
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PenworkReachingGeometry,
     ::testing::Values(
-        ReachCase{"SquareAroundEverything", [](const Drawing& d) { d.Fill(kPaint, d.Rectangle(-1e8f, -1e8f, 1e8f, 1e8f)); }, 0, 16},
-        ReachCase{"HalfPlaneFromFarCorners", [](const Drawing& d) { d.Fill(kPaint, d.Rectangle(-1e9f, 8, 1e9f, 1e9f)); }, 8, 16},
+        ReachCase{"SquareAroundEverything",
+                  [](const Drawing& d) { d.Fill(kPaint, d.Rectangle(-1e8f, -1e8f, 1e8f, 1e8f)); },
+                  [](int, int) { return Expect::kPainted; }},
+        ReachCase{"HalfPlaneFromFarCorners",
+                  [](const Drawing& d) { d.Fill(kPaint, d.Rectangle(-1e9f, 8, 1e9f, 1e9f)); },
+                  [](int, int y) { return Rows(y, 8, 16); }},
         ReachCase{"LineFromFarToFar",
                   [](const Drawing& d) {
                     d.Stroke(kPaint, 2, d.Path([](PathInterface& p) {
@@ -197,10 +206,37 @@ INSTANTIATE_TEST_SUITE_P(
                       p.LineTo({1e8f, 8});
                     }));
                   },
-                  7, 9},
-        ReachCase{"CircleCentredFarBelow",  // its top arc grazes row 8; row 8 itself is blended
+                  [](int, int y) { return Rows(y, 7, 9); }},
+        ReachCase{"OutlineLeavingAndComingBack",  // two runs, each with its own end at the border
+                  [](const Drawing& d) {
+                    d.Stroke(kPaint, 2, d.Path([](PathInterface& p) {
+                      p.MoveTo({4, 4});
+                      p.LineTo({1e8f, 4});
+                      p.LineTo({1e8f, 12});
+                      p.LineTo({4, 12});
+                    }));
+                  },
+                  [](int x, int y) { return x >= 4 && (y == 3 || y == 4 || y == 11 || y == 12) ? Expect::kPainted : Expect::kClear; }},
+        ReachCase{"CornerOnTheSurface",  // still mitred where two cut edges meet
+                  [](const Drawing& d) {
+                    d.Stroke(kPaint, 2, d.Path([](PathInterface& p) {
+                      p.MoveTo({-1e8f, 4});
+                      p.LineTo({8, 4});
+                      p.LineTo({8, 1e8f});
+                    }));
+                  },
+                  [](int x, int y) {
+                    const bool painted = ((y == 3 || y == 4) && x <= 8) || ((x == 7 || x == 8) && y >= 3);
+                    return painted ? Expect::kPainted : Expect::kClear;
+                  }},
+        ReachCase{"CircleCentredFarBelow",  // its top arc grazes row 8, which is blended
                   [](const Drawing& d) { d.Fill(kPaint, d.Path([](PathInterface& p) { p.AddArc({8, 1e8f + 8}, 1e8f, 0, 360); })); },
-                  9, 16}),
+                  [](int, int y) { return y == 8 ? Expect::kEdge : Rows(y, 9, 16); }},
+        ReachCase{"RingCentredFarBelow",  // the same arc stroked: a closed figure cut into a run
+                  [](const Drawing& d) {
+                    d.Stroke(kPaint, 4, d.Path([](PathInterface& p) { p.AddArc({8, 1e8f + 8}, 1e8f, -90, 360); }));
+                  },
+                  [](int, int y) { return y == 5 || y == 10 ? Expect::kEdge : Rows(y, 6, 10); }}),
     RowName());
 
 }  // namespace
