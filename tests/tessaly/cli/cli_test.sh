@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the tessaly program as a user would and checks what it says and writes.
+# usage: cli_test.sh TESSALY MODULE CASE
+set -euo pipefail
+tessaly=$1 module=$2 case=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+expect_line() { grep -qF -- "$2" <<<"$1" || fail "missing \"$2\" in: $1"; }
+
+case $case in
+info)
+  out=$("$tessaly" info "$module" --rate 30000/1001 --sample-rate 44100)
+  expect_line "$out" "display name:  Quorrel Counting Leader"
+  expect_line "$out" "match name:    NRVN Quorrel"
+  expect_line "$out" "category:      Importer"
+  expect_line "$out" "file type:     LEAD"
+  expect_line "$out" "pixel format:  bgrx"
+  expect_line "$out" "331000 units of 1/30000 s at 30000/1001 (330 frames)"
+  expect_line "$out" "485100 samples at 44100 Hz"
+  # The start-up timing lines are the host's log: shown with --verbose only.
+  quiet=$("$tessaly" info "$module" 2>&1)
+  grep -q StartupTime <<<"$quiet" && fail "log lines without --verbose"
+  loud=$("$tessaly" info "$module" --verbose 2>&1)
+  expect_line "$loud" "[StartupTime] Start Initializing Tallyreel"
+  expect_line "$loud" "[StartupTime] Finish Initializing Tallyreel"
+  ;;
+plugins)
+  cp "$module" "$work/Tallyreel.tsm"
+  head -c 3000 "$module" >"$work/truncated.tsm"
+  echo "not a module" >"$work/notes.txt"
+  cp "$(dirname "$tessaly")/../platform/pixhold/libpixhold.so" "$work/libpixhold.so"
+  out=$("$tessaly" plugins "$work")
+  expect_line "$out" 'Tallyreel.tsm: importer "Quorrel Counting Leader" (NRVN Quorrel), file type LEAD'
+  expect_line "$out" "1 importer in $work"
+  for skipped in truncated.tsm notes.txt libpixhold.so; do
+    line=$(grep "^$skipped: skipped: " <<<"$out") || fail "$skipped not reported"
+    [[ $(wc -l <<<"$line") -eq 1 ]] || fail "$skipped reported twice"
+  done
+  # A file that is not an importer is refused with its reason, never run.
+  if "$tessaly" info "$work/libpixhold.so" 2>"$work/err"; then fail "info accepted a library without registration"; fi
+  [[ $(wc -l <"$work/err") -eq 1 ]] || fail "more than one line of error: $(cat "$work/err")"
+  ;;
+settings)
+  printf '{"wipeColor": "#zz0000"}' >"$work/bad.json"
+  if "$tessaly" frame --module "$module" --time 0 --out "$work/f.png" --settings "$work/bad.json" 2>"$work/err"; then
+    fail "a malformed colour was accepted"
+  fi
+  expect_line "$(cat "$work/err")" "wipeColor"
+  if "$tessaly" frame --module "$module" --time 0 --out "$work/f.png" --sparkle 2>"$work/err"; then
+    fail "an unknown option was accepted"
+  fi
+  expect_line "$(cat "$work/err")" "unknown option --sparkle"
+  ;;
+render)
+  # The bytes of every frame are the same whatever the thread count.
+  "$tessaly" render --module "$module" --size 192x108 --rate 25 --threads 1 --out "$work/one" >/dev/null
+  "$tessaly" render --module "$module" --size 192x108 --rate 25 --threads 7 --out "$work/seven" >/dev/null
+  [[ $(ls "$work/one" | grep -c '^frame_.*\.png$') -eq 275 ]] || fail "expected 275 frames at 25 fps"
+  [[ -s "$work/one/leader.wav" ]] || fail "no leader.wav"
+  diff -r "$work/one" "$work/seven" >/dev/null || fail "frames differ between 1 and 7 threads"
+  ;;
+*) fail "unknown case $case" ;;
+esac
+echo "ok: $case"
