@@ -5,6 +5,7 @@
 #include <boost/rational.hpp>
 
 #include "entry/result_codes.h"
+#include "host/core.h"
 #include "host/media_time.h"
 #include "host/pixels.h"
 #include "host/suites.h"
@@ -19,21 +20,20 @@ namespace {
 namespace records = host::records;
 using Seconds = boost::rational<std::int64_t>;
 
-// The host's conversion throws for an instant whose ticks leave 64 bits, so
-// such a time is refused before it is asked. 254016000000 = 2^12 x 62015625,
-// so 2^63 ticks are exactly 2^51 / 62015625 seconds; ticks round toward
-// negative infinity, hence the open upper and closed lower end.
-const Seconds kTickRangeEnd(std::int64_t{1} << 51, 62015625);
-
-bool FitsTicks(const Seconds& seconds) { return -kTickRangeEnd <= seconds && seconds < kTickRangeEnd; }
-
 // The request's instant in seconds, or none when it cannot be formed.
 std::optional<double> RequestSeconds(const void* request) {
   const std::int64_t scale = records::Read<records::FrameRequest::timeScale>(request);
   if (scale == 0) return std::nullopt;
-  const Seconds seconds(std::int64_t{records::Read<records::FrameRequest::time>(request)}, scale);  // lowest terms, denominator > 0
-  if (!FitsTicks(seconds)) return std::nullopt;
-  const kelmediatypes::TickTime ticks = kelmediatypes::RatioTimeToTime(seconds);
+  // Kept in lowest terms with a positive denominator.
+  const Seconds seconds(std::int64_t{records::Read<records::FrameRequest::time>(request)}, scale);
+  kelmediatypes::TickTime ticks;
+  try {
+    ticks = kelmediatypes::RatioTimeToTime(seconds);
+  } catch (const kelcore::config::Error&) {
+    // The one failure the conversion has: ticks that leave 64 bits. It is the
+    // request's fault, not the host's, so it is answered here as a bad time.
+    return std::nullopt;
+  }
   return static_cast<double>(ticks.GetTicks()) / static_cast<double>(kelmediatypes::TickTime::kTicksPerSecond);
 }
 

@@ -101,12 +101,12 @@ TEST_F(FrameCacheTest, WithoutASuiteNothingIsFetchedOrStored) {
 TEST(GetFrameCacheSuite, NoneUntilTheHostOffersItThenAskedOnce) {
   EXPECT_EQ(GetFrameCacheSuite(), nullptr);
   EXPECT_EQ(GetFrameCacheSuite(), nullptr);
-  EXPECT_EQ(testing::TestCacheBrokerCalls(), 0);
+  EXPECT_EQ(testing::TestSuiteBrokerCalls(), 0);
 
-  TheSuiteRegistry().registerSuiteBroker(testing::TestCacheBroker());
+  TheSuiteRegistry().registerSuiteBroker(testing::TestSuiteBroker());
   EXPECT_EQ(GetFrameCacheSuite(), TestFrameCacheSuite());
   EXPECT_EQ(GetFrameCacheSuite(), TestFrameCacheSuite());
-  EXPECT_EQ(testing::TestCacheBrokerCalls(), 1);
+  EXPECT_EQ(testing::TestSuiteBrokerCalls(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// The frame path in a process whose host offers no frame cache.
+#include "timeline/render_leader_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "entry/result_codes.h"
+#include "entry/suite_registry.h"
+#include "platform/penwork/penwork_testing.h"
+#include "render/compose_leader_frame.h"
+#include "tests/timeline/frame_request.h"
+#include "tests/timeline/test_frame_cache.h"
+#include "timeline/frame_cache.h"
+#include "timeline/plan_leader_frame.h"
+
+namespace tallyreel {
+namespace {
+
+constexpr tsRect kBounds = {0, 0, 64, 36};
+constexpr LeaderSettings kSettings = kDefaultLeaderSettings;
+constexpr std::uint32_t kMarker = 0x0000FF00;
+
+TEST(RenderLeaderFrameWithoutCache, PaintsEveryFrameAndAnswersAsUsual) {
+  testing::WithholdCacheSuite();
+  TheSuiteRegistry().registerSuiteBroker(testing::TestSuiteBroker());
+  testing::TestFrameCache unreachable;  // the suite is never handed out, so nothing reaches it
+
+  host::FrixRef destination(frixNew(&kBounds));
+  const struct {
+    std::int32_t time;
+    double t;
+  } instants[] = {{0, 0.0}, {0, 0.0}, {228, 7.6}, {120, 4.0}, {330, 11.0}};
+  for (const auto& [time, t] : instants) {
+    SCOPED_TRACE(time);
+    frixFillRect(destination.get(), nullptr, kMarker);
+    const auto request = testing::MakeFrameRequest({.time = time, .timeScale = 30, .destination = destination.get()});
+    ASSERT_EQ(RenderLeaderFrame(nullptr, request.data(), &kSettings), resultOk);
+
+    host::FrixRef painted(frixNew(&kBounds));
+    ASSERT_EQ(ComposeLeaderFrame(painted.get(), PlanLeaderFrame(t, kSettings), kSettings), resultOk);
+    EXPECT_TRUE(testing::SamePixels(destination.get(), painted.get()));
+  }
+  EXPECT_EQ(GetFrameCacheSuite(), nullptr);
+
+  // A failing compositor answers the same as with a cache.
+  penwork::testing::FailNextSupplier();
+  const auto request = testing::MakeFrameRequest({.time = 0, .timeScale = 30, .destination = destination.get()});
+  EXPECT_EQ(RenderLeaderFrame(nullptr, request.data(), &kSettings), resultDrawFailed);
+  penwork::testing::ClearFaults();
+
+  EXPECT_EQ(unreachable.fetches, 0);
+  EXPECT_EQ(unreachable.stores, 0);
+}
+
+}  // namespace
+}  // namespace tallyreel
