@@ -21,6 +21,7 @@ constexpr CommandRow kCommands[] = {
     {"audio",   tessaly::RunAudio},
     {"frame",   tessaly::RunFrame},
     {"render",  tessaly::RunRender},
+    {"sheet",   tessaly::RunSheet},
 };
 
 // The module's start-up timing lines are the host's log, shown on request only.

@@ -13,6 +13,7 @@ add_library(tessaly_host STATIC
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
+  sheet_command.cpp
 )
 tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})

@@ -61,6 +61,10 @@ render)
   [[ -s "$work/one/leader.wav" ]] || fail "no leader.wav"
   diff -r "$work/one" "$work/seven" >/dev/null || fail "frames differ between 1 and 7 threads"
   ;;
+sheet)
+  "$tessaly" sheet --module "$module" --numeral-color '#ff0000' --out "$work/sheet.png" >/dev/null
+  [[ $(head -c 8 "$work/sheet.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "sheet is not a PNG"
+  ;;
 *) fail "unknown case $case" ;;
 esac
 echo "ok: $case"
