@@ -24,6 +24,9 @@ std::optional<FloatWavFile> FloatWavFile::Create(const std::string& path, int sa
     SetError(error, "cannot create " + partialPath + ": " + sf_strerror(nullptr));
     return std::nullopt;
   }
+  // The peak chunk carries the time of writing; without it the same sound
+  // always gives the same file.
+  sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   return FloatWavFile(path, std::move(partialPath), std::move(file));
 }
 
