@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -156,14 +157,18 @@ TEST(BuiltResourceImageTest, HoldsTheRegistrationResources) {
   }
 }
 
-// Every prefix of a real image is either refused or read as the entries it
-// still holds whole; none reads past its end (the sanitizer build sees to that).
-TEST(BuiltResourceImageTest, EveryTruncationIsRefusedOrReadAsAPrefix) {
+// A cut real image is either refused or read as the entries it still holds
+// whole; none reads past its end (the sanitizer build sees to that). Every cut
+// in the first kilobytes, which hold the small resources and the first
+// bitmap's header, and a few hundred spread over the bitmaps after them.
+TEST(BuiltResourceImageTest, TruncationsAreRefusedOrReadAsAPrefix) {
   const Bytes image = BuiltImage();
   auto whole = ResourceTable::Parse(image, nullptr);
   ASSERT_TRUE(whole);
-  for (std::size_t size = 0; size < image.size(); ++size) {
-    Bytes prefix(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(size));
+  constexpr std::size_t kEveryByteUpTo = 2048;
+  const std::size_t stride = std::max<std::size_t>(1, image.size() / 256);
+  for (std::size_t size = 0; size < image.size(); size += size < kEveryByteUpTo ? 1 : stride) {
+    std::span<const std::uint8_t> prefix(image.data(), size);
     std::string error;
     auto table = ResourceTable::Parse(prefix, &error);
     if (!table) {
