@@ -166,8 +166,10 @@ std::optional<std::vector<std::uint8_t>> ReadElfSection(const std::string& path,
   std::error_code failed;
   auto status = std::filesystem::status(path, failed);
   std::optional<std::vector<std::uint8_t>> contents;
-  if (!std::filesystem::exists(status)) {
+  if (status.type() == std::filesystem::file_type::not_found) {
     why = "no such file";
+  } else if (failed) {
+    why = "cannot be examined: " + failed.message();
   } else if (!std::filesystem::is_regular_file(status)) {
     why = "not a regular file";
   } else if (FileBytes file(path); !file.IsOpen()) {
