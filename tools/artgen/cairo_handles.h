@@ -1,0 +1,23 @@
+// Owners for the cairo and FreeType handles the artwork tools make.
+#ifndef TOOLS_ARTGEN_CAIRO_HANDLES_H
+#define TOOLS_ARTGEN_CAIRO_HANDLES_H
+
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "host/unique_handle.h"
+
+namespace tallyreel::artgen {
+
+using SurfaceHandle = host::UniqueHandle<cairo_surface_t*, cairo_surface_destroy>;
+using ContextHandle = host::UniqueHandle<cairo_t*, cairo_destroy>;
+using PathHandle = host::UniqueHandle<cairo_path_t*, cairo_path_destroy>;
+using FontFaceHandle = host::UniqueHandle<cairo_font_face_t*, cairo_font_face_destroy>;
+using FontOptionsHandle = host::UniqueHandle<cairo_font_options_t*, cairo_font_options_destroy>;
+using FreeTypeHandle = host::UniqueHandle<FT_Library, FT_Done_FreeType>;
+using FreeTypeFaceHandle = host::UniqueHandle<FT_Face, FT_Done_Face>;
+
+}  // namespace tallyreel::artgen
+
+#endif

@@ -1,0 +1,35 @@
+# cmake -DARTGEN=... -DCOMMITTED=... -DSCRATCH=... -P check_artwork.cmake
+# Draws the artwork afresh into SCRATCH and fails unless it matches the
+# committed files byte for byte, with none missing and none left over.
+foreach(var ARTGEN COMMITTED SCRATCH)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_artwork.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(COMMAND ${ARTGEN} ${SCRATCH} RESULT_VARIABLE drawn)
+if(NOT drawn EQUAL 0)
+  message(FATAL_ERROR "artgen failed (${drawn})")
+endif()
+
+file(GLOB fresh RELATIVE ${SCRATCH} ${SCRATCH}/*.bmp)
+file(GLOB kept RELATIVE ${COMMITTED} ${COMMITTED}/*.bmp)
+list(SORT fresh)
+list(SORT kept)
+if(NOT fresh STREQUAL kept)
+  message(FATAL_ERROR "committed pictures (${kept}) differ from the drawn set (${fresh})")
+endif()
+
+set(differing "")
+foreach(name IN LISTS fresh)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/${name} ${COMMITTED}/${name} RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    list(APPEND differing ${name})
+  endif()
+endforeach()
+if(differing)
+  message(FATAL_ERROR "drawn afresh, these differ from the committed files: ${differing}")
+endif()
+list(LENGTH fresh count)
+message(STATUS "all ${count} pictures match the committed files")
