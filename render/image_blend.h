@@ -1,0 +1,30 @@
+// Blending a one-bit mask at four times a frame's resolution into the frame
+// in one colour, each pixel by the share of its 4 x 4 mask bits that are set.
+#ifndef RENDER_IMAGE_BLEND_H
+#define RENDER_IMAGE_BLEND_H
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "host/pixels.h"
+
+namespace tallyreel {
+
+// For n = 0 to 16 set bits: the old value's weight 255 - k and the colour's
+// red, green and blue times k, with k = 255 x n / 16.
+struct Coverage {
+  std::uint16_t keep, red, green, blue;
+};
+using CoverageTable = std::array<Coverage, 17>;
+CoverageTable MakeCoverageTable(std::uint32_t color);
+
+// mask: 4 x height rows of maskRowBytes bytes, top row first, the most
+// significant bit leftmost; bytes beyond its end count as unset. A pixel
+// without a set bit keeps all four bytes; the fourth byte is never written.
+void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                    std::int32_t height, std::uint32_t color);
+
+}  // namespace tallyreel
+
+#endif

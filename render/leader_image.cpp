@@ -1,0 +1,119 @@
+#include "render/leader_image.h"
+
+#include <cstring>
+#include <limits>
+
+#include "entry/module_state.h"
+#include "entry/result_codes.h"
+#include "entry/suite_registry.h"
+#include "render/image_blend.h"
+#include "timeline/frame_cache.h"
+
+namespace tallyreel {
+namespace {
+
+constinit SuiteSlot<FrixCreatorSuite> frixCreatorSuite{kFrixCreatorSuiteName, kFrixCreatorSuiteVersion};
+
+// Truncates toward zero; a numeral picture of odd proportions can ask for
+// more than 32 bits, and the raster clips whatever lies outside it anyway.
+std::int32_t TruncateToInt32(double value) {
+  constexpr double kLimit = 2147483648.0;
+  if (value >= kLimit) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -kLimit) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+// The mask bytes of a buffer, or nothing when it holds fewer than byteCount.
+std::span<std::uint8_t> MaskBytes(Frix buffer, std::size_t byteCount) {
+  auto* data = static_cast<std::uint8_t*>(frixGetPixels(buffer));
+  if (data == nullptr || frixGetDataSize(buffer) < byteCount) return {};
+  return {data, byteCount};
+}
+
+host::FrixRef FetchMask(const FrixCacheSuite* cache, const LeaderFrameKey& key, std::size_t byteCount) {
+  host::FrixRef mask;
+  if (cache == nullptr) return mask;
+  cache->FetchFrame(key.text, mask.out());
+  // Something shorter than a mask under this key is not this mask.
+  if (mask && MaskBytes(mask.get(), byteCount).empty()) mask.reset();
+  return mask;
+}
+
+host::FrixRef MakeMask(FrameDrawContext& context, const char* name, bool isNumeral) {
+  host::FrixRef mask;
+  const FrixCreatorSuite* creator = frixCreatorSuite.Fetch();
+  if (creator == nullptr) return mask;
+  const auto byteCount = static_cast<std::uint32_t>(context.maskByteCount());
+  if (creator->CreateRawFrix(mask.out(), 2, kFrixRawPixelFormat, 1, 1, 1, 1, byteCount) != 0) {
+    mask.reset();
+    return mask;
+  }
+  const std::span<std::uint8_t> bytes = MaskBytes(mask.get(), byteCount);
+  if (bytes.empty()) {
+    mask.reset();
+    return mask;
+  }
+  RasterizeLeaderImage(context, name, bytes, isNumeral);
+  return mask;
+}
+
+}  // namespace
+
+LeaderFrameKey ComputeImageKey(const char* name, std::int32_t width, std::int32_t height, bool isNumeral,
+                               std::uint32_t color) {
+  const std::uint8_t numeralFlag = isNumeral ? 1 : 0;
+  const struct {
+    const void* bytes;
+    std::size_t count;
+  } inputs[] = {
+      {name,         name != nullptr ? std::strlen(name) : 0},  // the name's characters, no terminator
+      {&width,       sizeof width},
+      {&height,      sizeof height},
+      {&numeralFlag, sizeof numeralFlag},
+      {&color,       sizeof color},  // although the mask does not depend on it
+  };
+  kelcore::utility::HashValueMixerState state;
+  for (const auto& input : inputs) {
+    if (input.count != 0) kelcore::utility::UpdateHashState(state, input.bytes, input.count);
+  }
+  kelcore::utility::Guid guid;
+  kelcore::utility::GetHashResult(state, guid);
+  return FormatKeyText(guid);
+}
+
+host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, std::int32_t height, bool isNumeral) {
+  const double w = 4.0 * width;
+  const double h = 4.0 * height;
+  if (!isNumeral || picture.height == 0) return {0, 0, TruncateToInt32(w), TruncateToInt32(h)};
+  const double scaledHeight = 0.8 * h;
+  const double scaledWidth = picture.width * (scaledHeight / picture.height);
+  return {TruncateToInt32(w * 0.5 - scaledWidth * 0.5), TruncateToInt32(h * 0.1), TruncateToInt32(scaledWidth),
+          TruncateToInt32(scaledHeight)};
+}
+
+void RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
+  host::ClearRaster(context.dc(), 4 * context.width(), 4 * context.height());
+  if (const host::RasterBitmap picture = host::LoadPicture(moduleHandle(), name)) {
+    const host::RasterRect place =
+        ImageRectangle(host::MeasurePicture(picture.get()), context.width(), context.height(), isNumeral);
+    host::StretchPicture(context.dc(), picture.get(), place);
+  }
+  host::ReadRasterBits(context.maskBitmap(), mask);
+}
+
+std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral) {
+  const LeaderFrameKey key = ComputeImageKey(name, context.width(), context.height(), isNumeral, color);
+  const FrixCacheSuite* cache = GetFrameCacheSuite();
+  const auto byteCount = static_cast<std::size_t>(context.maskByteCount());
+  host::FrixRef mask = FetchMask(cache, key, byteCount);
+  if (!mask) {
+    mask = MakeMask(context, name, isNumeral);
+    if (!mask) return resultDrawFailed;
+    if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
+  }
+  BlendImageMask(context.frame(), MaskBytes(mask.get(), byteCount), context.maskRowBytes(), context.width(),
+                 context.height(), color);
+  return resultOk;
+}
+
+}  // namespace tallyreel

@@ -1,0 +1,19 @@
+// Counts what the code under test does to Pixhold buffers. An executable that
+// links frame_spy.cpp puts its own frixLockPixels, frixUnlockPixels and
+// frixDispose in front of Pixhold's and forwards every call.
+#ifndef TESTS_RENDER_FRAME_SPY_H
+#define TESTS_RENDER_FRAME_SPY_H
+
+#include "host/pixels.h"
+
+namespace tallyreel::testing {
+
+// Locks taken and not yet released, across all buffers.
+int OutstandingPixelLocks();
+// Disposals per handle since the last reset; handles are addresses, reused once freed.
+int DisposeCount(Frix frix);
+void ResetDisposeCounts();
+
+}  // namespace tallyreel::testing
+
+#endif

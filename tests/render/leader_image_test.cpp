@@ -1,0 +1,171 @@
+#include "render/leader_image.h"
+
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "entry/result_codes.h"
+#include "render/frame_geometry.h"
+#include "tests/platform/gdi/dib_builder.h"
+#include "tests/render/frame_pixels.h"
+#include "tests/render/render_fixture.h"
+
+namespace tallyreel {
+namespace {
+
+using gdi::testing::AllWhite;
+using gdi::testing::MakeOneBitDib;
+using testing::NewFrame;
+using testing::PixelAt;
+using testing::PixelOf;
+using testing::TestHost;
+using testing::TheTestHost;
+
+TEST(ImageRectangleTest, NumeralsKeepTheirProportionsAtFourFifthsOfTheHeight) {
+  const host::RasterRect eight = ImageRectangle({329, 767}, 1920, 1080, true);
+  EXPECT_EQ(eight.left, 3098);
+  EXPECT_EQ(eight.top, 432);
+  EXPECT_EQ(eight.width, 1482);
+  EXPECT_EQ(eight.height, 3456);
+
+  for (const auto& [picture, isNumeral] : {std::pair{host::PictureSize{640, 480}, false},
+                                           std::pair{host::PictureSize{329, 0}, true}}) {
+    const host::RasterRect whole = ImageRectangle(picture, 1920, 1080, isNumeral);
+    EXPECT_EQ(whole.left, 0);
+    EXPECT_EQ(whole.top, 0);
+    EXPECT_EQ(whole.width, 7680);
+    EXPECT_EQ(whole.height, 4320);
+  }
+}
+
+TEST(ImageRectangleTest, AnExtremePictureIsHeldWithin32Bits) {
+  const host::RasterRect sliver = ImageRectangle({65535, 1}, 65535, 65535, true);
+  EXPECT_EQ(sliver.width, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(sliver.left, std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(ImageKeyTest, EveryInputTakesPartInTheKey) {
+  const LeaderFrameKey base = ComputeImageKey("four", 1920, 1080, true, 0x000000);
+  EXPECT_EQ(std::strlen(base.text), 36u);
+  EXPECT_STREQ(ComputeImageKey("four", 1920, 1080, true, 0x000000).text, base.text);
+  std::set<std::string> keys = {base.text};
+  for (const LeaderFrameKey& key : {ComputeImageKey("five", 1920, 1080, true, 0x000000),
+                                    ComputeImageKey("fou", 1920, 1080, true, 0x000000),
+                                    ComputeImageKey(nullptr, 1920, 1080, true, 0x000000),
+                                    ComputeImageKey("four", 1921, 1080, true, 0x000000),
+                                    ComputeImageKey("four", 1920, 1081, true, 0x000000),
+                                    ComputeImageKey("four", 1920, 1080, false, 0x000000),
+                                    ComputeImageKey("four", 1920, 1080, true, 0x000001)}) {
+    EXPECT_TRUE(keys.insert(key.text).second) << key.text;
+  }
+}
+
+constexpr std::uint32_t kFill = 0x203040;
+constexpr std::uint32_t kInk = 0x00A0FF;
+
+class LeaderImageTest : public testing::RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    frixFillRect(frame.get(), nullptr, kFill);
+  }
+
+  std::int32_t Draw(const char* name, std::uint32_t color, bool isNumeral) {
+    FrameDrawContext context(frame.get());
+    EXPECT_TRUE(context.IsBuilt());
+    return DrawLeaderImage(context, name, color, isNumeral);
+  }
+
+  host::FrixRef frame = NewFrame(64, 36);
+};
+
+TEST_F(LeaderImageTest, AMaskIsRasterisedOnceAndThenTakenFromTheCache) {
+  UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
+  EXPECT_EQ(Draw("four", kInk, true), resultOk);
+  EXPECT_EQ(Draw("four", kInk, true), resultOk);
+  TestHost& host = TheTestHost();
+  ASSERT_EQ(host.created.size(), 1u);
+  EXPECT_EQ(host.keysStored, std::vector<std::string>{ComputeImageKey("four", 64, 36, true, kInk).text});
+  EXPECT_EQ(host.fetches, 2);
+  EXPECT_EQ(testing::DisposeCount(host.created[0]), 2) << "each call drops its own reference";
+  EXPECT_EQ(PixelAt(frame.get(), 32, 18), PixelOf(kInk));
+
+  EXPECT_EQ(Draw("four", 0x00FF00, true), resultOk);
+  EXPECT_EQ(host.created.size(), 2u) << "another colour is another key";
+}
+
+TEST_F(LeaderImageTest, WithoutAMaskBufferNothingIsDrawn) {
+  UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
+  const std::vector<std::uint8_t> before = testing::Snapshot(frame.get());
+  TheTestHost().createAnswer = 17;
+  EXPECT_EQ(Draw("four", kInk, true), resultDrawFailed);
+  TheTestHost().createAnswer = 0;
+  TheTestHost().createShort = true;
+  EXPECT_EQ(Draw("four", kInk, true), resultDrawFailed);
+  EXPECT_EQ(testing::Snapshot(frame.get()), before);
+  EXPECT_TRUE(TheTestHost().keysStored.empty());
+}
+
+TEST_F(LeaderImageTest, APictureThatCannotBeHadLeavesTheFrameAlone) {
+  UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
+  const std::vector<std::uint8_t> before = testing::Snapshot(frame.get());
+  EXPECT_EQ(Draw("nine", kInk, true), resultOk);
+  EXPECT_EQ(Draw(nullptr, kInk, true), resultOk);
+  {
+    FrameDrawContext context(frame.get());
+    gdi::testing::FailNextCreateCompatibleDC();  // the picture's own context
+    EXPECT_EQ(DrawLeaderImage(context, "four", 0x010203, true), resultOk);
+  }
+  setModuleHandle(nullptr);
+  EXPECT_EQ(Draw("four", kInk, true), resultOk);
+  EXPECT_EQ(testing::Snapshot(frame.get()), before);
+}
+
+TEST_F(LeaderImageTest, ACardIsStretchedOverTheWholeFrameAndColouredWhereWhite) {
+  UsePictures({{"rolllen", MakeOneBitDib(4, 2, [](std::int32_t x, std::int32_t) { return x < 2; })}});
+  EXPECT_EQ(Draw("rolllen", kInk, false), resultOk);
+  EXPECT_EQ(PixelAt(frame.get(), 0, 0), PixelOf(kInk));
+  EXPECT_EQ(PixelAt(frame.get(), 31, 35), PixelOf(kInk));
+  EXPECT_EQ(PixelAt(frame.get(), 32, 0), PixelOf(kFill));
+  EXPECT_EQ(PixelAt(frame.get(), 63, 35), PixelOf(kFill));
+}
+
+TEST_F(LeaderImageTest, ANumeralStandsCentredAtFourFifthsOfTheHeight) {
+  frame = NewFrame(100, 50);
+  frixFillRect(frame.get(), nullptr, kFill);
+  // Half as wide as high: 40 x 20 pixels from (40, 5).
+  UsePictures({{"two", MakeOneBitDib(1, 2, AllWhite)}});
+  EXPECT_EQ(Draw("two", kInk, true), resultOk);
+  for (auto [x, y] : {std::pair{40, 5}, std::pair{59, 44}, std::pair{50, 25}}) {
+    EXPECT_EQ(PixelAt(frame.get(), x, y), PixelOf(kInk)) << x << ", " << y;
+  }
+  for (auto [x, y] : {std::pair{39, 25}, std::pair{60, 25}, std::pair{50, 4}, std::pair{50, 45}}) {
+    EXPECT_EQ(PixelAt(frame.get(), x, y), PixelOf(kFill)) << x << ", " << y;
+  }
+}
+
+TEST_F(LeaderImageTest, ACachedMaskIsBlendedAsItIs) {
+  UsePictures({{"six", MakeOneBitDib(2, 4, [](std::int32_t, std::int32_t) { return false; })}});
+  const LeaderFrameKey key = ComputeImageKey("six", 64, 36, true, kInk);
+  host::FrixRef cachedMask(frixNewRaw(static_cast<std::uint32_t>(MaskRowBytes(64) * 4 * 36)));
+  std::memset(frixGetPixels(cachedMask.get()), 0xFF, frixGetDataSize(cachedMask.get()));
+  TheTestHost().cached[key.text] = std::move(cachedMask);
+  EXPECT_EQ(Draw("six", kInk, true), resultOk);
+  EXPECT_TRUE(TheTestHost().created.empty());
+  EXPECT_EQ(PixelAt(frame.get(), 0, 0), PixelOf(kInk));
+}
+
+TEST_F(LeaderImageTest, ABufferTooShortForTheMaskIsNotTakenForIt) {
+  UsePictures({{"six", MakeOneBitDib(2, 4, AllWhite)}});
+  const LeaderFrameKey key = ComputeImageKey("six", 64, 36, true, kInk);
+  TheTestHost().cached[key.text] = host::FrixRef(frixNewRaw(1));
+  EXPECT_EQ(Draw("six", kInk, true), resultOk);
+  EXPECT_EQ(TheTestHost().created.size(), 1u);
+  EXPECT_EQ(PixelAt(frame.get(), 32, 18), PixelOf(kInk));
+}
+
+}  // namespace
+}  // namespace tallyreel
