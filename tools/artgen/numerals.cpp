@@ -27,8 +27,8 @@ constexpr std::string_view kDigits = "0123456789";
 constexpr double kMarginAbove = 46;  // clear rows above the highest ink of the seven, and below the lowest
 constexpr double kMarginBeside = 14;
 
-// The book weight thickened by an even outline: the digits are narrowed to
-// about half their width, which would leave a bold face's level strokes far
+// The book weight thickened by an even outline: the digits are narrowed far
+// below their drawn width, which would leave a bold face's level strokes much
 // heavier than its upright ones.
 constexpr double kNumeralWeight = 0.025;
 
