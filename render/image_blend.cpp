@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace tallyreel {
 namespace {
@@ -11,8 +12,9 @@ namespace {
 // the mask they read as 0.
 std::uint32_t LoadGroup(std::span<const std::uint8_t> mask, std::size_t at) {
   if (at + 4 <= mask.size()) {
-    const std::uint8_t* bytes = mask.data() + at;
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+    std::uint32_t group;
+    std::memcpy(&group, mask.data() + at, sizeof group);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(group) : group;
   }
   std::uint32_t group = 0;
   for (std::size_t i = 0; i < 4; ++i) {
