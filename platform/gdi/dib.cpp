@@ -69,7 +69,7 @@ std::optional<OneBitPicture> DecodeOneBitDib(std::span<const std::uint8_t> dib) 
       const std::uint8_t flip = white[0] ? 0xFF : 0x00;
       for (std::size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<std::uint8_t>(in[i] ^ flip);
     }
-    // Clear the padding beyond the picture's last column.
+    // Padding bits carry no pixels and stay clear, as in a bitmap drawn to this width.
     if (const std::int32_t tail = width % 8; tail != 0) {
       out[static_cast<std::size_t>(width / 8)] &= static_cast<std::uint8_t>(0xFF << (8 - tail));
     }

@@ -17,9 +17,6 @@ struct BitmapObject {
   DeviceContextObject* selectedInto = nullptr;
   bool stock = false;
 
-  bool Get(std::int32_t x, std::int32_t y) const {
-    return (bits[static_cast<std::size_t>(y) * rowBytes + x / 8] >> (7 - x % 8)) & 1;
-  }
   void Put(std::int32_t x, std::int32_t y, bool on) {
     std::uint8_t& byte = bits[static_cast<std::size_t>(y) * rowBytes + x / 8];
     const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
