@@ -50,6 +50,8 @@ TEST(LoadBitmapTest, AResourceThatIsNotAOneBitPictureGivesNone) {
 #ifdef TALLY_MODULE_PATH
 // The artwork bound into the built module, loaded as the image step loads it.
 TEST(LoadBitmapTest, TheModuleHoldsEveryLeaderPicture) {
+  // Kept loaded to the end: unloading it would leave the leak checker unable
+  // to see what its libraries still hold.
   void* module = dlopen(TALLY_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   const HINSTANCE handle = kelcore::module::ModuleHandleFromAddress(dlsym(module, "xImportEntry"));
@@ -73,7 +75,6 @@ TEST(LoadBitmapTest, TheModuleHoldsEveryLeaderPicture) {
     EXPECT_EQ(info.bmWidth, picture.width) << picture.name;
     EXPECT_EQ(info.bmHeight, picture.height) << picture.name;
   }
-  dlclose(module);
 }
 #endif
 
