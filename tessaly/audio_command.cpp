@@ -17,11 +17,11 @@ int RunAudio(const CommandLine& line) {
     std::fprintf(stderr, "tessaly: audio needs --out F.wav\n");
     return kExitUsage;
   }
-  std::string why;
-  auto session = HostSession::Open(line.module.value_or(DefaultModulePath()), line.cacheMegabytes << 20, &why);
   SettingsBytes settings{};
-  if (!session || !session->MakeSettings(line, settings, &why) ||
-      !WriteLeaderAudio(*session, settings, line.sampleRate, *line.out, &why)) {
+  auto session = OpenCommandSession(line, settings);
+  if (!session) return kExitFailed;
+  std::string why;
+  if (!WriteLeaderAudio(*session, settings, line.sampleRate, *line.out, &why)) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }

@@ -12,13 +12,10 @@ int RunFrame(const CommandLine& line) {
     std::fprintf(stderr, "tessaly: frame needs --time T and --out F.png\n");
     return kExitUsage;
   }
-  std::string why;
-  auto session = HostSession::Open(line.module.value_or(DefaultModulePath()), line.cacheMegabytes << 20, &why);
   SettingsBytes settings{};
-  if (!session || !session->MakeSettings(line, settings, &why)) {
-    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
-    return kExitFailed;
-  }
+  auto session = OpenCommandSession(line, settings);
+  if (!session) return kExitFailed;
+  std::string why;
   std::int32_t time = 0, timeScale = 1;
   std::sscanf(line.time->c_str(), "%d/%d", &time, &timeScale);
   FrameBuffer frame = NewFrameBuffer(line.size, line.aspect);

@@ -1,5 +1,6 @@
 #include "tessaly/host_session.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "tessaly/cache/frame_cache_suites.h"
@@ -44,6 +45,16 @@ std::string DefaultModulePath() {
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "Tallyreel.tsm";
   return (self.parent_path().parent_path() / "Tallyreel.tsm").string();
+}
+
+std::unique_ptr<HostSession> OpenCommandSession(const CommandLine& line, SettingsBytes& settings) {
+  std::string why;
+  auto session = HostSession::Open(line.module.value_or(DefaultModulePath()), line.cacheMegabytes << 20, &why);
+  if (!session || !session->MakeSettings(line, settings, &why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return nullptr;
+  }
+  return session;
 }
 
 }  // namespace tessaly

@@ -41,6 +41,11 @@ class HostSession {
 // Where the module is when the command line does not say: beside the build's tessaly.
 std::string DefaultModulePath();
 
+// A command's session: the module the command line names (or the default)
+// with its cache budget, and the clip's settings made. On failure prints one
+// line why and gives nothing.
+std::unique_ptr<HostSession> OpenCommandSession(const CommandLine& line, SettingsBytes& settings);
+
 }  // namespace tessaly
 
 #endif

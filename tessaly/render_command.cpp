@@ -47,13 +47,10 @@ int RunRender(const CommandLine& line) {
     std::fprintf(stderr, "tessaly: render needs --out DIR\n");
     return kExitUsage;
   }
-  std::string why;
-  auto session = HostSession::Open(line.module.value_or(DefaultModulePath()), line.cacheMegabytes << 20, &why);
   SettingsBytes settings{};
-  if (!session || !session->MakeSettings(line, settings, &why)) {
-    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
-    return kExitFailed;
-  }
+  auto session = OpenCommandSession(line, settings);
+  if (!session) return kExitFailed;
+  std::string why;
   const std::filesystem::path folder(*line.out);
   std::error_code fsError;
   std::filesystem::create_directories(folder, fsError);

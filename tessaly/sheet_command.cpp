@@ -84,13 +84,10 @@ int RunSheet(const CommandLine& line) {
     std::fprintf(stderr, "tessaly: sheet needs --out F.png\n");
     return kExitUsage;
   }
-  std::string why;
-  auto session = HostSession::Open(line.module.value_or(DefaultModulePath()), line.cacheMegabytes << 20, &why);
   SettingsBytes settings{};
-  if (!session || !session->MakeSettings(line, settings, &why)) {
-    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
-    return kExitFailed;
-  }
+  auto session = OpenCommandSession(line, settings);
+  if (!session) return kExitFailed;
+  std::string why;
   constexpr int count = static_cast<int>(std::size(kSheetFrames));
   constexpr int rows = (count + kColumns - 1) / kColumns;
   const int width = kColumns * (kThumbnail.width + kGap) + kGap;
