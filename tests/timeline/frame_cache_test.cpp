@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@ using testing::TestFrameCacheSuite;
 constexpr tsRect kBounds = {0, 0, 37, 5};  // a width whose rows are padded
 constexpr std::uint32_t kMarker = 0x00123456;
 
-LeaderFrameKey KeyFrom(const char* text) {
+LeaderFrameKey KeyFrom(std::string_view text) {
   LeaderFrameKey key{};
-  std::strncpy(key.text, text, sizeof key.text - 1);
+  text.copy(key.text, sizeof key.text - 1);  // the last byte stays the terminator
   return key;
 }
 
