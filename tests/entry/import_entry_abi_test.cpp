@@ -46,13 +46,15 @@ class FakeHostContext {
 
 class ImportEntryAbi : public ::testing::Test {
  protected:
+  // The module stays loaded to the end of the process, as a host keeps its
+  // importers: what its libraries hold in caches then stays reachable and is
+  // not mistaken for a leak.
   static void SetUpTestSuite() {
-    module = dlopen(TALLY_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    module = dlopen(TALLY_MODULE_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(module, nullptr) << dlerror();
     entry = reinterpret_cast<Entry>(dlsym(module, "xImportEntry"));
     ASSERT_NE(entry, nullptr);
   }
-  static void TearDownTestSuite() { dlclose(module); }
 
   std::int32_t Call(std::int32_t selector, void* param1, void* param2) { return entry(selector, host.get(), param1, param2); }
 
