@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/timeline/distinct_settings.h"
 #include "timeline/card_names.h"
 #include "timeline/plan_leader_frame.h"
 
@@ -18,17 +19,7 @@ namespace {
 
 using kelcore::utility::Guid;
 
-constexpr LeaderSettings kSettings = {
-    .wipeColor = 0x00A1A2A3,
-    .backgroundColor = 0x00D1D2D3,
-    .lineColor = 0x00010203,
-    .targetColor = 0x00F1F2F3,
-    .numeralColor = 0x00111213,
-    .initialized = 1,
-    .cueBlipOnOut = 1,
-    .cueBlipOn2 = 1,
-    .cueBlipAll = 0,
-};
+constexpr LeaderSettings kSettings = testing::kDistinctSettings;
 
 constexpr tsRect kSd = {0, 0, 720, 480};
 constexpr std::uint32_t kSquare = 0x00010001;

@@ -8,22 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/timeline/distinct_settings.h"
+
 namespace tallyreel {
 namespace {
 
-// Colours that differ from each other in every byte, so a plan that takes the
-// wrong one shows.
-constexpr LeaderSettings kSettings = {
-    .wipeColor = 0x00A1A2A3,
-    .backgroundColor = 0x00D1D2D3,
-    .lineColor = 0x00010203,
-    .targetColor = 0x00F1F2F3,
-    .numeralColor = 0x00111213,
-    .initialized = 1,
-    .cueBlipOnOut = 1,
-    .cueBlipOn2 = 1,
-    .cueBlipAll = 0,
-};
+constexpr LeaderSettings kSettings = testing::kDistinctSettings;
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr std::int64_t kTicksPerSecond = 254016000000;
