@@ -37,6 +37,10 @@ void RouteLog(bool verbose) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.size() == 1 && (words[0] == "help" || words[0] == "--help" || words[0] == "-h")) {
+    std::fputs(tessaly::UsageText().c_str(), stdout);
+    return tessaly::kExitOk;
+  }
   const tessaly::ParseResult parsed = tessaly::ParseCommandLine(words);
   if (!parsed.commandLine) {
     std::fprintf(stderr, "tessaly: %s\n%s", parsed.error.c_str(), tessaly::UsageText().c_str());
