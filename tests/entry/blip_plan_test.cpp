@@ -21,6 +21,10 @@ TEST(BlipPlan, FollowsTheSampleRate) {
       {44100.0f,  220,  1764, 485100},  // 220.5 truncated
       {32000.0f,  160,  1280, 352000},
       {1.0f,      0,    0,    11},
+      // The length is multiplied in single precision: in double these give
+      // 13580246 and 36666665.
+      {1234567.875f, 6172, 49382, 13580247},
+      {3333333.25f,  16666, 133333, 36666664},
   };
   for (const PlanCase& c : cases) {
     const BlipPlan plan = MakeBlipPlan(c.rate);
