@@ -1,6 +1,9 @@
 #include "entry/suite_registry.h"
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -102,6 +105,32 @@ TEST_F(SuiteRegistryTest, AHostCallingBackDoesNotDeadlock) {
   const void* out = nullptr;
   EXPECT_EQ(registry.acquire(kCacheName, 8, &out), 0);
   EXPECT_EQ(CountingHost::calls, 2);
+}
+
+// Throws from its first call, as a failing host or table allocation would; refuses after that.
+std::int32_t ThrowOnceThenRefuse(const char*, std::int32_t, const void**) {
+  static std::atomic<bool> thrown{false};
+  if (!thrown.exchange(true)) throw std::runtime_error("host failure");
+  return 5;
+}
+
+TEST(SuiteRegistryLock, IsReleasedWhenTheHostCallThrows) {
+  // Static, so that a thread left waiting on a lock that was kept cannot outlive it.
+  static SuiteRegistry registry;
+  static const SuiteBroker broker{&ThrowOnceThenRefuse};
+  registry.registerSuiteBroker(&broker);
+  const void* out = nullptr;
+  EXPECT_THROW(registry.acquire(kCacheName, 8, &out), std::runtime_error);
+
+  // The lock is recursive, so only another thread shows whether it was kept.
+  std::packaged_task<std::int32_t()> other([] {
+    const void* suite = nullptr;
+    return registry.acquire(kCacheName, 8, &suite);
+  });
+  std::future<std::int32_t> answer = other.get_future();
+  std::thread(std::move(other)).detach();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the lock was kept";
+  EXPECT_EQ(answer.get(), 5);
 }
 
 TEST_F(SuiteRegistryTest, ConcurrentFirstFetchesOfASlotAskTheHostOnce) {
