@@ -148,6 +148,8 @@ TEST_F(ImportEntryAbi, DescribeClipWritesDurationAudioLayoutAndAPlan) {
       {25,          1,     44100.0f, 275,      485100},
       {30000,       1001,  32000.0f, 331000,   352000},
       {60,          1,     96000.0f, 660,      1056000},
+      // 11 x the rate in single precision: double precision would give 13580246.
+      {30,          1,     1234567.875f, 330,  13580247},
       // The host's values are trusted: the sum wraps in 32 bits, without undefined behaviour.
       {std::numeric_limits<std::int32_t>::max(), 1, 48000.0f, static_cast<std::int32_t>(0x7FFFFFF5u), 528000},
       {std::numeric_limits<std::int32_t>::min(), 0, 48000.0f, std::numeric_limits<std::int32_t>::max(), 528000},
@@ -165,7 +167,9 @@ TEST_F(ImportEntryAbi, DescribeClipWritesDurationAudioLayoutAndAPlan) {
     clip.Put<std::int32_t>(0xA2, c.timeScale);
     clip.Put<std::int32_t>(0xA6, c.frameDuration);
     clip.Put<float>(0xB2, c.sampleRate);
+    const int lookupsBefore = brokerLookups;
     ASSERT_EQ(Call(37, nullptr, clip.data()), 0);
+    EXPECT_EQ(brokerLookups, lookupsBefore + 1) << "selector 37 registers the broker again";
     EXPECT_EQ(clip[0x00], 1);
     EXPECT_EQ(clip[0x01], 1);
     EXPECT_EQ(clip.Get<std::uint16_t>(0x0C), 24);
