@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,26 @@ TEST(ImageRectangleTest, AnExtremePictureIsHeldWithin32Bits) {
   EXPECT_EQ(sliver.left, std::numeric_limits<std::int32_t>::min());
 }
 
+// The key is the hash of these bytes, spelled out as the cache's other users
+// would have to spell them: the name's characters, width and height in four
+// little-endian bytes each, one layout byte, the colour in four.
+std::string KeyOfBytes(std::vector<std::uint8_t> bytes) {
+  kelcore::utility::HashValueMixerState state;
+  kelcore::utility::UpdateHashState(state, bytes.data(), bytes.size());
+  kelcore::utility::Guid guid;
+  kelcore::utility::GetHashResult(state, guid);
+  return FormatKeyText(guid).text;
+}
+
+TEST(ImageKeyTest, TheKeyHashesNameSizeLayoutAndColourInThatOrder) {
+  EXPECT_EQ(ComputeImageKey("four", 1920, 1080, true, 0x00C0FFEE).text,
+            KeyOfBytes({'f', 'o', 'u', 'r', 0x80, 0x07, 0x00, 0x00, 0x38, 0x04, 0x00, 0x00, 0x01, 0xEE, 0xFF, 0xC0,
+                        0x00}));
+  EXPECT_EQ(ComputeImageKey(nullptr, 720, 480, false, 0x000000FF).text,
+            KeyOfBytes({0xD0, 0x02, 0x00, 0x00, 0xE0, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}))
+      << "no name gives no bytes";
+}
+
 TEST(ImageKeyTest, EveryInputTakesPartInTheKey) {
   const LeaderFrameKey base = ComputeImageKey("four", 1920, 1080, true, 0x000000);
   EXPECT_EQ(std::strlen(base.text), 36u);
@@ -88,6 +109,7 @@ TEST_F(LeaderImageTest, AMaskIsRasterisedOnceAndThenTakenFromTheCache) {
   EXPECT_EQ(Draw("four", kInk, true), resultOk);
   TestHost& host = TheTestHost();
   ASSERT_EQ(host.created.size(), 1u);
+  EXPECT_EQ(std::int64_t{frixGetDataSize(host.created[0])}, MaskRowBytes(64) * 4 * 36) << "a block of exactly the mask's bytes";
   EXPECT_EQ(host.keysStored, std::vector<std::string>{ComputeImageKey("four", 64, 36, true, kInk).text});
   EXPECT_EQ(host.fetches, 2);
   EXPECT_EQ(testing::DisposeCount(host.created[0]), 2) << "each call drops its own reference";
