@@ -47,6 +47,21 @@ class HostRecord {
   std::vector<std::uint8_t> bytes_;
 };
 
+// The host's context chain, laid out at the offsets the host uses, ending in
+// the given getSuiteBroker function.
+class FakeHostContext {
+ public:
+  explicit FakeHostContext(const void* (*getSuiteBroker)()) : context_(0x40), services_(0x40), utilities_(0x48) {
+    context_.Put<const void*>(0x0C, services_.data());
+    services_.Put<const void*>(0x1C, utilities_.data());
+    utilities_.Put<const void* (*)()>(0x38, getSuiteBroker);
+  }
+  void* get() { return context_.data(); }
+
+ private:
+  HostRecord context_, services_, utilities_;
+};
+
 }  // namespace tallyreel::testing
 
 #endif

@@ -30,20 +30,6 @@ const void* GetBrokerA() {
   return &brokerA;
 }
 
-// The host's context chain, laid out at the offsets the host uses.
-class FakeHostContext {
- public:
-  FakeHostContext() : context_(0x40), services_(0x40), utilities_(0x48) {
-    context_.Put<const void*>(0x0C, services_.data());
-    services_.Put<const void*>(0x1C, utilities_.data());
-    utilities_.Put<const void* (*)()>(0x38, &GetBrokerA);
-  }
-  void* get() { return context_.data(); }
-
- private:
-  HostRecord context_, services_, utilities_;
-};
-
 class ImportEntryAbi : public ::testing::Test {
  protected:
   // The module stays loaded to the end of the process, as a host keeps its
@@ -60,7 +46,7 @@ class ImportEntryAbi : public ::testing::Test {
 
   static inline void* module = nullptr;
   static inline Entry entry = nullptr;
-  FakeHostContext host;
+  FakeHostContext host{&GetBrokerA};
 };
 
 TEST_F(ImportEntryAbi, UnknownSelectorsAnswerUnsupportedAndTouchNothing) {
