@@ -1,6 +1,7 @@
 #include "tessaly/command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -57,7 +58,9 @@ const std::map<std::string, Option>& Options() {
                            l.rate.frameDuration > 0;
                   }}},
       {"--sample-rate", {true, "a sample rate such as 48000",
-                         [](CommandLine& l, const std::string& v) { return ParseNumber(v, l.sampleRate) && l.sampleRate >= 1.0f; }}},
+                         [](CommandLine& l, const std::string& v) {
+                           return ParseNumber(v, l.sampleRate) && std::isfinite(l.sampleRate) && l.sampleRate >= 1.0f;
+                         }}},
       {"--time", {true, "a time such as 228/30",
                   [](CommandLine& l, const std::string& v) {
                     std::int32_t n = 0, d = 0;

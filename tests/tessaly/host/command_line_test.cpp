@@ -53,6 +53,7 @@ TEST(CommandLine, RefusesBadInputWithOneLineNamingIt) {
       {"render", "--aspect", "70000/1"},
       {"render", "--threads", "0"},
       {"audio", "--sample-rate", "0"},
+      {"audio", "--sample-rate", "inf"},
       {"frame", "--time", "1/0"},
   };
   for (const auto& words : bad) {
