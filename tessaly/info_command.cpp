@@ -6,6 +6,10 @@
 namespace tessaly {
 
 int RunInfo(const CommandLine& line) {
+  if (line.arguments.size() > 1) {
+    std::fprintf(stderr, "tessaly: info takes one module at most\n");
+    return kExitUsage;
+  }
   const std::string path = !line.arguments.empty() ? line.arguments[0] : line.module.value_or(DefaultModulePath());
   std::string why;
   auto session = HostSession::Open(path, kDefaultCacheBytes, &why);

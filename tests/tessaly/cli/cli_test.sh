@@ -25,6 +25,8 @@ info)
   loud=$("$tessaly" info "$module" --verbose 2>&1)
   expect_line "$loud" "[StartupTime] Start Initializing Tallyreel"
   expect_line "$loud" "[StartupTime] Finish Initializing Tallyreel"
+  if "$tessaly" info "$module" "$module" 2>"$work/err"; then fail "info accepted two modules"; fi
+  expect_line "$(cat "$work/err")" "one module at most"
   ;;
 plugins)
   cp "$module" "$work/Tallyreel.tsm"
