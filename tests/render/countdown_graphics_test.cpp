@@ -19,6 +19,7 @@ using testing::PixelOf;
 
 constexpr std::uint32_t kFill = 0x302010;
 constexpr std::uint32_t kWipe = 0xC08040;
+constexpr std::uint32_t kOutline = 0x000000;
 constexpr std::uint32_t kLine = 0x0000FF;
 constexpr std::uint32_t kTarget = 0x00FF00;
 
@@ -49,12 +50,15 @@ TEST_F(CountdownGraphicsTest, TheSweepFillsTheSectorTurnedClockwiseFromTwelve) {
     double angle;
     std::initializer_list<Spot> spots;
   } const cases[] = {
-      {0.0, {{300, 80, kFill}, {50, 20, kFill}, {250, 20, kFill}}},  // no area at all
+      // The outline, 2 units wide, runs along the radius at 12 o'clock and the
+      // radius at the angle, over the fill; at 0 there is no area, only the
+      // upward radius.
+      {0.0, {{300, 80, kFill}, {50, 20, kFill}, {250, 20, kFill}, {200, 20, kOutline}, {200, 80, kFill}}},
       // On a wide frame the top-right corner lies beyond 45 degrees, yet the
       // fill stops at the ray: (222, 17) lies at 0.61 radians, (293, 13) at 1.2.
       {0.8, {{222, 17, kWipe}, {293, 13, kFill}, {300, 80, kFill}}},
-      {pi / 2, {{300, 20, kWipe}, {300, 80, kFill}, {100, 20, kFill}}},
-      {pi, {{300, 20, kWipe}, {300, 80, kWipe}, {100, 80, kFill}, {100, 20, kFill}}},
+      {pi / 2, {{300, 20, kWipe}, {300, 80, kFill}, {100, 20, kFill}, {200, 20, kOutline}, {300, 49, kOutline}}},
+      {pi, {{300, 20, kWipe}, {300, 80, kWipe}, {100, 80, kFill}, {100, 20, kFill}, {200, 80, kOutline}}},
       {3 * pi / 2, {{300, 80, kWipe}, {100, 80, kWipe}, {100, 20, kFill}}},
       {2 * pi, {{300, 80, kWipe}, {100, 80, kWipe}, {100, 20, kWipe}, {300, 20, kWipe}}},
   };
