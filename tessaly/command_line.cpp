@@ -76,7 +76,12 @@ const std::map<std::string, Option>& Options() {
                       return true;
                     }}},
       {"--threads", {true, "a thread count", [](CommandLine& l, const std::string& v) { return ParseNumber(v, l.threads) && l.threads > 0; }}},
-      {"--cache-mb", {true, "a size in megabytes", [](CommandLine& l, const std::string& v) { return ParseNumber(v, l.cacheMegabytes); }}},
+      // Bounded so that the budget in bytes cannot wrap round to a tiny one.
+      {"--cache-mb", {true, "a size in megabytes",
+                      [](CommandLine& l, const std::string& v) {
+                        return ParseNumber(v, l.cacheMegabytes) &&
+                               l.cacheMegabytes <= (std::numeric_limits<std::size_t>::max() >> 20);
+                      }}},
       {"--verbose", {false, "", [](CommandLine& l, const std::string&) { l.verbose = true; return true; }}},
       {"--wipe-color", {true, "a colour #rrggbb", Edit("wipeColor")}},
       {"--background-color", {true, "a colour #rrggbb", Edit("backgroundColor")}},

@@ -52,6 +52,7 @@ TEST(CommandLine, RefusesBadInputWithOneLineNamingIt) {
       {"render", "--size", "0x1080"},
       {"render", "--aspect", "70000/1"},
       {"render", "--threads", "0"},
+      {"render", "--cache-mb", "17592186044416"},  // 2^44 megabytes: 2^64 bytes
       {"audio", "--sample-rate", "0"},
       {"audio", "--sample-rate", "inf"},
       {"frame", "--time", "1/0"},
