@@ -153,6 +153,19 @@ TEST_F(LeaderImageTest, ACardIsStretchedOverTheWholeFrameAndColouredWhereWhite) 
   EXPECT_EQ(PixelAt(frame.get(), 31, 35), PixelOf(kInk));
   EXPECT_EQ(PixelAt(frame.get(), 32, 0), PixelOf(kFill));
   EXPECT_EQ(PixelAt(frame.get(), 63, 35), PixelOf(kFill));
+
+  // 33 wide: mask rows of 18 bytes for 132 bits, so a raster read back with
+  // any other row length would slant the edge down the frame. The white half
+  // ends in the middle of pixel 16.
+  frame = NewFrame(33, 9);
+  frixFillRect(frame.get(), nullptr, kFill);
+  EXPECT_EQ(Draw("rolllen", kInk, false), resultOk);
+  for (std::int32_t y = 0; y < 9; ++y) {
+    EXPECT_EQ(PixelAt(frame.get(), 15, y), PixelOf(kInk)) << y;
+    EXPECT_NE(PixelAt(frame.get(), 16, y), PixelOf(kInk)) << y;
+    EXPECT_NE(PixelAt(frame.get(), 16, y), PixelOf(kFill)) << y;
+    EXPECT_EQ(PixelAt(frame.get(), 17, y), PixelOf(kFill)) << y;
+  }
 }
 
 TEST_F(LeaderImageTest, ANumeralStandsCentredAtFourFifthsOfTheHeight) {
