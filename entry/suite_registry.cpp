@@ -14,7 +14,7 @@ std::int32_t SuiteRegistry::acquire(const char* name, std::int32_t version, cons
   if (broker == nullptr) return kNoBroker;
 
   host::ScopedLock hold(lock_);
-  const Key key{name, version};
+  const Key key{reinterpret_cast<std::uintptr_t>(name), version};
   if (auto found = table_.find(key); found != table_.end()) {
     *out = found->second;
     return 0;

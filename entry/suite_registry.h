@@ -28,7 +28,8 @@ class SuiteRegistry {
   std::int32_t acquire(const char* name, std::int32_t version, const void** out);
 
  private:
-  using Key = std::pair<const char*, std::int32_t>;
+  // The name's address as a number, so that any two addresses order totally.
+  using Key = std::pair<std::uintptr_t, std::int32_t>;
 
   host::RecursiveMutex lock_;
   std::atomic<const SuiteBroker*> broker_{nullptr};
