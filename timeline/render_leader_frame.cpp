@@ -1,5 +1,6 @@
 #include "timeline/render_leader_frame.h"
 
+#include <cstring>
 #include <optional>
 
 #include <boost/rational.hpp>
@@ -48,18 +49,24 @@ std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, con
   const std::optional<double> t = RequestSeconds(request);
   if (!t) return resultBadTime;
 
-  const LeaderFramePlan plan = PlanLeaderFrame(*t, *settings);
+  // One read of the host's bytes, which need not be aligned: the plan, the key
+  // and the pixels then agree even if the dialog writes a colour meanwhile,
+  // so a frame is never stored under the key of other colours.
+  LeaderSettings snapshot;
+  std::memcpy(&snapshot, static_cast<const void*>(settings), sizeof snapshot);
+
+  const LeaderFramePlan plan = PlanLeaderFrame(*t, snapshot);
   const std::uint32_t aspect = frixGetPixelAspectRatio(destination);
 
   // A sweep follows the exact time, so its frames would never be asked for again.
   const FrixCacheSuite* cache = plan.showSweep ? nullptr : GetFrameCacheSuite();
   std::optional<LeaderFrameKey> key;
   if (cache != nullptr) {
-    key = ComputeFrameKey(*settings, plan, destination, aspect);
+    key = ComputeFrameKey(snapshot, plan, destination, aspect);
     if (FetchCachedFrame(cache, *key, destination)) return resultOk;
   }
 
-  const std::int32_t result = ComposeLeaderFrame(destination, plan, *settings);
+  const std::int32_t result = ComposeLeaderFrame(destination, plan, snapshot);
   if (result == resultOk && key) StoreCachedFrame(cache, *key, destination);
   return result;
 }

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,20 @@ TEST_F(RenderLeaderFrameTest, MissingTargetComesBeforeEverythingElse) {
   // No destination: 1, not the zero scale's 7, so the time was not looked at.
   request = MakeFrameRequest({.time = 0, .timeScale = 0, .destination = nullptr});
   EXPECT_EQ(RenderLeaderFrame(nullptr, request.data(), &kSettings), resultMissingTarget);
+}
+
+// The host's settings buffer carries no alignment promise.
+TEST_F(RenderLeaderFrameTest, ReadsSettingsAtAnyAddress) {
+  alignas(8) std::uint8_t bytes[sizeof(LeaderSettings) + 1];
+  std::memcpy(bytes + 1, &kSettings, sizeof kSettings);
+  const auto* oddlyPlaced = reinterpret_cast<const LeaderSettings*>(bytes + 1);
+  TestFrameCache cache;
+  for (const auto& [time, t] : {std::pair{0, 0.0}, std::pair{120, 4.0}, std::pair{228, 7.6}}) {
+    SCOPED_TRACE(time);
+    frixFillRect(destination.get(), nullptr, kMarker);
+    ASSERT_EQ(Render(time, 30, oddlyPlaced), resultOk);
+    EXPECT_TRUE(SamePixels(destination.get(), Painted(t).get()));
+  }
 }
 
 TEST_F(RenderLeaderFrameTest, NoSettingsAnswersWithoutDrawing) {
