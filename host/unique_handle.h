@@ -2,40 +2,11 @@
 #ifndef HOST_UNIQUE_HANDLE_H
 #define HOST_UNIQUE_HANDLE_H
 
-#include <utility>
+#include "platform/kelcore/unique_handle.h"
 
 namespace tallyreel::host {
 
-template <class Handle, auto Release, Handle Empty = Handle{}>
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(Handle handle) : handle_(handle) {}
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, Empty)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.handle_, Empty));
-    return *this;
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() { reset(); }
-
-  Handle get() const { return handle_; }
-  explicit operator bool() const { return handle_ != Empty; }
-  Handle release() { return std::exchange(handle_, Empty); }
-  void reset(Handle handle = Empty) {
-    Handle old = std::exchange(handle_, handle);
-    if (old != Empty) Release(old);
-  }
-  // For out parameters: releases what is held and hands out the slot.
-  Handle* out() {
-    reset();
-    return &handle_;
-  }
-
- private:
-  Handle handle_ = Empty;
-};
+using kelcore::utility::UniqueHandle;
 
 }  // namespace tallyreel::host
 

@@ -2,19 +2,16 @@
 #ifndef TESSALY_FRAME_BUFFER_H
 #define TESSALY_FRAME_BUFFER_H
 
-#include <memory>
 #include <string>
 
+#include "platform/kelcore/unique_handle.h"
 #include "platform/pixhold/pixhold.h"
 #include "tessaly/command_line.h"
 #include "tessaly/importer.h"
 
 namespace tessaly {
 
-struct FrixDispose {
-  void operator()(FrixRecord* frix) const { frixDispose(frix); }
-};
-using FrameBuffer = std::unique_ptr<FrixRecord, FrixDispose>;
+using FrameBuffer = kelcore::utility::UniqueHandle<Frix, &frixDispose>;
 
 // A cleared buffer of that size and pixel aspect; null when none can be made.
 FrameBuffer NewFrameBuffer(FrameSize size, std::uint32_t aspect);

@@ -4,12 +4,12 @@
 
 #include <cairo.h>
 
-#include "host/unique_handle.h"
+#include "platform/kelcore/unique_handle.h"
 
 namespace penwork::internal {
 
-using CairoSurface = tallyreel::host::UniqueHandle<cairo_surface_t*, cairo_surface_destroy>;
-using CairoContext = tallyreel::host::UniqueHandle<cairo_t*, cairo_destroy>;
+using CairoSurface = kelcore::utility::UniqueHandle<cairo_surface_t*, cairo_surface_destroy>;
+using CairoContext = kelcore::utility::UniqueHandle<cairo_t*, cairo_destroy>;
 
 }  // namespace penwork::internal
 

@@ -7,7 +7,6 @@
 namespace tessaly {
 namespace {
 
-using tallyreel::host::FrixRef;
 
 // Stops at the terminator, so a key shorter than the full length is never read past.
 std::string KeyText(const char* key) { return std::string(key, std::find(key, key + kFrameKeyLength, '\0')); }

@@ -10,10 +10,13 @@
 #include <string>
 #include <unordered_map>
 
-#include "host/pixels.h"
+#include "platform/kelcore/unique_handle.h"
 #include "platform/pixhold/pixhold.h"
 
 namespace tessaly {
+
+// One counted reference to a buffer.
+using FrixRef = kelcore::utility::UniqueHandle<Frix, &frixDispose>;
 
 inline constexpr std::size_t kDefaultCacheBytes = std::size_t{512} * 1024 * 1024;
 // Keys are 36 characters and a 0; anything past the 36th is not part of the key.
@@ -47,7 +50,7 @@ class FrameCache {
  private:
   struct Entry {
     std::string key;
-    tallyreel::host::FrixRef frame;
+    FrixRef frame;
     std::size_t bytes;
   };
   using Recency = std::list<Entry>;  // most recently used first

@@ -6,17 +6,17 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "host/unique_handle.h"
+#include "platform/kelcore/unique_handle.h"
 
 namespace tallyreel::artgen {
 
-using SurfaceHandle = host::UniqueHandle<cairo_surface_t*, cairo_surface_destroy>;
-using ContextHandle = host::UniqueHandle<cairo_t*, cairo_destroy>;
-using PathHandle = host::UniqueHandle<cairo_path_t*, cairo_path_destroy>;
-using FontFaceHandle = host::UniqueHandle<cairo_font_face_t*, cairo_font_face_destroy>;
-using FontOptionsHandle = host::UniqueHandle<cairo_font_options_t*, cairo_font_options_destroy>;
-using FreeTypeHandle = host::UniqueHandle<FT_Library, FT_Done_FreeType>;
-using FreeTypeFaceHandle = host::UniqueHandle<FT_Face, FT_Done_Face>;
+using SurfaceHandle = kelcore::utility::UniqueHandle<cairo_surface_t*, cairo_surface_destroy>;
+using ContextHandle = kelcore::utility::UniqueHandle<cairo_t*, cairo_destroy>;
+using PathHandle = kelcore::utility::UniqueHandle<cairo_path_t*, cairo_path_destroy>;
+using FontFaceHandle = kelcore::utility::UniqueHandle<cairo_font_face_t*, cairo_font_face_destroy>;
+using FontOptionsHandle = kelcore::utility::UniqueHandle<cairo_font_options_t*, cairo_font_options_destroy>;
+using FreeTypeHandle = kelcore::utility::UniqueHandle<FT_Library, FT_Done_FreeType>;
+using FreeTypeFaceHandle = kelcore::utility::UniqueHandle<FT_Face, FT_Done_Face>;
 
 }  // namespace tallyreel::artgen
 
