@@ -14,7 +14,7 @@
 #include "entry/module_state.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/penwork/penwork_testing.h"
-#include "tests/render/frame_spy.h"
+#include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/render/test_host.h"
 
 namespace tallyreel::testing {

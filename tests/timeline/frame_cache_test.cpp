@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/suite_registry.h"
-#include "tests/timeline/frix_dispose_counter.h"
+#include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/timeline/test_frame_cache.h"
 
 namespace tallyreel {

@@ -15,7 +15,7 @@
 #include "platform/penwork/penwork_testing.h"
 #include "render/compose_leader_frame.h"
 #include "tests/timeline/frame_request.h"
-#include "tests/timeline/frix_dispose_counter.h"
+#include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/timeline/test_frame_cache.h"
 #include "timeline/frame_key.h"
 #include "timeline/plan_leader_frame.h"

@@ -1,10 +1,10 @@
 // Counts what the code under test does to Pixhold buffers. An executable that
-// links frame_spy.cpp puts its own frixLockPixels, frixUnlockPixels and
+// links pixhold_spy.cpp puts its own frixLockPixels, frixUnlockPixels and
 // frixDispose in front of Pixhold's and forwards every call.
-#ifndef TESTS_RENDER_FRAME_SPY_H
-#define TESTS_RENDER_FRAME_SPY_H
+#ifndef TESTS_PLATFORM_PIXHOLD_PIXHOLD_SPY_H
+#define TESTS_PLATFORM_PIXHOLD_PIXHOLD_SPY_H
 
-#include "host/pixels.h"
+#include "platform/pixhold/pixhold.h"
 
 namespace tallyreel::testing {
 

@@ -1,4 +1,4 @@
-#include "tests/render/frame_spy.h"
+#include "tests/platform/pixhold/pixhold_spy.h"
 
 #include <dlfcn.h>
 
