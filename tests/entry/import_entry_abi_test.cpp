@@ -2,6 +2,7 @@
 // selector's answer byte for byte at the host's offsets.
 #include <dlfcn.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -251,38 +252,35 @@ HostRecord FrameRequest(void* pixels, std::int32_t time, std::int32_t timeScale,
   return request;
 }
 
-const std::uint8_t kDefaultSettings[24] = {0xA0, 0xA0, 0xA0, 0, 0xDA, 0xDA, 0xDA, 0, 0, 0, 0, 0,
+const std::array<std::uint8_t, 24> kDefaultSettings = {0xA0, 0xA0, 0xA0, 0, 0xDA, 0xDA, 0xDA, 0, 0, 0, 0, 0,
                                            0xF0, 0xF0, 0xF0, 0, 0,    0,    0,    0, 1, 1, 1, 0};
 
 TEST_F(ImportEntryAbi, RenderFrameWithoutTargetAnswersMissingTargetAndDrawsNothing) {
-  std::uint8_t settings[24];
-  std::memcpy(settings, kDefaultSettings, 24);
+  auto settings = kDefaultSettings;  // the host's own record of the clip
   MarkedFrame frame;
-  HostRecord noDestination = FrameRequest(frixGetPixels(frame.get()), 45, 30, settings, nullptr);
+  HostRecord noDestination = FrameRequest(frixGetPixels(frame.get()), 45, 30, settings.data(), nullptr);
   EXPECT_EQ(Call(5, nullptr, noDestination.data()), 1);
-  HostRecord noPixels = FrameRequest(nullptr, 45, 30, settings, frame.get());
+  HostRecord noPixels = FrameRequest(nullptr, 45, 30, settings.data(), frame.get());
   EXPECT_EQ(Call(5, nullptr, noPixels.data()), 1);
   EXPECT_TRUE(frame.Untouched());
 }
 
 TEST_F(ImportEntryAbi, RenderFrameTurnsAnUnusableTimeIntoAFailureCode) {
-  std::uint8_t settings[24];
-  std::memcpy(settings, kDefaultSettings, 24);
+  auto settings = kDefaultSettings;  // the host's own record of the clip
   MarkedFrame frame;
-  HostRecord zeroScale = FrameRequest(frixGetPixels(frame.get()), 45, 0, settings, frame.get());
+  HostRecord zeroScale = FrameRequest(frixGetPixels(frame.get()), 45, 0, settings.data(), frame.get());
   EXPECT_NE(Call(5, nullptr, zeroScale.data()), 0);
   // 2^31 seconds is more ticks than 64 bits hold.
-  HostRecord tooLate = FrameRequest(frixGetPixels(frame.get()), std::numeric_limits<std::int32_t>::max(), 1, settings,
+  HostRecord tooLate = FrameRequest(frixGetPixels(frame.get()), std::numeric_limits<std::int32_t>::max(), 1, settings.data(),
                                     frame.get());
   EXPECT_NE(Call(5, nullptr, tooLate.data()), 0);
   EXPECT_TRUE(frame.Untouched());
 }
 
 TEST_F(ImportEntryAbi, RenderFramePaintsAPlainFrame) {
-  std::uint8_t settings[24];
-  std::memcpy(settings, kDefaultSettings, 24);
+  auto settings = kDefaultSettings;  // the host's own record of the clip
   MarkedFrame frame;
-  HostRecord request = FrameRequest(frixGetPixels(frame.get()), 45, 30, settings, frame.get());  // 1.5 s: the wipe colour
+  HostRecord request = FrameRequest(frixGetPixels(frame.get()), 45, 30, settings.data(), frame.get());  // 1.5 s: the wipe colour
   ASSERT_EQ(Call(5, nullptr, request.data()), 0);
   const auto* pixel = static_cast<const std::uint8_t*>(frixGetPixels(frame.get()));
   EXPECT_EQ(pixel[0], 0xA0);
@@ -296,8 +294,7 @@ TEST_F(ImportEntryAbi, RenderAudioFillsTheFirstChannelFromThePlan) {
   clip.Put<float>(0xB2, 48000.0f);
   ASSERT_EQ(Call(37, nullptr, clip.data()), 0);
   void* plan = clip.Get<void*>(0xC6);
-  std::uint8_t settings[24];
-  std::memcpy(settings, kDefaultSettings, 24);
+  auto settings = kDefaultSettings;  // the host's own record of the clip
   std::vector<float> samples(64, 7.0f);
   float* channels[] = {samples.data()};
 
@@ -306,7 +303,7 @@ TEST_F(ImportEntryAbi, RenderAudioFillsTheFirstChannelFromThePlan) {
   request.Put<std::uint32_t>(0x08, 64);
   request.Put<float**>(0x0C, channels);
   request.Put<void*>(0x14, plan);
-  request.Put<void*>(0x1C, settings);
+  request.Put<void*>(0x1C, settings.data());
   EXPECT_EQ(Call(25, nullptr, request.data()), 0);
   EXPECT_EQ(samples[0], static_cast<float>(std::sin(240 * static_cast<double>(6283.1855f / 48000.0f))));
   EXPECT_TRUE(request.MarkerOutside({{0x00, 0x24}}));
