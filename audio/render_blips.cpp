@@ -12,7 +12,7 @@
 
 namespace tallyreel {
 
-std::int32_t renderBlips(const void* /*context*/, void* audioRequest) {
+std::int32_t RenderBlips(const void* /*context*/, void* audioRequest) {
   namespace request = host::records::AudioRequest;
   using host::records::Read;
 

@@ -10,7 +10,7 @@ namespace tallyreel {
 // 0 after writing sampleCount samples; resultNoSettings without settings;
 // resultNoAudioPlan without a request, a usable plan or an output buffer.
 // Nothing is written unless the answer is 0. context is not used.
-std::int32_t renderBlips(const void* context, void* audioRequest);
+std::int32_t RenderBlips(const void* context, void* audioRequest);
 
 }  // namespace tallyreel
 

@@ -14,6 +14,6 @@ std::int32_t RenderFrame(void* context, void*, void* frameRequest) {
   return RenderLeaderFrame(context, frameRequest, settings);
 }
 
-std::int32_t RenderAudio(void* context, void*, void* audioRequest) { return renderBlips(context, audioRequest); }
+std::int32_t RenderAudio(void* context, void*, void* audioRequest) { return RenderBlips(context, audioRequest); }
 
 }  // namespace tallyreel

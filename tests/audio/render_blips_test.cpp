@@ -44,7 +44,7 @@ struct HostRequest {
     records::Write<request::plan>(record.data(), &plan);
     records::Write<request::settings>(record.data(), settingsBytes.data() + 1);
   }
-  std::int32_t Render() { return renderBlips(nullptr, record.data()); }
+  std::int32_t Render() { return RenderBlips(nullptr, record.data()); }
 };
 
 bool AllMarked(const float* begin, const float* end) {
@@ -121,7 +121,7 @@ TEST(RenderBlips, RefusesIncompleteRequestsWithoutWriting) {
   }
 }
 
-TEST(RenderBlips, RefusesANullRequest) { EXPECT_EQ(renderBlips(nullptr, nullptr), resultNoAudioPlan); }
+TEST(RenderBlips, RefusesANullRequest) { EXPECT_EQ(RenderBlips(nullptr, nullptr), resultNoAudioPlan); }
 
 }  // namespace
 }  // namespace tallyreel
