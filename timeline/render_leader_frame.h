@@ -10,9 +10,10 @@
 namespace tallyreel {
 
 // request is the host's FrameRequest record; only its pixels, timeScale, time
-// and destination fields are read. Answers resultOk, resultMissingTarget (no
-// pixels or destination), resultNoSettings, resultBadTime (a zero time scale,
-// or a time the host's ticks cannot hold), or the compositor's failure.
+// and destination fields are read. Any time outside the clip gives a plain
+// black frame. Answers resultOk, resultMissingTarget (no pixels or
+// destination), resultNoSettings, resultBadTime (a zero time scale), or the
+// compositor's failure.
 std::int32_t RenderLeaderFrame(const void* context, const void* request, const LeaderSettings* settings);
 
 }  // namespace tallyreel
