@@ -11,6 +11,7 @@
 #include "host/pixels.h"
 #include "host/suites.h"
 #include "render/compose_leader_frame.h"
+#include "render/frame_geometry.h"
 #include "timeline/frame_cache.h"
 #include "timeline/frame_key.h"
 #include "timeline/leader_clock.h"
@@ -38,7 +39,7 @@ std::optional<double> RequestSeconds(const void* request) {
 
 }  // namespace
 
-std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, const LeaderSettings* settings) {
+std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, const void* settings) {
   const Frix destination = records::Read<records::FrameRequest::destination>(request);
   if (records::Read<records::FrameRequest::pixels>(request) == nullptr || destination == nullptr) {
     return resultMissingTarget;
@@ -46,12 +47,15 @@ std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, con
   if (settings == nullptr) return resultNoSettings;
   const std::optional<double> t = RequestSeconds(request);
   if (!t) return resultBadTime;
+  // A copy from the cache goes where painting would: a buffer that painting
+  // refuses is refused before either.
+  if (!MeasureDestination(destination)) return resultDrawFailed;
 
   // One read of the host's bytes, which need not be aligned: the plan, the key
   // and the pixels then agree even if the dialog writes a colour meanwhile,
   // so a frame is never stored under the key of other colours.
   LeaderSettings snapshot;
-  std::memcpy(&snapshot, static_cast<const void*>(settings), sizeof snapshot);
+  std::memcpy(&snapshot, settings, sizeof snapshot);
 
   const LeaderFramePlan plan = PlanLeaderFrame(*t, snapshot);
   const std::uint32_t aspect = frixGetPixelAspectRatio(destination);
