@@ -114,7 +114,7 @@ host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, s
 
 void RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
   host::ClearRaster(context.dc(), 4 * context.width(), 4 * context.height());
-  if (const host::RasterBitmap picture = host::LoadPicture(moduleHandle(), name)) {
+  if (const host::RasterBitmap picture = host::LoadPicture(RecordedModuleHandle(), name)) {
     const host::RasterRect place =
         ImageRectangle(host::MeasurePicture(picture.get()), context.width(), context.height(), isNumeral);
     host::StretchPicture(context.dc(), picture.get(), place);

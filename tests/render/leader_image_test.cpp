@@ -141,7 +141,7 @@ TEST_F(LeaderImageTest, APictureThatCannotBeHadLeavesTheFrameAlone) {
     gdi::testing::FailNextCreateCompatibleDC();  // the picture's own context
     EXPECT_EQ(DrawLeaderImage(context, "four", 0x010203, true), resultOk);
   }
-  setModuleHandle(nullptr);
+  RecordModuleHandle(nullptr);
   EXPECT_EQ(Draw("four", kInk, true), resultOk);
   EXPECT_EQ(testing::Snapshot(frame.get()), before);
 }
