@@ -46,7 +46,7 @@ void WriteSamplesTo(std::byte* out, const BlipGeometry& geometry, const LeaderSe
 
 }  // namespace
 
-std::int32_t renderBlips(const void* /*context*/, void* audioRequest) {
+std::int32_t RenderBlips(const void* /*context*/, void* audioRequest) {
   namespace request = host::records::AudioRequest;
   using host::records::Read;
 

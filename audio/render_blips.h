@@ -12,7 +12,7 @@ namespace tallyreel {
 // usable plan or an output buffer. Nothing is written unless the answer is 0.
 // audioRequest is not null (the dispatch answers for a missing record); the
 // output buffer may sit at any address. context is not used.
-std::int32_t renderBlips(const void* context, void* audioRequest);
+std::int32_t RenderBlips(const void* context, void* audioRequest);
 
 }  // namespace tallyreel
 

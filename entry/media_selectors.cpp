@@ -12,6 +12,6 @@ std::int32_t RenderFrame(void* context, void*, void* frameRequest) {
   return RenderLeaderFrame(context, frameRequest, records::Read<records::FrameRequest::settings>(frameRequest));
 }
 
-std::int32_t RenderAudio(void* context, void*, void* audioRequest) { return renderBlips(context, audioRequest); }
+std::int32_t RenderAudio(void* context, void*, void* audioRequest) { return RenderBlips(context, audioRequest); }
 
 }  // namespace tallyreel

@@ -14,6 +14,7 @@
 #include "render/frame_geometry.h"
 #include "timeline/frame_cache.h"
 #include "timeline/frame_key.h"
+#include "timeline/leader_clock.h"
 #include "timeline/plan_leader_frame.h"
 
 namespace tallyreel {
@@ -28,14 +29,11 @@ std::optional<double> RequestSeconds(const void* request) {
   if (scale == 0) return std::nullopt;
   // Kept in lowest terms with a positive denominator.
   const Seconds seconds(std::int64_t{records::Read<records::FrameRequest::time>(request)}, scale);
-  kelmediatypes::TickTime ticks;
-  try {
-    ticks = kelmediatypes::RatioTimeToTime(seconds);
-  } catch (const kelcore::config::Error&) {
-    // The one failure the conversion has: ticks that leave 64 bits. It is the
-    // request's fault, not the host's, so it is answered here as a bad time.
-    return std::nullopt;
-  }
+  // Outside the clip every frame is the same black one, and far outside it the
+  // ticks would leave 64 bits: there the plain quotient says enough. Both
+  // terms fit 32 bits, so it is exact on either side of 0 and of the end.
+  if (seconds < 0 || seconds >= kLeaderSeconds) return boost::rational_cast<double>(seconds);
+  const kelmediatypes::TickTime ticks = kelmediatypes::RatioTimeToTime(seconds);
   return static_cast<double>(ticks.GetTicks()) / static_cast<double>(kelmediatypes::TickTime::kTicksPerSecond);
 }
 

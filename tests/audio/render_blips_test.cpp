@@ -44,7 +44,7 @@ struct HostRequest {
     records::Write<request::plan>(record.data(), &plan);
     records::Write<request::settings>(record.data(), settingsBytes.data() + 1);
   }
-  std::int32_t Render() { return renderBlips(nullptr, record.data()); }
+  std::int32_t Render() { return RenderBlips(nullptr, record.data()); }
 };
 
 bool AllMarked(const float* begin, const float* end) {

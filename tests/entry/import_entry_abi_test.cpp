@@ -274,16 +274,27 @@ TEST_F(ImportEntryAbi, RenderFrameWithoutTargetAnswersMissingTargetAndDrawsNothi
   EXPECT_TRUE(frame.Untouched());
 }
 
-TEST_F(ImportEntryAbi, RenderFrameTurnsAnUnusableTimeIntoAFailureCode) {
+TEST_F(ImportEntryAbi, RenderFrameTurnsAZeroScaleIntoAFailureCode) {
   HostRecord settings = DefaultSettingsRecord();
   MarkedFrame frame;
   HostRecord zeroScale = FrameRequest(frixGetPixels(frame.get()), 45, 0, settings.data(), frame.get());
   EXPECT_NE(Call(5, nullptr, zeroScale.data()), 0);
-  // 2^31 seconds is more ticks than 64 bits hold.
-  HostRecord tooLate = FrameRequest(frixGetPixels(frame.get()), std::numeric_limits<std::int32_t>::max(), 1, settings.data(),
-                                    frame.get());
-  EXPECT_NE(Call(5, nullptr, tooLate.data()), 0);
   EXPECT_TRUE(frame.Untouched());
+}
+
+TEST_F(ImportEntryAbi, RenderFramePaintsAnyTimeOutsideTheClipBlack) {
+  HostRecord settings = DefaultSettingsRecord();
+  // 2^31 seconds is more ticks than 64 bits hold; it is outside the clip all the same.
+  for (const std::int32_t time : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(time);
+    MarkedFrame frame;
+    HostRecord request = FrameRequest(frixGetPixels(frame.get()), time, 1, settings.data(), frame.get());
+    ASSERT_EQ(Call(5, nullptr, request.data()), 0);
+    const auto* pixel = static_cast<const std::uint8_t*>(frixGetPixels(frame.get()));
+    EXPECT_EQ(pixel[0], 0x00);
+    EXPECT_EQ(pixel[1], 0x00);
+    EXPECT_EQ(pixel[2], 0x00);
+  }
 }
 
 TEST_F(ImportEntryAbi, RenderFramePaintsAPlainFrame) {

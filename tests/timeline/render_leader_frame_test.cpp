@@ -82,13 +82,16 @@ const Case kCases[] = {
     {"90/-30 is before the clip",        90,         -30,    resultOk,       -3.0},
     {"1001/30000 is sub-step 1",         1001,       30000,  resultOk,       1001.0 / 30000},
     {"zero scale",                       30,         0,      resultBadTime,  std::nullopt},
+    // Beyond about 36.3 million seconds the ticks leave 64 bits; such a time
+    // is outside the clip all the same.
     {"last second the ticks hold",       36310201,   1,      resultOk,       36310201.0},
-    {"first second they do not",         36310202,   1,      resultBadTime,  std::nullopt},
+    {"first second they do not",         36310202,   1,      resultOk,       36310202.0},
     {"most negative second they hold",   -36310201,  1,      resultOk,       -36310201.0},
-    {"one further",                      -36310202,  1,      resultBadTime,  std::nullopt},
-    {"largest time",                     kMax,       1,      resultBadTime,  std::nullopt},
-    {"smallest time",                    kMin,       1,      resultBadTime,  std::nullopt},
-    {"smallest over -1",                 kMin,       -1,     resultBadTime,  std::nullopt},
+    {"one further",                      -36310202,  1,      resultOk,       -36310202.0},
+    {"largest time",                     kMax,       1,      resultOk,       double{kMax}},
+    {"smallest time",                    kMin,       1,      resultOk,       double{kMin}},
+    {"smallest over -1",                 kMin,       -1,     resultOk,       -double{kMin}},
+    {"just short of the end",            329999,     30000,  resultOk,       329999.0 / 30000},
     {"tiny scale keeps it in range",     kMax,       kMax,   resultOk,       1.0},
 };
 
