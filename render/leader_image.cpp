@@ -54,7 +54,8 @@ host::FrixRef MakeMask(FrameDrawContext& context, const char* name, bool isNumer
     mask.reset();
     return mask;
   }
-  RasterizeLeaderImage(context, name, bytes, isNumeral);
+  // A mask made without its picture would be kept and blended as if it were the picture.
+  if (!RasterizeLeaderImage(context, name, bytes, isNumeral)) mask.reset();
   return mask;
 }
 
@@ -112,14 +113,17 @@ host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, s
           TruncateToInt32(scaledHeight)};
 }
 
-void RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
+bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
   host::ClearRaster(context.dc(), 4 * context.width(), 4 * context.height());
-  if (const host::RasterBitmap picture = host::LoadPicture(RecordedModuleHandle(), name)) {
+  const host::ModuleHandle module = RecordedModuleHandle();
+  bool drawn = name == nullptr || module == nullptr;
+  if (const host::RasterBitmap picture = host::LoadPicture(module, name)) {
     const host::RasterRect place =
         ImageRectangle(host::MeasurePicture(picture.get()), context.width(), context.height(), isNumeral);
-    host::StretchPicture(context.dc(), picture.get(), place);
+    drawn = host::StretchPicture(context.dc(), picture.get(), place);
   }
   host::ReadRasterBits(context.maskBitmap(), mask);
+  return drawn;
 }
 
 std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral) {

@@ -34,7 +34,7 @@ void CheckElement(const kellum::LumElement& element, int depth, int lines) {
   std::set<std::string> names;
   for (const kellum::LumAttribute& attribute : element.attributes) {
     Check(names.insert(attribute.name).second, "attribute names are unique");
-    Check(element.Find(attribute.name) == &attribute, "Find answers the attribute");
+    Check(element.Find(attribute.name) == &attribute.value, "Find answers the attribute's value");
   }
   for (const kellum::LumElement& child : element.children) CheckElement(child, depth + 1, lines);
 }

@@ -131,16 +131,21 @@ TEST_F(LeaderImageTest, WithoutAMaskBufferNothingIsDrawn) {
   EXPECT_TRUE(TheTestHost().keysStored.empty());
 }
 
+// A picture the module should hold but that cannot be had now (missing, or
+// memory ran out while loading or stretching it) fails the step, so that its
+// empty mask is kept neither as the image nor, through a frame, as the frame.
+// Without a name or a module there is nothing to draw, and that is no failure.
 TEST_F(LeaderImageTest, APictureThatCannotBeHadLeavesTheFrameAlone) {
   UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
   const std::vector<std::uint8_t> before = testing::Snapshot(frame.get());
-  EXPECT_EQ(Draw("nine", kInk, true), resultOk);
+  EXPECT_EQ(Draw("nine", kInk, true), resultDrawFailed);
   EXPECT_EQ(Draw(nullptr, kInk, true), resultOk);
   {
     FrameDrawContext context(frame.get());
     gdi::testing::FailNextCreateCompatibleDC();  // the picture's own context
-    EXPECT_EQ(DrawLeaderImage(context, "four", 0x010203, true), resultOk);
+    EXPECT_EQ(DrawLeaderImage(context, "four", 0x010203, true), resultDrawFailed);
   }
+  EXPECT_EQ(TheTestHost().keysStored, std::vector<std::string>{ComputeImageKey(nullptr, 64, 36, true, kInk).text});
   RecordModuleHandle(nullptr);
   EXPECT_EQ(Draw("four", kInk, true), resultOk);
   EXPECT_EQ(testing::Snapshot(frame.get()), before);

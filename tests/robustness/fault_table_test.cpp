@@ -228,8 +228,8 @@ TEST_F(CallFaults, EachFaultHasItsOutcome) {
 }
 
 // Memory runs out at every allocation of a frame in turn: each answers that
-// code (or 4 where a drawing resource could not be had), or, once the frame
-// needs no more, the frame itself.
+// code (or 4 where a drawing resource could not be had), or 0 with the right
+// frame where the allocation was one the frame could do without.
 TEST_F(CallFaults, MemoryRunningOutInsideAFrame) {
   for (const std::int32_t time : {kPlain, kNumeral, kSweep}) {
     SCOPED_TRACE(time);
@@ -243,14 +243,13 @@ TEST_F(CallFaults, MemoryRunningOutInsideAFrame) {
       bool refused = false;
       const Outcome got = RenderAt(host->context(), time, frame.get(), succeed, &refused);
       EXPECT_TRUE(Counts{} == before) << "after " << succeed << " allocations";
-      if (refused) {
-        EXPECT_TRUE(got.result == resultOutOfMemory || got.result == resultDrawFailed)
-            << got.result << " after " << succeed << " allocations";
+      if (got.result == resultOk) {
+        EXPECT_EQ(Snapshot(frame.get()), Snapshot(reference.get())) << "after " << succeed << " allocations";
       } else {
-        EXPECT_EQ(got.result, resultOk);
-        EXPECT_EQ(Snapshot(frame.get()), Snapshot(reference.get()));
-        completed = true;
+        EXPECT_TRUE(refused && (got.result == resultOutOfMemory || got.result == resultDrawFailed))
+            << got.result << " after " << succeed << " allocations";
       }
+      completed = !refused;
     }
     ThreadHostFaults() = {};
     EXPECT_TRUE(completed) << "the frame needs more allocations than the test tries";

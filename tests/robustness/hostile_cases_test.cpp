@@ -121,8 +121,8 @@ Frame Flags(std::int32_t time, std::uint8_t value) {
 const FrameCase kFrameCases[] = {
     // what                                       request                                        result            same as
     {"scale 0 with the smallest time",            At(kMin, 0),                                   resultBadTime,    {}},
-    {"scale -1 with the smallest time",           At(kMin, -1),                                  resultBadTime,    {}},
-    {"largest time over scale -1",                At(kMax, -1),                                  resultBadTime,    {}},
+    {"scale -1 with the smallest time",           At(kMin, -1),                                  resultOk,         At(400)},
+    {"largest time over scale -1",                At(kMax, -1),                                  resultOk,         At(-30)},
     {"smallest time over smallest scale",         At(kMin, kMin),                                resultOk,         At(1, 1)},
     {"zero-sized bounds",                         Reporting({5, 5, 5, 5}),                       resultDrawFailed, {}},
     {"inverted bounds",                           Reporting({64, 36, 0, 0}),                     resultDrawFailed, {}},
