@@ -49,11 +49,7 @@ host::FrixRef MakeMask(FrameDrawContext& context, const char* name, bool isNumer
     return mask;
   }
   const std::span<std::uint8_t> bytes = MaskBytes(mask.get(), byteCount);
-  if (bytes.empty()) {
-    mask.reset();
-    return mask;
-  }
-  RasterizeLeaderImage(context, name, bytes, isNumeral);
+  if (bytes.empty() || !RasterizeLeaderImage(context, name, bytes, isNumeral)) mask.reset();
   return mask;
 }
 
@@ -91,14 +87,17 @@ host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, s
           TruncateToInt32(scaledHeight)};
 }
 
-void RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
+bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
   host::ClearRaster(context.dc(), 4 * context.width(), 4 * context.height());
-  if (const host::RasterBitmap picture = host::LoadPicture(RecordedModuleHandle(), name)) {
+  const host::LoadedPicture picture = host::LoadPicture(RecordedModuleHandle(), name);
+  if (picture.bitmap) {
     const host::RasterRect place =
-        ImageRectangle(host::MeasurePicture(picture.get()), context.width(), context.height(), isNumeral);
-    host::StretchPicture(context.dc(), picture.get(), place);
+        ImageRectangle(host::MeasurePicture(picture.bitmap.get()), context.width(), context.height(), isNumeral);
+    if (!host::StretchPicture(context.dc(), picture.bitmap.get(), place)) return false;
+  } else if (!picture.noSuchPicture) {
+    return false;
   }
-  host::ReadRasterBits(context.maskBitmap(), mask);
+  return host::ReadRasterBits(context.maskBitmap(), mask);
 }
 
 std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral) {
@@ -107,6 +106,7 @@ std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::u
   const auto byteCount = static_cast<std::size_t>(context.maskByteCount());
   host::FrixRef mask = FetchMask(cache, key, byteCount);
   if (!mask) {
+    // A mask that could not be made is not stored, so the next frame tries again.
     mask = MakeMask(context, name, isNumeral);
     if (!mask) return resultDrawFailed;
     if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
