@@ -72,7 +72,6 @@ TEST(LoadBitmapTest, AModuleWithoutResourcesCannotLoadPictures) {
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
 }
 
-#ifdef TALLY_MODULE_PATH
 // The artwork bound into the built module, loaded as the image step loads it.
 TEST(LoadBitmapTest, TheModuleHoldsEveryLeaderPicture) {
   // Kept loaded to the end: unloading it would leave the leak checker unable
@@ -101,7 +100,6 @@ TEST(LoadBitmapTest, TheModuleHoldsEveryLeaderPicture) {
     EXPECT_EQ(info.bmHeight, picture.height) << picture.name;
   }
 }
-#endif
 
 }  // namespace
 }  // namespace gdi
