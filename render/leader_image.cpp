@@ -14,6 +14,11 @@ namespace {
 
 constinit SuiteSlot<FrixCreatorSuite> frixCreatorSuite{kFrixCreatorSuiteName, kFrixCreatorSuiteVersion};
 
+// A mask is a raw block of the creator suite: this access, the private raw
+// format, and 1 for each of the four layout numbers a block has no use for.
+constexpr std::int32_t kRawBlockAccess = 2;
+constexpr std::int32_t kNoLayout = 1;
+
 // Truncates toward zero; a numeral picture of odd proportions can ask for
 // more than 32 bits, and the raster clips whatever lies outside it anyway.
 std::int32_t TruncateToInt32(double value) {
@@ -44,7 +49,8 @@ host::FrixRef MakeMask(FrameDrawContext& context, const char* name, bool isNumer
   const FrixCreatorSuite* creator = frixCreatorSuite.Fetch();
   if (creator == nullptr) return mask;
   const auto byteCount = static_cast<std::uint32_t>(context.maskByteCount());
-  if (creator->CreateRawFrix(mask.out(), 2, kFrixRawPixelFormat, 1, 1, 1, 1, byteCount) != 0) {
+  if (creator->CreateRawFrix(mask.out(), kRawBlockAccess, kFrixRawPixelFormat, kNoLayout, kNoLayout, kNoLayout,
+                             kNoLayout, byteCount) != 0) {
     mask.reset();
     return mask;
   }
