@@ -75,9 +75,10 @@ MaskBounds FramePixelsUnder(const host::RasterRect& place, std::int32_t width, s
 // to measure and spares the blend most of the mask; a card covers the frame.
 MaskBounds ImageBounds(const char* name, std::int32_t width, std::int32_t height, bool isNumeral) {
   if (!isNumeral) return {};
-  const host::RasterBitmap picture = host::LoadPicture(RecordedModuleHandle(), name);
-  if (!picture) return {};
-  return FramePixelsUnder(ImageRectangle(host::MeasurePicture(picture.get()), width, height, true), width, height);
+  const host::LoadedPicture picture = host::LoadPicture(RecordedModuleHandle(), name);
+  if (!picture.bitmap) return {};
+  return FramePixelsUnder(ImageRectangle(host::MeasurePicture(picture.bitmap.get()), width, height, true), width,
+                          height);
 }
 
 }  // namespace
