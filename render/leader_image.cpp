@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "entry/module_state.h"
 #include "entry/result_codes.h"
 #include "render/image_blend.h"
+#include "render/making_gate.h"
 #include "render/raw_block.h"
 #include "timeline/frame_cache.h"
 
@@ -114,10 +116,17 @@ std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::u
   const auto byteCount = static_cast<std::size_t>(context.maskByteCount());
   host::FrixRef mask = FetchMask(cache, key, byteCount);
   if (!mask) {
-    // A mask that could not be made is not stored, so the next frame tries again.
-    mask = MakeMask(context, name, isNumeral);
-    if (!mask) return resultDrawFailed;
-    if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
+    MakingGate::Turn turn;
+    if (cache != nullptr) {
+      turn = TheMakingGate().Enter(key);
+      if (turn.waited()) mask = FetchMask(cache, key, byteCount);
+    }
+    if (!mask) {
+      // A mask that could not be made is not stored, so the next frame tries again.
+      mask = MakeMask(context, name, isNumeral);
+      if (!mask) return resultDrawFailed;
+      if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
+    }
   }
   BlendImageMask(context.frame(), RawBlockBytes(mask.get(), byteCount), context.maskRowBytes(), context.width(),
                  context.height(), color, ImageBounds(name, context.width(), context.height(), isNumeral));

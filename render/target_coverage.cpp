@@ -6,6 +6,7 @@
 #include "render/countdown_geometry.h"
 #include "render/countdown_graphics.h"
 #include "render/frame_geometry.h"
+#include "render/making_gate.h"
 #include "render/raw_block.h"
 #include "timeline/frame_cache.h"
 
@@ -78,6 +79,36 @@ bool CollectRuns(const std::vector<std::uint8_t>& pixels, std::int32_t width, st
     }
   }
   return true;
+}
+
+// The coverage kept under key, its block held in block; nothing on a miss or
+// when what is kept there is not a coverage of this frame's size.
+std::optional<TargetCoverage> FetchCoverage(const FrixCacheSuite* cache, const LeaderFrameKey& key,
+                                            const FrameDrawContext& context, host::FrixRef& block) {
+  block.reset();
+  cache->FetchFrame(key.text, block.out());
+  if (!block) return std::nullopt;
+  return TargetCoverage::Read(RawBlockBytes(block.get(), frixGetDataSize(block.get())), context.width(),
+                              context.height());
+}
+
+// Captured and stored by one thread at a time; a thread that waited for
+// another fetches what that one stored.
+std::optional<TargetCoverage> MakeCoverage(const FrixCacheSuite* cache, const LeaderFrameKey& key,
+                                           FrameDrawContext& context, host::FrixRef& block) {
+  const MakingGate::Turn turn = TheMakingGate().Enter(key);
+  if (turn.waited()) {
+    if (std::optional<TargetCoverage> coverage = FetchCoverage(cache, key, context, block)) return coverage;
+  }
+  const std::optional<std::vector<std::uint8_t>> captured = CaptureTargetCoverage(context);
+  if (!captured) return std::nullopt;
+  block = NewRawBlock(static_cast<std::uint32_t>(captured->size()));
+  if (!block) return std::nullopt;
+  const std::span<std::uint8_t> bytes = RawBlockBytes(block.get(), captured->size());
+  std::copy(captured->begin(), captured->end(), bytes.begin());
+  std::optional<TargetCoverage> coverage = TargetCoverage::Read(bytes, context.width(), context.height());
+  if (coverage) cache->StoreFrame(key.text, block.get());
+  return coverage;
 }
 
 }  // namespace
@@ -192,21 +223,9 @@ bool LayCachedTarget(FrameDrawContext& context, std::uint32_t lineColor, std::ui
   const LeaderFrameKey key =
       ComputeTargetKey(context.width(), context.height(), frixGetPixelAspectRatio(context.frame()));
   host::FrixRef block;
-  cache->FetchFrame(key.text, block.out());
-  std::optional<TargetCoverage> coverage;
-  if (block) coverage = TargetCoverage::Read(RawBlockBytes(block.get(), frixGetDataSize(block.get())),
-                                             context.width(), context.height());
-  if (!coverage) {
-    const std::optional<std::vector<std::uint8_t>> captured = CaptureTargetCoverage(context);
-    if (!captured) return false;
-    block = NewRawBlock(static_cast<std::uint32_t>(captured->size()));
-    if (!block) return false;
-    const std::span<std::uint8_t> bytes = RawBlockBytes(block.get(), captured->size());
-    std::copy(captured->begin(), captured->end(), bytes.begin());
-    coverage = TargetCoverage::Read(bytes, context.width(), context.height());
-    if (!coverage) return false;
-    cache->StoreFrame(key.text, block.get());
-  }
+  std::optional<TargetCoverage> coverage = FetchCoverage(cache, key, context, block);
+  if (!coverage) coverage = MakeCoverage(cache, key, context, block);
+  if (!coverage) return false;
   LayTargetCoverage(*coverage, context, lineColor, targetColor);
   return true;
 }
