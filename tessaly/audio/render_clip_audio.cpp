@@ -16,7 +16,7 @@
 namespace tessaly {
 namespace {
 
-// The audio does not depend on the picture's rate; any valid one will do.
+// The WAV export asks at one rate; the sound is meant not to depend on it.
 constexpr std::int32_t kTimeScale = 30;
 constexpr std::int32_t kFrameDuration = 1;
 
@@ -82,11 +82,12 @@ struct ClipAudio {
   void* plan;
 };
 
-std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, float sampleRate, std::string* error) {
+std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, ClipRate rate, float sampleRate,
+                                      std::string* error) {
   namespace clip = records::ClipDescription;
   Record<clip::size> description;
-  records::Write<clip::timeScale>(description.data(), kTimeScale);
-  records::Write<clip::frameDuration>(description.data(), kFrameDuration);
+  records::Write<clip::timeScale>(description.data(), rate.timeScale);
+  records::Write<clip::frameDuration>(description.data(), rate.frameDuration);
   records::Write<clip::sampleRate>(description.data(), sampleRate);
   const std::int32_t answer = entry(selDescribeClip, context, nullptr, description.data());
   if (answer != 0) {
@@ -115,13 +116,27 @@ bool RenderSpan(ImportEntryFn entry, void* context, const LeaderSettingsBytes& s
   return true;
 }
 
-bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, void* plan,
-                 std::int64_t duration, FloatWavFile& wav, std::string* error) {
+// Describes the clip, hands each chunk of its whole track to take, and
+// returns the plan on every path.
+template <class Take>
+bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, ClipRate rate,
+                 float sampleRate, Take take, std::string* error) {
+  const std::optional<ClipAudio> clip = DescribeClip(entry, context, rate, sampleRate, error);
+  if (!clip) return false;
+  PlanLease lease(entry, context, clip->plan);
+  if (clip->duration < 0) {
+    SetError(error, SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration));
+    return false;
+  }
   std::vector<float> chunk(kAudioChunkSamples);
-  for (std::int64_t first = 0; first < duration; first += kAudioChunkSamples) {
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kAudioChunkSamples, duration - first));
+  for (std::int64_t first = 0; first < clip->duration; first += kAudioChunkSamples) {
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kAudioChunkSamples, clip->duration - first));
     const std::span<float> out(chunk.data(), count);
-    if (!RenderSpan(entry, context, settings, plan, first, out, error) || !wav.Append(out, error)) return false;
+    if (!RenderSpan(entry, context, settings, lease.plan(), first, out, error) || !take(out, error)) return false;
+  }
+  if (const std::int32_t answer = lease.Return(); answer != 0) {
+    SetError(error, SelectorFailure(selDisposePlan, answer));
+    return false;
   }
   return true;
 }
@@ -137,21 +152,20 @@ bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsByt
   }
   std::optional<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate), error);
   if (!wav) return false;
+  const auto append = [&wav](std::span<const float> samples, std::string* why) { return wav->Append(samples, why); };
+  return RenderTrack(entry, context, settings, {kTimeScale, kFrameDuration}, sampleRate, append, error) &&
+         wav->Commit(error);
+}
 
-  const std::optional<ClipAudio> clip = DescribeClip(entry, context, sampleRate, error);
-  if (!clip) return false;
-  PlanLease lease(entry, context, clip->plan);
-  if (clip->duration < 0) {
-    SetError(error, SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration));
-    return false;
-  }
-  if (!RenderTrack(entry, context, settings, lease.plan(), clip->duration, *wav, error)) return false;
-
-  if (const std::int32_t answer = lease.Return(); answer != 0) {
-    SetError(error, SelectorFailure(selDisposePlan, answer));
-    return false;
-  }
-  return wav->Commit(error);
+std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
+                                                    ClipRate rate, float sampleRate, std::string* error) {
+  std::vector<float> samples;
+  const auto append = [&samples](std::span<const float> chunk, std::string*) {
+    samples.insert(samples.end(), chunk.begin(), chunk.end());
+    return true;
+  };
+  if (!RenderTrack(entry, context, settings, rate, sampleRate, append, error)) return std::nullopt;
+  return samples;
 }
 
 }  // namespace tessaly

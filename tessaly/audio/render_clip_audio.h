@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/tessaly_sdk/importer.h"
 
@@ -17,6 +19,12 @@ using LeaderSettingsBytes = std::array<std::uint8_t, 24>;
 // Samples asked for per audio request.
 inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 
+// The picture rate the clip is described at (selector 37).
+struct ClipRate {
+  std::int32_t timeScale;
+  std::int32_t frameDuration;
+};
+
 // Describes the clip at sampleRate (selector 37), fetches its audioDuration
 // samples in chunks (selector 25) and hands the plan back (selector 9) on
 // every path once it exists. True once wavPath holds the whole track. On
@@ -24,6 +32,10 @@ inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 // and wavPath is as it was before the call.
 bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
                      const std::string& wavPath, std::string* error);
+
+// The same requests for a clip described at rate, the samples kept in memory.
+std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
+                                                    ClipRate rate, float sampleRate, std::string* error);
 
 }  // namespace tessaly
 
