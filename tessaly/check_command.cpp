@@ -32,6 +32,7 @@ int RunCheck(const CommandLine& line) {
     return kExitUsage;
   }
   const std::string& path = line.arguments[0];
+  media::ShowLibavMessages(line.verbose);
   std::string why;
   const auto media = media::ReadMedia(path, {line.videoStream, line.audioStream}, &why);
   if (!media) return Refuse(line, path, why);

@@ -24,9 +24,15 @@ inline void FreeCodec(AVCodecContext* context) { avcodec_free_context(&context);
 inline void FreeFrame(AVFrame* frame) { av_frame_free(&frame); }
 inline void FreePacket(AVPacket* packet) { av_packet_free(&packet); }
 inline void FreeResampler(SwrContext* context) { swr_free(&context); }
+// An output file's context, with the file it opened.
+inline void CloseOutput(AVFormatContext* context) {
+  if (!(context->oformat->flags & AVFMT_NOFILE)) avio_closep(&context->pb);
+  avformat_free_context(context);
+}
 }  // namespace release
 
 using InputFormat = kelcore::utility::UniqueHandle<AVFormatContext*, &release::CloseInput>;
+using OutputFormat = kelcore::utility::UniqueHandle<AVFormatContext*, &release::CloseOutput>;
 using CodecContext = kelcore::utility::UniqueHandle<AVCodecContext*, &release::FreeCodec>;
 using FramePtr = kelcore::utility::UniqueHandle<AVFrame*, &release::FreeFrame>;
 using PacketPtr = kelcore::utility::UniqueHandle<AVPacket*, &release::FreePacket>;

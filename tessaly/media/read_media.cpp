@@ -18,7 +18,7 @@ const char* KindName(AVMediaType kind) { return kind == AVMEDIA_TYPE_VIDEO ? "vi
 int ChooseStream(AVFormatContext* format, AVMediaType kind, int wanted, std::string* why) {
   if (wanted >= 0) {
     if (wanted >= static_cast<int>(format->nb_streams) || format->streams[wanted]->codecpar->codec_type != kind) {
-      *why = "stream " + std::to_string(wanted) + " is not a " + KindName(kind) + " stream";
+      *why = "stream " + std::to_string(wanted) + " is not " + (kind == AVMEDIA_TYPE_VIDEO ? "a video" : "an audio") + " stream";
       return -1;
     }
     return wanted;
@@ -136,6 +136,8 @@ bool Drain(AVCodecContext* decoder, AVFrame* frame, Sink& sink, double until) {
 }
 
 }  // namespace
+
+void ShowLibavMessages(bool show) { av_log_set_level(show ? AV_LOG_INFO : AV_LOG_QUIET); }
 
 std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions& options, std::string* why) {
   InputFormat format;

@@ -16,6 +16,10 @@ struct ReadOptions {
   double seconds = 72;   // how far into the file to decode
 };
 
+// libav's own messages on standard error: off unless asked for, so that a
+// damaged file gives the one line the command prints.
+void ShowLibavMessages(bool show);
+
 // Nothing and one line why when the file cannot be read or lacks a stream.
 // A file that breaks off or holds damaged packets gives what decoded.
 std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions& options, std::string* why);
