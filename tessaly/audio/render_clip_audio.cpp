@@ -16,10 +16,6 @@
 namespace tessaly {
 namespace {
 
-// The WAV export asks at one rate; the sound is meant not to depend on it.
-constexpr std::int32_t kTimeScale = 30;
-constexpr std::int32_t kFrameDuration = 1;
-
 struct SelectorName {
   std::int32_t selector;
   const char* name;
@@ -82,10 +78,11 @@ struct ClipAudio {
   void* plan;
 };
 
-std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, ClipRate rate, float sampleRate,
+std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, FrameRate rate, float sampleRate,
                                       std::string* error) {
   namespace clip = records::ClipDescription;
   Record<clip::size> description;
+  // The cues follow the picture's frames, so the clip is described at its own rate.
   records::Write<clip::timeScale>(description.data(), rate.timeScale);
   records::Write<clip::frameDuration>(description.data(), rate.frameDuration);
   records::Write<clip::sampleRate>(description.data(), sampleRate);
@@ -119,7 +116,7 @@ bool RenderSpan(ImportEntryFn entry, void* context, const LeaderSettingsBytes& s
 // Describes the clip, hands each chunk of its whole track to take, and
 // returns the plan on every path.
 template <class Take>
-bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, ClipRate rate,
+bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
                  float sampleRate, Take take, std::string* error) {
   const std::optional<ClipAudio> clip = DescribeClip(entry, context, rate, sampleRate, error);
   if (!clip) return false;
@@ -143,8 +140,8 @@ bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& 
 
 }  // namespace
 
-bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
-                     const std::string& wavPath, std::string* error) {
+bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
+                     float sampleRate, const std::string& wavPath, std::string* error) {
   // A WAV header carries a whole number of samples per second.
   if (!(sampleRate >= 1.0f && sampleRate < static_cast<float>(std::numeric_limits<int>::max()))) {
     SetError(error, "a sample rate of " + std::to_string(sampleRate) + " cannot be written to a WAV file");
@@ -153,12 +150,12 @@ bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsByt
   std::optional<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate), error);
   if (!wav) return false;
   const auto append = [&wav](std::span<const float> samples, std::string* why) { return wav->Append(samples, why); };
-  return RenderTrack(entry, context, settings, {kTimeScale, kFrameDuration}, sampleRate, append, error) &&
+  return RenderTrack(entry, context, settings, rate, sampleRate, append, error) &&
          wav->Commit(error);
 }
 
 std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
-                                                    ClipRate rate, float sampleRate, std::string* error) {
+                                                    FrameRate rate, float sampleRate, std::string* error) {
   std::vector<float> samples;
   const auto append = [&samples](std::span<const float> chunk, std::string*) {
     samples.insert(samples.end(), chunk.begin(), chunk.end());

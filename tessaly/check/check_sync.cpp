@@ -29,11 +29,11 @@ std::optional<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& 
     return std::nullopt;
   }
   const DecodedAudio& audio = media.audio;
-  const BlipTemplate templates[] = {{reference.Blip(kFirstCountSecond), 1000}, {reference.Blip(kLastCountSecond), 2000}};
+  const BlipTemplate templates[] = {{reference.Blip(kFirstCountdownSecond), 1000}, {reference.Blip(kLastCountdownSecond), 2000}};
 
   SyncReport report{*picture, {}, tolerance, true};
-  for (int second = kFirstCountSecond; second <= kLastCountSecond; ++second) {
-    const auto frame = picture->countFrames[static_cast<std::size_t>(second - kFirstCountSecond)];
+  for (int second = kFirstCountdownSecond; second <= kLastCountdownSecond; ++second) {
+    const auto frame = picture->countFrames[static_cast<std::size_t>(second - kFirstCountdownSecond)];
     if (!frame) continue;
     const double frameStart = media.video.pictures[static_cast<std::size_t>(*frame)].start;
     const double atFrame = (frameStart - audio.start) * audio.sampleRate;

@@ -45,10 +45,10 @@ bool SamePicture(const Thumbnail& a, const Thumbnail& b) {
 // and each sweep half way round.
 std::vector<std::int64_t> AnchorFrames(FrameRate rate) {
   std::vector<std::int64_t> anchors;
-  for (int second = kFirstCountSecond; second <= kLastCountSecond; ++second) {
+  for (int second = kFirstCountdownSecond; second <= kLastCountdownSecond; ++second) {
     const std::int64_t first = FirstFrameOfSecond(second, rate);
-    if (second > kFirstCountSecond) anchors.push_back(first);  // the 8's first frame shows the start card
-    if (second < kLastCountSecond) anchors.push_back((first + FirstFrameOfSecond(second + 1, rate)) / 2);
+    if (second > kFirstCountdownSecond) anchors.push_back(first);  // the 8's first frame shows the start card
+    if (second < kLastCountdownSecond) anchors.push_back((first + FirstFrameOfSecond(second + 1, rate)) / 2);
   }
   return anchors;
 }
@@ -196,14 +196,14 @@ std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderRefer
 
   const EventFinder finder(video, reference, leader.levels);
   std::int64_t from = 0;
-  for (int second = kFirstCountSecond; second <= kLastCountSecond; ++second) {
+  for (int second = kFirstCountdownSecond; second <= kLastCountdownSecond; ++second) {
     const std::int64_t frame = FirstFrameOfSecond(second, video.rate);
-    auto& shown = leader.countFrames[static_cast<std::size_t>(second - kFirstCountSecond)];
+    auto& shown = leader.countFrames[static_cast<std::size_t>(second - kFirstCountdownSecond)];
     shown = finder.FirstShowing(frame, leader.firstFrame + frame, from);
     if (shown) from = *shown + 1;
   }
   if (const auto two = leader.countFrames.back()) {
-    const std::int64_t last = FirstFrameOfSecond(kLastCountSecond, video.rate);
+    const std::int64_t last = FirstFrameOfSecond(kLastCountdownSecond, video.rate);
     const std::int64_t black = finder.NextChange(last);
     leader.blackFrame = finder.FirstShowing(black, *two + (black - last), *two + 1);
   }

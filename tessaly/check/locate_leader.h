@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tessaly/check/decoded_media.h"
-#include "tessaly/check/leader_clock.h"
+#include "tessaly/check/count_frames.h"
 #include "tessaly/check/leader_reference.h"
 
 namespace tessaly::check {

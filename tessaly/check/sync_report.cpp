@@ -19,8 +19,8 @@ std::string RateText(FrameRate rate) {
 
 double Milliseconds(double seconds) { return seconds * 1000; }
 
-// Under half a sample the sound starts on the frame as exactly as it can.
-bool OnTheFrame(const BlipOffset& blip, int sampleRate) { return std::abs(blip.offset) * sampleRate < 0.5; }
+// What rounds to nothing in the table is printed as +0, not as -0.
+double Tidy(double value, double unit) { return std::abs(value) < unit / 2 ? 0.0 : value; }
 
 std::string Verdict(const SyncReport& report, FrameRate rate) {
   std::size_t beyond = 0;
@@ -55,10 +55,9 @@ std::string ReportText(const std::string& path, const DecodedMedia& media, const
                   audio.layout.c_str());
   text += "numeral   frame   picture s    blip s    channel       ms   samples   frames\n";
   for (const BlipOffset& blip : report.blips) {
-    const double samples = blip.offset * audio.sampleRate;
     text += Printed("%7d %7lld %11.6f %9.6f %7d %+10.3f %+9.1f %+8.3f\n", blip.numeral, static_cast<long long>(blip.frame),
-                    blip.frameStart, blip.onset, blip.channel + 1, Milliseconds(blip.offset),
-                    OnTheFrame(blip, audio.sampleRate) ? 0.0 : samples, blip.offset * fps);
+                    blip.frameStart, blip.onset, blip.channel + 1, Tidy(Milliseconds(blip.offset), 0.001),
+                    Tidy(blip.offset * audio.sampleRate, 0.1), Tidy(blip.offset * fps, 0.001));
   }
   if (report.picture.blackFrame)
     text += Printed("black after the 2 from frame %lld (%.6f s)\n", static_cast<long long>(*report.picture.blackFrame),
@@ -72,7 +71,7 @@ nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, co
   nlohmann::json numerals = nlohmann::json::array();
   for (std::size_t i = 0; i < report.picture.countFrames.size(); ++i) {
     const auto frame = report.picture.countFrames[i];
-    numerals.push_back({{"numeral", NumeralOfSecond(kFirstCountSecond + static_cast<int>(i))},
+    numerals.push_back({{"numeral", NumeralOfSecond(kFirstCountdownSecond + static_cast<int>(i))},
                         {"frame", frame ? nlohmann::json(*frame) : nlohmann::json()},
                         {"time", frame ? nlohmann::json(video.pictures[static_cast<std::size_t>(*frame)].start)
                                        : nlohmann::json()}});

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessaly/check/leader_clock.h"
+#include "tessaly/check/count_frames.h"
 #include "tessaly/check/sync_report.h"
 #include "tessaly/media/read_media.h"
 #include "tessaly/module_leader_reference.h"
@@ -66,8 +66,8 @@ class CheckSyncTest : public ::testing::Test {
     const check::SyncReport& report = *checked.report;
     const FrameRate rate = spec.rate;
     EXPECT_EQ(report.picture.firstFrame, truth.leadInFrames);
-    for (int second = check::kFirstCountSecond; second <= check::kLastCountSecond; ++second)
-      EXPECT_EQ(report.picture.countFrames[static_cast<std::size_t>(second - check::kFirstCountSecond)],
+    for (int second = check::kFirstCountdownSecond; second <= check::kLastCountdownSecond; ++second)
+      EXPECT_EQ(report.picture.countFrames[static_cast<std::size_t>(second - check::kFirstCountdownSecond)],
                 truth.leadInFrames + check::FirstFrameOfSecond(second, rate))
           << "the " << check::NumeralOfSecond(second);
     EXPECT_EQ(report.picture.blackFrame, *report.picture.countFrames.back() + blackAfterTwo);
@@ -76,7 +76,7 @@ class CheckSyncTest : public ::testing::Test {
     bool trulyInSync = true;
     EXPECT_EQ(report.blips.size(), spec.cueAll ? 7u : 1u);
     for (const check::BlipOffset& blip : report.blips) {
-      const auto onset = truth.blipOnsets[static_cast<std::size_t>(blip.second - check::kFirstCountSecond)];
+      const auto onset = truth.blipOnsets[static_cast<std::size_t>(blip.second - check::kFirstCountdownSecond)];
       const double frameStart =
           static_cast<double>(truth.leadInFrames + check::FirstFrameOfSecond(blip.second, rate)) * rate.frameDuration /
           rate.timeScale;
@@ -123,7 +123,14 @@ TEST_P(RenderedFile, IsFoundAndMeasuredAsMade) {
   spec.aspect = c.aspect;
   spec.videoEncoder = c.videoEncoder;
   spec.audioEncoder = c.audioEncoder;
-  ExpectMeasured(spec, c.samples, c.blackAfterTwo);
+  const Checked checked = ExpectMeasured(spec, c.samples, c.blackAfterTwo);
+  ASSERT_TRUE(checked.report);
+  // The module starts each blip on the first sample of its numeral's frame.
+  EXPECT_TRUE(checked.report->inSync);
+  for (const check::BlipOffset& blip : checked.report->blips) {
+    EXPECT_GT(blip.offset * spec.sampleRate, -c.samples) << "the " << blip.numeral;
+    EXPECT_LT(blip.offset * spec.sampleRate, 1 + c.samples) << "the " << blip.numeral;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,7 @@ extern "C" {
 #include <stdexcept>
 
 #include "tessaly/audio/render_clip_audio.h"
-#include "tessaly/check/leader_clock.h"
+#include "tessaly/check/count_frames.h"
 #include "tessaly/frame_buffer.h"
 #include "tessaly/media/av_handles.h"
 
@@ -225,7 +225,7 @@ LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileSpec& spec) {
                                      {rate.timeScale, rate.frameDuration}, static_cast<float>(spec.sampleRate), &why);
     if (!samples) throw std::runtime_error(why);
     sound = std::move(*samples);
-    for (int second = check::kFirstCountSecond; second <= check::kLastCountSecond; ++second) {
+    for (int second = check::kFirstCountdownSecond; second <= check::kLastCountdownSecond; ++second) {
       auto i = static_cast<std::size_t>(second * spec.sampleRate - spec.sampleRate / 4);
       while (i < sound.size() && sound[i] == 0.0f) ++i;
       truth.blipOnsets.push_back(i < sound.size() ? static_cast<std::int64_t>(i) - 1 : -1);
