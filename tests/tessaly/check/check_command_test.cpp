@@ -31,18 +31,8 @@ std::string Slurp(const fs::path& path) {
   return text.str();
 }
 
-class CheckCommandTest : public ::testing::Test {
+class CheckCommandTest : public testing::LeaderFileTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    session_ = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes, &why);
-    ASSERT_TRUE(session_) << why;
-    folder_ = fs::temp_directory_path() / ("tally-check-cli-" + std::to_string(getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 
   std::string Make(const std::string& name, LeaderFileSpec spec) {
     spec.path = PathOf(name);
@@ -58,8 +48,6 @@ class CheckCommandTest : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(PathOf("out")), Slurp(PathOf("err"))};
   }
 
-  std::unique_ptr<HostSession> session_;
-  fs::path folder_;
 };
 
 TEST_F(CheckCommandTest, AnInSyncLeaderExitsZeroWithItsSummary) {

@@ -22,18 +22,8 @@ namespace fs = std::filesystem;
 using testing::LeaderFileSpec;
 using testing::LeaderTruth;
 
-class CheckSyncTest : public ::testing::Test {
+class CheckSyncTest : public testing::LeaderFileTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    session_ = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes, &why);
-    ASSERT_TRUE(session_) << why;
-    folder_ = fs::temp_directory_path() / ("tally-check-" + std::to_string(getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 
   struct Checked {
     check::DecodedMedia media;
@@ -90,8 +80,6 @@ class CheckSyncTest : public ::testing::Test {
     return checked;
   }
 
-  std::unique_ptr<HostSession> session_;
-  fs::path folder_;
 };
 
 // Lossless sound is measured to a tenth of a sample; AAC within half a millisecond.

@@ -5,6 +5,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -300,5 +302,17 @@ LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileSpec& spec) {
   Check(av_write_trailer(format.get()), "trailer");
   return truth;
 }
+
+void LeaderFileTest::SetUp() {
+  std::string why;
+  session_ = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes, &why);
+  ASSERT_TRUE(session_) << why;
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  folder_ = std::filesystem::temp_directory_path() /
+            ("tally-" + std::string(test->test_suite_name()) + "-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder_);
+}
+
+void LeaderFileTest::TearDown() { std::filesystem::remove_all(folder_); }
 
 }  // namespace tessaly::testing

@@ -5,12 +5,16 @@
 #define TESTS_TESSALY_CHECK_LEADER_FILE_MAKER_H
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tessaly/command_line.h"
 #include "tessaly/host_session.h"
+
+#include <gtest/gtest.h>
 
 namespace tessaly::testing {
 
@@ -41,6 +45,17 @@ struct LeaderTruth {
 
 // Writes the file; throws std::runtime_error with why when libav refuses.
 LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileSpec& spec);
+
+// A test with the real module loaded and a folder of its own for the files it makes.
+class LeaderFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+  std::unique_ptr<HostSession> session_;
+  std::filesystem::path folder_;
+};
 
 }  // namespace tessaly::testing
 
