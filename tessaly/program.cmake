@@ -1,7 +1,13 @@
 # The tessaly program: the host's own code plus its libraries.
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+find_package(CLI11 CONFIG REQUIRED)
+
 add_library(tessaly_host STATIC
   audio_command.cpp
-  command_line.cpp
+  cli/command_line.cpp
+  cli/units.cpp
+  clip_length.cpp
+  commands.cpp
   frame_buffer.cpp
   frame_command.cpp
   host_services.cpp
@@ -10,6 +16,8 @@ add_library(tessaly_host STATIC
   info_command.cpp
   leader_settings_file.cpp
   loaded_module.cpp
+  output/output_names.cpp
+  output/partial_file.cpp
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
@@ -17,8 +25,9 @@ add_library(tessaly_host STATIC
 )
 tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSION}")
 target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration tessaly_audio
-                      PkgConfig::CAIRO
+                      PkgConfig::CAIRO PkgConfig::SPNG CLI11::CLI11
                       nlohmann_json::nlohmann_json dl)
 
 add_executable(tessaly main.cpp)

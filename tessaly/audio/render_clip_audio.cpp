@@ -116,17 +116,35 @@ bool RenderSpan(ImportEntryFn entry, void* context, const LeaderSettingsBytes& s
 }
 
 bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, void* plan,
-                 std::int64_t duration, FloatWavFile& wav, std::string* error) {
-  std::vector<float> chunk(kAudioChunkSamples);
-  for (std::int64_t first = 0; first < duration; first += kAudioChunkSamples) {
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kAudioChunkSamples, duration - first));
-    const std::span<float> out(chunk.data(), count);
-    if (!RenderSpan(entry, context, settings, plan, first, out, error) || !wav.Append(out, error)) return false;
+                 std::span<float> track, std::string* error) {
+  for (std::size_t first = 0; first < track.size(); first += kAudioChunkSamples) {
+    const std::size_t count = std::min<std::size_t>(kAudioChunkSamples, track.size() - first);
+    if (!RenderSpan(entry, context, settings, plan, static_cast<std::int64_t>(first), track.subspan(first, count), error))
+      return false;
   }
   return true;
 }
 
 }  // namespace
+
+std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context,
+                                                    const LeaderSettingsBytes& settings, float sampleRate,
+                                                    std::string* error) {
+  const std::optional<ClipAudio> clip = DescribeClip(entry, context, sampleRate, error);
+  if (!clip) return std::nullopt;
+  PlanLease lease(entry, context, clip->plan);
+  if (clip->duration <= 0 || clip->duration > std::numeric_limits<std::int32_t>::max()) {
+    SetError(error, SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration));
+    return std::nullopt;
+  }
+  std::vector<float> track(static_cast<std::size_t>(clip->duration));
+  if (!RenderTrack(entry, context, settings, lease.plan(), track, error)) return std::nullopt;
+  if (const std::int32_t answer = lease.Return(); answer != 0) {
+    SetError(error, SelectorFailure(selDisposePlan, answer));
+    return std::nullopt;
+  }
+  return track;
+}
 
 bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
                      const std::string& wavPath, std::string* error) {
@@ -137,21 +155,8 @@ bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsByt
   }
   std::optional<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate), error);
   if (!wav) return false;
-
-  const std::optional<ClipAudio> clip = DescribeClip(entry, context, sampleRate, error);
-  if (!clip) return false;
-  PlanLease lease(entry, context, clip->plan);
-  if (clip->duration < 0) {
-    SetError(error, SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration));
-    return false;
-  }
-  if (!RenderTrack(entry, context, settings, lease.plan(), clip->duration, *wav, error)) return false;
-
-  if (const std::int32_t answer = lease.Return(); answer != 0) {
-    SetError(error, SelectorFailure(selDisposePlan, answer));
-    return false;
-  }
-  return wav->Commit(error);
+  const auto track = RenderClipSamples(entry, context, settings, sampleRate, error);
+  return track && wav->Append(*track, error) && wav->Commit(error);
 }
 
 }  // namespace tessaly

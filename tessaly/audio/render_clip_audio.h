@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/tessaly_sdk/importer.h"
 
@@ -24,6 +26,14 @@ inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 // and wavPath is as it was before the call.
 bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
                      const std::string& wavPath, std::string* error);
+
+// The same track in memory: describes the clip, fetches every sample and
+// hands the plan back; nothing, with *error naming the failed step, if a
+// selector fails or the clip has no audio.
+std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context,
+                                                    const LeaderSettingsBytes& settings, float sampleRate,
+                                                    std::string* error);
+
 
 }  // namespace tessaly
 

@@ -17,8 +17,11 @@ info)
   expect_line "$out" "category:      Importer"
   expect_line "$out" "file type:     LEAD"
   expect_line "$out" "pixel format:  bgrx"
-  expect_line "$out" "331000 units of 1/30000 s at 30000/1001 (330 frames)"
-  expect_line "$out" "485100 samples at 44100 Hz"
+  expect_line "$out" "duration:      11.011 s, 330 frames at 29.97 (30000/1001)"
+  expect_line "$out" "audio:         mono, 32-bit float, 44.1 kHz, 11.000 s"
+  json=$("$tessaly" info "$module" --rate 25 --json)
+  [[ $(jq -r '.duration.frames, .rate.name, .audio.samples' <<<"$json" | tr '\n' ' ') == "275 25 528000 " ]] ||
+    fail "json: $json"
   # The start-up timing lines are the host's log: shown with --verbose only.
   quiet=$("$tessaly" info "$module" 2>&1)
   grep -q StartupTime <<<"$quiet" && fail "log lines without --verbose"
@@ -26,7 +29,10 @@ info)
   expect_line "$loud" "[StartupTime] Start Initializing Tallyreel"
   expect_line "$loud" "[StartupTime] Finish Initializing Tallyreel"
   if "$tessaly" info "$module" "$module" 2>"$work/err"; then fail "info accepted two modules"; fi
-  expect_line "$(cat "$work/err")" "one module at most"
+  [[ $(wc -l <"$work/err") -eq 1 ]] || fail "more than one line: $(cat "$work/err")"
+  # A rate whose 11 seconds do not fit 32 bits is refused, not rendered wrapped.
+  if "$tessaly" info "$module" --rate 2000000000/1 2>"$work/err"; then fail "a wrapped duration was accepted"; fi
+  expect_line "$(cat "$work/err")" "do not fit 32 bits"
   ;;
 plugins)
   cp "$module" "$work/Tallyreel.tsm"
@@ -36,6 +42,8 @@ plugins)
   out=$("$tessaly" plugins "$work")
   expect_line "$out" 'Tallyreel.tsm: importer "Quorrel Counting Leader" (NRVN Quorrel), file type LEAD'
   expect_line "$out" "1 importer in $work"
+  grep -q skipped <<<"$out" && fail "ordinary files reported without --verbose: $out"
+  out=$("$tessaly" plugins "$work" --verbose)
   for skipped in truncated.tsm notes.txt libpixhold.so; do
     line=$(grep "^$skipped: skipped: " <<<"$out") || fail "$skipped not reported"
     [[ $(wc -l <<<"$line") -eq 1 ]] || fail "$skipped reported twice"
@@ -54,6 +62,13 @@ settings)
     fail "an unknown option was accepted"
   fi
   expect_line "$(cat "$work/err")" "unknown option --sparkle"
+  if "$tessaly" frame --module "$module" --time 0 --out "$work/f.jpg" 2>"$work/err"; then fail "a .jpg frame was written"; fi
+  [[ ! -e "$work/f.jpg" ]] || fail "f.jpg exists"
+  if "$tessaly" audio --module "$module" --out "$work/a.mp3" 2>"$work/err"; then fail "an .mp3 WAV was written"; fi
+  # A time outside the clip is drawn, with a warning saying so.
+  "$tessaly" frame --module "$module" --time 12 --size 64x36 --out "$work/late.png" 2>"$work/err" >/dev/null
+  expect_line "$(cat "$work/err")" "outside the clip"
+  [[ -s "$work/late.png" ]] || fail "no frame outside the clip"
   ;;
 render)
   # The bytes of every frame are the same whatever the thread count.
