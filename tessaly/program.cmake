@@ -1,6 +1,8 @@
 # The tessaly program: the host's own code plus its libraries.
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 find_package(CLI11 CONFIG REQUIRED)
+find_package(TBB REQUIRED)
 
 add_library(tessaly_host STATIC
   audio_command.cpp
@@ -16,8 +18,16 @@ add_library(tessaly_host STATIC
   info_command.cpp
   leader_settings_file.cpp
   loaded_module.cpp
+  media/container_formats.cpp
+  media/picture_converter.cpp
+  media/video_file.cpp
   output/output_names.cpp
   output/partial_file.cpp
+  pipeline/interrupt.cpp
+  pipeline/png_sequence_sink.cpp
+  pipeline/progress.cpp
+  pipeline/render_pipeline.cpp
+  pipeline/video_sink.cpp
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
@@ -27,7 +37,7 @@ tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSION}")
 target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration tessaly_audio
-                      PkgConfig::CAIRO PkgConfig::SPNG CLI11::CLI11
+                      PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::LIBAV PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
                       nlohmann_json::nlohmann_json dl)
 
 add_executable(tessaly main.cpp)

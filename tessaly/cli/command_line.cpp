@@ -211,8 +211,14 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandSpec& spec) {
   });
   const unsigned o = spec.options;
   if (o & kModuleArgument)
-    command->add_option("MODULE", s.line.arguments, "the importer module [beside tessaly]")->expected(0, 1);
-  if (o & kFolderArgument) command->add_option("DIR", s.line.arguments, "the folder to look in")->expected(1)->required();
+    command->add_option("MODULE", s.line.arguments, "the importer module [beside tessaly]")
+        ->expected(0, 1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  if (o & kFolderArgument)
+    command->add_option("DIR", s.line.arguments, "the folder to look in")
+        ->expected(1)
+        ->required()
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   if (o & kModuleOption) AddModuleOption(*command, s);
   if (o & kOutOption) AddOutOption(*command, s, spec);
   if (o & kTimeOptions) AddTimeOptions(*command, s);
@@ -309,6 +315,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<co
   CLI::App app("tessaly renders the counting leader through its importer module.", "tessaly");
   app.set_version_flag("--version", "tessaly " TESSALY_VERSION);
   app.require_subcommand(1);
+  // An option given twice means what it says the second time.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   for (const CommandSpec& spec : commands) AddCommand(app, state, spec);
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   if (words.size() == 1 && words[0] == "help") reversed = {"--help"};

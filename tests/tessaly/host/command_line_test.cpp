@@ -48,6 +48,9 @@ TEST(CommandLine, ReadsTimesAsSecondsOrFrames) {
   ASSERT_TRUE(frame.commandLine) << frame.error;
   EXPECT_EQ(frame.commandLine->frame, 228);
   EXPECT_FALSE(Parse({"frame", "--frame", "2", "--time", "1", "--out", "f.png"}).commandLine);
+  const ParseResult twice = Parse({"frame", "--time", "1", "--time", "2.5", "--out", "f.png"});
+  ASSERT_TRUE(twice.commandLine) << twice.error;
+  EXPECT_EQ(twice.commandLine->time->time, 5);
 }
 
 TEST(CommandLine, AppliesSettingsEditsInTheirOrderSoTheLastWins) {
