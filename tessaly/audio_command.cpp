@@ -7,10 +7,10 @@
 
 namespace tessaly {
 
-bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, float sampleRate,
+bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, FrameRate rate, float sampleRate,
                       const std::string& path, std::string* why) {
   const Importer& importer = session.importer();
-  return RenderClipAudio(importer.entry(), importer.context(), settings, sampleRate, path, why);
+  return RenderClipAudio(importer.entry(), importer.context(), settings, rate, sampleRate, path, why);
 }
 
 int RunAudio(const CommandLine& line) {
@@ -22,7 +22,7 @@ int RunAudio(const CommandLine& line) {
   SettingsBytes settings{};
   auto session = OpenCommandSession(line, settings);
   if (!session) return kExitFailed;
-  if (!WriteLeaderAudio(*session, settings, line.sampleRate, *line.out, &why)) {
+  if (!WriteLeaderAudio(*session, settings, line.rate, line.sampleRate, *line.out, &why)) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }

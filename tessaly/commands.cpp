@@ -14,7 +14,7 @@ constexpr CommandSpec kCommands[] = {
     {"sheet",   "a contact sheet: one labelled thumbnail for each distinct frame",
      kClip | kPictureOptions | kRateOption | kOutOption | kRenderOptions, "the PNG file", nullptr, RunSheet},
     {"audio",   "the leader's sound as a WAV file",
-     kModuleOption | kSettingsOptions | kSoundOption | kOutOption, "the WAV file", nullptr, RunAudio},
+     kModuleOption | kSettingsOptions | kRateOption | kSoundOption | kOutOption, "the WAV file", nullptr, RunAudio},
     {"info",    "what the module registers and how it describes the clip",
      kModuleArgument | kModuleOption | kRateOption | kSoundOption | kJsonOption, nullptr, nullptr, RunInfo},
     {"plugins", "list the importer modules in a folder",

@@ -22,7 +22,7 @@ std::span<const CommandSpec> Commands();
 
 class HostSession;
 // The clip's whole sound track as a mono float WAV file.
-bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, float sampleRate,
+bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, FrameRate rate, float sampleRate,
                       const std::string& path, std::string* why);
 
 // Exit codes shared by the commands.

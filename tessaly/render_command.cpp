@@ -144,7 +144,7 @@ int RunRender(const CommandLine& line) {
   if (!session) return kExitFailed;
   const std::optional<ClipLength> clip = session->DescribeClip(line.rate, line.sampleRate, &why);
   const Importer& importer = session->importer();
-  const auto sound = clip ? RenderClipSamples(importer.entry(), importer.context(), settings, line.sampleRate, &why)
+  const auto sound = clip ? RenderClipSamples(importer.entry(), importer.context(), settings, line.rate, line.sampleRate, &why)
                           : std::nullopt;
   if (!sound) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/tessaly_sdk/importer.h"
+#include "tessaly/importer.h"
 
 namespace tessaly {
 
@@ -19,20 +20,20 @@ using LeaderSettingsBytes = std::array<std::uint8_t, 24>;
 // Samples asked for per audio request.
 inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 
-// Describes the clip at sampleRate (selector 37), fetches its audioDuration
+// Describes the clip at the picture's rate and sampleRate (selector 37), fetches its audioDuration
 // samples in chunks (selector 25) and hands the plan back (selector 9) on
 // every path once it exists. True once wavPath holds the whole track. On
 // false, *error (if given) names the failed step, a selector with its answer,
 // and wavPath is as it was before the call.
-bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
-                     const std::string& wavPath, std::string* error);
+bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
+                     float sampleRate, const std::string& wavPath, std::string* error);
 
 // The same track in memory: describes the clip, fetches every sample and
 // hands the plan back; nothing, with *error naming the failed step, if a
 // selector fails or the clip has no audio.
 std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context,
-                                                    const LeaderSettingsBytes& settings, float sampleRate,
-                                                    std::string* error);
+                                                    const LeaderSettingsBytes& settings, FrameRate rate,
+                                                    float sampleRate, std::string* error);
 
 
 }  // namespace tessaly

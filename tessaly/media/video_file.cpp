@@ -49,7 +49,8 @@ AVStream* NewStream(AVFormatContext* format, const AVCodecContext* codec) {
 
 }  // namespace
 
-void SetMediaLogging(bool verbose) { av_log_set_level(verbose ? AV_LOG_INFO : AV_LOG_ERROR); }
+// tessaly says what failed in its own words; FFmpeg's lines are for --verbose.
+void SetMediaLogging(bool verbose) { av_log_set_level(verbose ? AV_LOG_INFO : AV_LOG_QUIET); }
 
 std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileSpec& spec, std::string* why) {
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(spec.path));

@@ -30,7 +30,7 @@ struct VideoFileSpec {
   unsigned threads = 1;  // the encoder's own threads
 };
 
-// FFmpeg's own messages on standard error: errors only, unless verbose.
+// FFmpeg's own messages on standard error: none unless verbose.
 void SetMediaLogging(bool verbose);
 
 class VideoFile {
