@@ -19,6 +19,8 @@ constexpr CommandSpec kCommands[] = {
      kModuleArgument | kModuleOption | kRateOption | kSoundOption | kJsonOption, nullptr, nullptr, RunInfo},
     {"plugins", "list the importer modules in a folder",
      kFolderArgument, nullptr, nullptr, RunPlugins},
+    {"check",   "the leader's sync in a media file: exit 0 in sync, 1 out of sync, 2 no leader",
+     kFileArgument | kModuleOption | kSettingsOptions | kCheckOptions | kJsonOption, nullptr, nullptr, RunCheck},
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "platform/kelcore/time_measurement.h"
 #include "tessaly/cli/command_line.h"
 #include "tessaly/commands.h"
-#include "tessaly/media/video_file.h"
+#include "tessaly/media/read_media.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   }
   const tessaly::CommandLine& line = *parsed.commandLine;
   RouteLog(line.verbose);
-  tessaly::SetMediaLogging(line.verbose);
+  tessaly::media::ShowLibavMessages(line.verbose);
   for (const tessaly::CommandSpec& command : tessaly::Commands()) {
     if (line.command != command.name) continue;
     try {

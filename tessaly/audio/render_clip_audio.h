@@ -28,13 +28,9 @@ inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
                      float sampleRate, const std::string& wavPath, std::string* error);
 
-// The same track in memory: describes the clip, fetches every sample and
-// hands the plan back; nothing, with *error naming the failed step, if a
-// selector fails or the clip has no audio.
-std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context,
-                                                    const LeaderSettingsBytes& settings, FrameRate rate,
-                                                    float sampleRate, std::string* error);
-
+// The same requests for a clip described at rate, the samples kept in memory.
+std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
+                                                    FrameRate rate, float sampleRate, std::string* error);
 
 }  // namespace tessaly
 

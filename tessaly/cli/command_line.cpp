@@ -52,6 +52,9 @@ constexpr std::pair<const char*, const char*> kValueNames[] = {
     {"threads",     "N"},
     {"codec",       "NAME"},
     {"cache-mb",    "MB"},
+    {"tolerance",   "MS"},
+    {"video-stream", "N"},
+    {"audio-stream", "N"},
 };
 
 void NameValues(CLI::App& command) {
@@ -203,6 +206,24 @@ void AddCacheOption(CLI::App& app, ParseState& s) {
       ->default_str("512");
 }
 
+void AddCheckOptions(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>(
+      "--tolerance",
+      [&s](const std::string& v) {
+        double ms = 0;
+        if (!ParseNumber(v, ms) || !std::isfinite(ms) || ms < 0) Refuse("--tolerance", "a time in milliseconds", v);
+        s.line.toleranceMs = ms;
+      },
+      "how far a blip may lie from its frame, in ms [a quarter frame]");
+  for (auto [name, stream] : {std::pair{"--video-stream", &s.line.videoStream}, std::pair{"--audio-stream", &s.line.audioStream}})
+    app.add_option_function<std::string>(
+        name,
+        [stream, name](const std::string& v) {
+          if (!ParseNumber(v, *stream) || *stream < 0) Refuse(name, "a stream number", v);
+        },
+        "the file's stream to read [the first of its kind]");
+}
+
 void AddCommand(CLI::App& app, ParseState& s, const CommandSpec& spec) {
   CLI::App* command = app.add_subcommand(spec.name, spec.summary);
   command->callback([&s, command, name = spec.name] {
@@ -219,7 +240,13 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandSpec& spec) {
         ->expected(1)
         ->required()
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  if (o & kFileArgument)
+    command->add_option("FILE", s.line.arguments, "the media file")
+        ->expected(1)
+        ->required()
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   if (o & kModuleOption) AddModuleOption(*command, s);
+  if (o & kCheckOptions) AddCheckOptions(*command, s);
   if (o & kOutOption) AddOutOption(*command, s, spec);
   if (o & kTimeOptions) AddTimeOptions(*command, s);
   if (o & kRateOption) AddRateOption(*command, s);

@@ -40,6 +40,9 @@ struct CommandLine {
   std::uint64_t cacheMegabytes = 512;
   bool verbose = false;
   bool json = false;
+  std::optional<double> toleranceMs;  // check: how far a blip may be off
+  int videoStream = -1;  // check: the file's stream number; -1: the first of its kind
+  int audioStream = -1;
 };
 
 // Which options a command takes.
@@ -56,6 +59,8 @@ enum OptionGroup : unsigned {
   kJsonOption = 1u << 9,      // --json
   kModuleArgument = 1u << 10, // an optional MODULE word
   kFolderArgument = 1u << 11, // a required DIR word
+  kFileArgument = 1u << 12,   // a required FILE word
+  kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream
 };
 
 struct CommandSpec {

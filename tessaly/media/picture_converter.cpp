@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 namespace tessaly {
 namespace {
 
@@ -33,8 +37,8 @@ PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAs
     throw std::runtime_error("cannot set the colour matrix of the conversion");
 }
 
-av::Frame PictureConverter::Convert(Frix frame) const {
-  av::Frame picture(av_frame_alloc());
+media::FramePtr PictureConverter::Convert(Frix frame) const {
+  media::FramePtr picture(av_frame_alloc());
   if (!picture) throw std::runtime_error("out of memory for a picture");
   picture->format = format_;
   picture->width = size_.width;

@@ -18,14 +18,14 @@ class PictureConverter {
   PictureConverter(FrameSize size, AVPixelFormat format, PixelAspect aspect);
 
   // A new picture of the frame; throws when none can be allocated.
-  av::Frame Convert(Frix frame) const;
+  media::FramePtr Convert(Frix frame) const;
 
  private:
   FrameSize size_;
   AVPixelFormat format_;
   AVRational aspect_;
   ColourTags tags_;
-  av::Scaler scaler_;
+  media::Scaler scaler_;
 };
 
 // Tags a picture (or codec) the way the converter codes it.

@@ -21,7 +21,7 @@ constexpr std::int64_t kAacBitRate = 192000;
 constexpr unsigned kMostEncoderThreads = 16;
 
 void Check(int result, const std::string& what) {
-  if (result < 0) throw std::runtime_error(what + ": " + av::ErrorText(result));
+  if (result < 0) throw std::runtime_error(what + ": " + media::AvErrorText(result));
 }
 
 const AVCodec* FindEncoder(const char* name) {
@@ -30,8 +30,8 @@ const AVCodec* FindEncoder(const char* name) {
   return encoder;
 }
 
-av::CodecContext NewCodec(const AVCodec* encoder, const AVFormatContext* format) {
-  av::CodecContext codec(avcodec_alloc_context3(encoder));
+media::CodecContext NewCodec(const AVCodec* encoder, const AVFormatContext* format) {
+  media::CodecContext codec(avcodec_alloc_context3(encoder));
   if (!codec) throw std::runtime_error("out of memory for an encoder");
   // No encoder name or version in the stream, so that runs give the same bytes.
   codec->flags |= AV_CODEC_FLAG_BITEXACT;
@@ -48,9 +48,6 @@ AVStream* NewStream(AVFormatContext* format, const AVCodecContext* codec) {
 }
 
 }  // namespace
-
-// tessaly says what failed in its own words; FFmpeg's lines are for --verbose.
-void SetMediaLogging(bool verbose) { av_log_set_level(verbose ? AV_LOG_INFO : AV_LOG_QUIET); }
 
 std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileSpec& spec, std::string* why) {
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(spec.path));
@@ -147,12 +144,12 @@ void VideoFile::WritePacket(AVPacket* packet, AVCodecContext* codec, AVStream* s
 
 void VideoFile::WriteSound(std::span<const float> samples) {
   AVCodecContext* codec = audio_.get();
-  av::Resampler resampler;
+  media::Resampler resampler;
   Check(swr_alloc_set_opts2(resampler.out(), &codec->ch_layout, codec->sample_fmt, codec->sample_rate,
                             &codec->ch_layout, AV_SAMPLE_FMT_FLT, codec->sample_rate, 0, nullptr),
         "cannot convert the sound");
   Check(swr_init(resampler.get()), "cannot convert the sound");
-  av::Packet packet(av_packet_alloc());
+  media::PacketPtr packet(av_packet_alloc());
   if (!packet) throw std::runtime_error("out of memory for a packet");
   auto drain = [&] {
     for (;;) {
@@ -165,7 +162,7 @@ void VideoFile::WriteSound(std::span<const float> samples) {
   const int frameSamples = codec->frame_size > 0 ? codec->frame_size : kPcmFrameSamples;
   for (std::size_t first = 0; first < samples.size(); first += static_cast<std::size_t>(frameSamples)) {
     const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(frameSamples), samples.size() - first));
-    av::Frame frame(av_frame_alloc());
+    media::FramePtr frame(av_frame_alloc());
     if (!frame) throw std::runtime_error("out of memory for sound");
     frame->format = codec->sample_fmt;
     frame->sample_rate = codec->sample_rate;
@@ -183,7 +180,7 @@ void VideoFile::WriteSound(std::span<const float> samples) {
 }
 
 void VideoFile::WritePicture(const AVFrame* picture, std::int64_t index) {
-  av::Frame timed(av_frame_clone(picture));
+  media::FramePtr timed(av_frame_clone(picture));
   if (!timed) throw std::runtime_error("out of memory for a picture");
   timed->pts = index;
   Check(avcodec_send_frame(video_.get(), timed.get()), "cannot encode frame " + std::to_string(index));
@@ -197,7 +194,7 @@ void VideoFile::RepeatPicture(std::int64_t index) {
 }
 
 void VideoFile::Drain(bool flushing) {
-  av::Packet packet(av_packet_alloc());
+  media::PacketPtr packet(av_packet_alloc());
   if (!packet) throw std::runtime_error("out of memory for a packet");
   while (!waiting_.empty()) {
     const auto [index, repeat] = waiting_.front();

@@ -30,9 +30,6 @@ struct VideoFileSpec {
   unsigned threads = 1;  // the encoder's own threads
 };
 
-// FFmpeg's own messages on standard error: none unless verbose.
-void SetMediaLogging(bool verbose);
-
 class VideoFile {
  public:
   // Nothing, and one line why, when the file or its encoders cannot be set up.
@@ -60,16 +57,16 @@ class VideoFile {
   void WritePacket(AVPacket* packet, AVCodecContext* codec, AVStream* stream);
 
   PartialFile file_;
-  av::OutputFormat format_;
-  av::CodecContext video_;
-  av::CodecContext audio_;
+  media::OutputFormat format_;
+  media::CodecContext video_;
+  media::CodecContext audio_;
   AVStream* videoStream_ = nullptr;
   AVStream* audioStream_ = nullptr;
   bool intraOnly_ = false;
   // Frames sent in order, each waiting for its packet; a repeat waits for
   // the packet before it.
   std::deque<std::pair<std::int64_t, bool>> waiting_;  // index, repeat
-  av::Packet lastPicture_;
+  media::PacketPtr lastPicture_;
   bool headerWritten_ = false;
 };
 

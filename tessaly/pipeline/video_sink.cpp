@@ -10,7 +10,7 @@ class PictureWork : public FrameSink::Work {
   PictureWork(FrameSize size, AVPixelFormat format, PixelAspect aspect) : converter_(size, format, aspect) {}
   void Prepare(Frix frame) override { picture = converter_.Convert(frame); }
 
-  av::Frame picture;
+  media::FramePtr picture;
 
  private:
   PictureConverter converter_;

@@ -34,9 +34,9 @@ struct DecodedLeader {
   std::vector<float> sound;  // from the file's time 0
 };
 
-av::CodecContext OpenDecoder(const AVStream* stream) {
+media::CodecContext OpenDecoder(const AVStream* stream) {
   const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-  av::CodecContext codec(avcodec_alloc_context3(decoder));
+  media::CodecContext codec(avcodec_alloc_context3(decoder));
   EXPECT_GE(avcodec_parameters_to_context(codec.get(), stream->codecpar), 0);
   codec->pkt_timebase = stream->time_base;
   EXPECT_EQ(avcodec_open2(codec.get(), decoder, nullptr), 0);
@@ -45,7 +45,7 @@ av::CodecContext OpenDecoder(const AVStream* stream) {
 
 // Appends a decoded sound frame as float samples, placed by its timestamp.
 void TakeSound(const AVFrame* frame, const AVStream* stream, DecodedLeader& leader) {
-  av::Resampler resampler;
+  media::Resampler resampler;
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
   AVChannelLayout layout{};
   ASSERT_GE(av_channel_layout_copy(&layout, &frame->ch_layout), 0);
@@ -67,7 +67,7 @@ void TakeSound(const AVFrame* frame, const AVStream* stream, DecodedLeader& lead
 
 DecodedLeader Decode(const fs::path& path) {
   DecodedLeader leader;
-  av::InputFormat format;
+  media::InputFormat format;
   EXPECT_EQ(avformat_open_input(format.out(), path.c_str(), nullptr, nullptr), 0) << path;
   if (!format) return leader;
   EXPECT_GE(avformat_find_stream_info(format.get(), nullptr), 0);
@@ -84,9 +84,9 @@ DecodedLeader Decode(const fs::path& path) {
   leader.transfer = videoStream->codecpar->color_trc;
   leader.aspect = av_guess_sample_aspect_ratio(format.get(), format->streams[video], nullptr);
   leader.sampleRate = audioStream->codecpar->sample_rate;
-  av::CodecContext decoders[2] = {OpenDecoder(videoStream), OpenDecoder(audioStream)};
-  av::Packet packet(av_packet_alloc());
-  av::Frame frame(av_frame_alloc());
+  media::CodecContext decoders[2] = {OpenDecoder(videoStream), OpenDecoder(audioStream)};
+  media::PacketPtr packet(av_packet_alloc());
+  media::FramePtr frame(av_frame_alloc());
   auto receive = [&](int which) {
     AVCodecContext* codec = decoders[which].get();
     while (avcodec_receive_frame(codec, frame.get()) == 0) {
