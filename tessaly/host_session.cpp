@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tessaly/cache/frame_cache_suites.h"
+#include "tessaly/freed_memory.h"
 #include "tessaly/leader_settings_file.h"
 
 namespace tessaly {
@@ -17,6 +18,7 @@ HostSession::HostSession(LoadedModule module, std::size_t cacheBytes)
 HostSession::~HostSession() { UnbindFrameCacheSuite(cache_); }
 
 std::unique_ptr<HostSession> HostSession::Open(const std::string& modulePath, std::size_t cacheBytes, std::string* why) {
+  KeepFreedMemory();
   auto module = LoadedModule::Open(modulePath, why);
   if (!module) {
     *why = modulePath + ": " + *why;
@@ -38,6 +40,12 @@ bool HostSession::MakeSettings(const CommandLine& line, SettingsBytes& settings,
   for (const SettingsEdit& edit : line.settingsEdits)
     if (!ApplySetting(settings, edit.key, edit.value, why)) return false;
   return true;
+}
+
+std::optional<ClipLength> HostSession::DescribeClip(FrameRate rate, float sampleRate, std::string* why) const {
+  const ClipInfo info = importer_.DescribeClip(rate, sampleRate);
+  importer_.DisposePlan(info.plan);
+  return CheckClip(info, rate, sampleRate, why);
 }
 
 std::string DefaultModulePath() {
