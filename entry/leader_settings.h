@@ -44,8 +44,10 @@ inline constexpr LeaderSettings kDefaultLeaderSettings = {
     .cueBlipAll = 0,
 };
 
-// Writes the defaults unless the record's initialized byte is already set.
-void WriteDefaultSettings(LeaderSettings& settings);
+// Writes the defaults into the host's 24 bytes unless their initialized byte
+// is already set. The buffer may sit at any address: it is reached through
+// copies only.
+void WriteDefaultSettings(void* settings);
 
 }  // namespace tallyreel
 
