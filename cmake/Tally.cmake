@@ -20,12 +20,21 @@ function(tally_add_folders)
   endforeach()
 endfunction()
 
-# tally_add_test(name SOURCES a.cpp ... LIBS lib ...)
+# tally_add_test(name SOURCES a.cpp ... LIBS lib ... [PROPERTIES prop value ...])
+# PROPERTIES are CTest properties of every test the executable holds.
 function(tally_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tally_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  if(T_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} PROPERTIES ${T_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  endif()
 endfunction()
+
+# The CTest properties of a test that shows a dialog: Qt's offscreen window
+# system, and a time limit, so that a dialog left open fails instead of hanging.
+set(TALLY_DIALOG_TEST_PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)

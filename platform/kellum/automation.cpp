@@ -94,7 +94,8 @@ std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const 
 }
 
 std::optional<std::vector<int>> DialogDriver::Frame(std::string_view identifier) const {
-  const auto* node = Find<kelui::ui::UI_Node>(nodes_, identifier);
+  const kelui::ui::UI_Node* node =
+      identifier == view_.GetIdentifier() ? &view_ : Find<kelui::ui::UI_Node>(nodes_, identifier);
   if (node == nullptr) return std::nullopt;
   float rect[4];
   node->GetFrame(rect, true);

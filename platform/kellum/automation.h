@@ -37,7 +37,8 @@ class KELLUM_API DialogDriver {
   std::optional<penwork::ColorRGBA> SwatchColour(std::string_view identifier) const;
   // What the picture control would draw now.
   std::optional<Picture> Preview(std::string_view identifier) const;
-  // Left, top, width, height of a node in the window.
+  // Left, top, width, height of a node in the window; the view's own
+  // identifier gives the window's size.
   std::optional<std::vector<int>> Frame(std::string_view identifier) const;
   // The window's title, then every label, group header and box text, in order.
   std::vector<std::string> Texts() const;

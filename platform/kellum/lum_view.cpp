@@ -208,6 +208,14 @@ class Builder {
     cancelWidget->setParent(row);
     okWidget->setDefault(true);
     cancelWidget->setAutoDefault(false);
+    // pressed comes before clicked, whose functions may close the dialog.
+    const auto chooseResponse = [row](kelui::ui::UI_DialogViewContainer::Response response) {
+      if (auto* window = dynamic_cast<DialogWindow*>(row->window()); window != nullptr && window->view != nullptr) {
+        window->view->SetButtonResponse(response);
+      }
+    };
+    QObject::connect(okWidget, &QPushButton::pressed, row, [chooseResponse] { chooseResponse(kelui::ui::UI_DialogViewContainer::kAccepted); });
+    QObject::connect(cancelWidget, &QPushButton::pressed, row, [chooseResponse] { chooseResponse(kelui::ui::UI_DialogViewContainer::kCancelled); });
     row->addButton(okWidget, QDialogButtonBox::AcceptRole);
     row->addButton(cancelWidget, QDialogButtonBox::RejectRole);
     Register(element, std::move(ok));

@@ -1,7 +1,6 @@
 #include "platform/kellum/ui_lum.h"
 
 #include <QApplication>
-#include <QLayout>
 #include <QTimer>
 
 #include <iterator>
@@ -52,7 +51,7 @@ UI_LumDialog::UI_LumDialog(std::string identifier, internal::DialogWindow* windo
 UI_LumDialog::~UI_LumDialog() = default;
 
 void UI_LumDialog::Close() {
-  if (internal::DialogWindow* window = static_cast<internal::DialogWindow*>(Widget())) window->done(closeResponse_);
+  if (internal::DialogWindow* window = static_cast<internal::DialogWindow*>(Widget())) window->done(closeResponse_.value_or(buttonResponse_));
 }
 
 void UI_LumDialog::ReportClosed(Response response) {
@@ -108,9 +107,13 @@ void UI_Lum::ParseLumScript(std::iostream& stream, bool /*flag*/) {
   window->view = view_.get();
   internal::DialogWindow& shown = *window.release();  // the view's from here on
   shown.setModal(true);
-  // The layout is settled before the hooks, so that they see the controls' sizes.
-  shown.adjustSize();
-  if (QLayout* layout = shown.layout()) layout->activate();
+  // The layout is settled before the hooks, so that they see the controls'
+  // sizes: a hidden window lays out only when shown, so it is shown once off
+  // the screen, where no one can act on it yet.
+  shown.setAttribute(Qt::WA_DontShowOnScreen, true);
+  shown.show();
+  shown.hide();
+  shown.setAttribute(Qt::WA_DontShowOnScreen, false);
 
   InitializeControls();
   InstallPostClosedHandler();

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <boost/function.hpp>
@@ -35,7 +36,9 @@ class KELLUM_API UI_LumDialog : public kelui::ui::UI_Dialog {
   // The response of the last button press: 1 after OK, 0 after Cancel or none.
   void Close() override;
 
-  // The toolkit's own: the response the next Close reports, and the post-close call.
+  // The toolkit's own: a button press chooses what Close reports; a test may
+  // choose instead, whatever the button.
+  void SetButtonResponse(Response response) { buttonResponse_ = response; }
   void SetCloseResponse(Response response) { closeResponse_ = response; }
   void ReportClosed(Response response);
 
@@ -47,7 +50,8 @@ class KELLUM_API UI_LumDialog : public kelui::ui::UI_Dialog {
   internal::DialogWindow* window_;
 
   PostClosedFnx postClosed_;
-  Response closeResponse_ = kelui::ui::UI_DialogViewContainer::kCancelled;
+  Response buttonResponse_ = kelui::ui::UI_DialogViewContainer::kCancelled;
+  std::optional<Response> closeResponse_;
 };
 
 class KELLUM_API UI_Lum {
