@@ -20,18 +20,20 @@ function(tally_add_folders)
   endforeach()
 endfunction()
 
-# tally_add_test(name SOURCES a.cpp ... LIBS lib ... [PROPERTIES prop value ...])
+# tally_add_test(name SOURCES a.cpp ... LIBS lib ... [PREFIX p.] [PROPERTIES prop value ...])
+# PREFIX tells apart the cases of an executable built twice from one source;
 # PROPERTIES are CTest properties of every test the executable holds.
 function(tally_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tally_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   if(T_PROPERTIES)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} PROPERTIES ${T_PROPERTIES})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}"
+                         PROPERTIES ${T_PROPERTIES})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}")
   endif()
 endfunction()
 

@@ -11,7 +11,7 @@ namespace tallyreel {
 namespace records = host::records;
 
 std::int32_t EditSettings(void* context, void*, void* request) {
-  void* settings = records::Read<records::SettingsRequest::settings>(request);
+  void* const settings = records::Read<records::SettingsRequest::settings>(request);
   if (settings == nullptr) {
     records::Write<records::SettingsRequest::size>(request, static_cast<std::int32_t>(sizeof(LeaderSettings)));
     return resultOk;

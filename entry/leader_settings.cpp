@@ -4,11 +4,10 @@
 
 namespace tallyreel {
 
-void WriteDefaultSettings(void* settings) {
-  std::uint8_t initialized;
-  std::memcpy(&initialized, static_cast<const std::byte*>(settings) + offsetof(LeaderSettings, initialized), 1);
-  if (initialized != 0) return;
-  std::memcpy(settings, &kDefaultLeaderSettings, sizeof kDefaultLeaderSettings);
+void WriteDefaultSettings(void* record) {
+  auto* bytes = static_cast<unsigned char*>(record);
+  if (bytes[offsetof(LeaderSettings, initialized)] != 0) return;
+  std::memcpy(bytes, &kDefaultLeaderSettings, sizeof kDefaultLeaderSettings);
 }
 
 }  // namespace tallyreel

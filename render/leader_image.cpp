@@ -1,5 +1,6 @@
 #include "render/leader_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -57,6 +58,26 @@ host::FrixRef MakeMask(FrameDrawContext& context, const char* name, bool isNumer
   return mask;
 }
 
+// The frame pixels under a rectangle of the 4x raster, within the frame.
+MaskBounds FramePixelsUnder(const host::RasterRect& place, std::int32_t width, std::int32_t height) {
+  const auto clamp = [](std::int64_t value, std::int32_t limit) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, limit));
+  };
+  const std::int64_t right = std::int64_t{place.left} + place.width;
+  const std::int64_t bottom = std::int64_t{place.top} + place.height;
+  return {clamp(place.left, 4 * width) / 4, clamp(place.top, 4 * height) / 4, (clamp(right, 4 * width) + 3) / 4,
+          (clamp(bottom, 4 * height) + 3) / 4};
+}
+
+// A numeral's mask is clear outside its picture's rectangle, which is cheap
+// to measure and spares the blend most of the mask; a card covers the frame.
+MaskBounds ImageBounds(const char* name, std::int32_t width, std::int32_t height, bool isNumeral) {
+  if (!isNumeral) return {};
+  const host::RasterBitmap picture = host::LoadPicture(RecordedModuleHandle(), name);
+  if (!picture) return {};
+  return FramePixelsUnder(ImageRectangle(host::MeasurePicture(picture.get()), width, height, true), width, height);
+}
+
 }  // namespace
 
 LeaderFrameKey ComputeImageKey(const char* name, std::int32_t width, std::int32_t height, bool isNumeral,
@@ -93,7 +114,7 @@ host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, s
 
 void RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
   host::ClearRaster(context.dc(), 4 * context.width(), 4 * context.height());
-  if (const host::RasterBitmap picture = host::LoadPicture(moduleHandle(), name)) {
+  if (const host::RasterBitmap picture = host::LoadPicture(RecordedModuleHandle(), name)) {
     const host::RasterRect place =
         ImageRectangle(host::MeasurePicture(picture.get()), context.width(), context.height(), isNumeral);
     host::StretchPicture(context.dc(), picture.get(), place);
@@ -112,7 +133,7 @@ std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::u
     if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
   }
   BlendImageMask(context.frame(), MaskBytes(mask.get(), byteCount), context.maskRowBytes(), context.width(),
-                 context.height(), color);
+                 context.height(), color, ImageBounds(name, context.width(), context.height(), isNumeral));
   return resultOk;
 }
 

@@ -141,7 +141,7 @@ TEST_F(LeaderImageTest, APictureThatCannotBeHadLeavesTheFrameAlone) {
     gdi::testing::FailNextCreateCompatibleDC();  // the picture's own context
     EXPECT_EQ(DrawLeaderImage(context, "four", 0x010203, true), resultOk);
   }
-  setModuleHandle(nullptr);
+  RecordModuleHandle(nullptr);
   EXPECT_EQ(Draw("four", kInk, true), resultOk);
   EXPECT_EQ(testing::Snapshot(frame.get()), before);
 }
@@ -182,7 +182,11 @@ TEST_F(LeaderImageTest, ANumeralStandsCentredAtFourFifthsOfTheHeight) {
   }
 }
 
-TEST_F(LeaderImageTest, ACachedMaskIsBlendedAsItIs) {
+// A numeral's own mask is clear outside its picture's rectangle (frame pixels
+// 24 to 38 across, 3 to 32 down for this 2 x 4 picture), so the blend reads a
+// numeral's mask only there.
+TEST_F(LeaderImageTest, ACachedMaskIsBlendedAsItIsWithinTheNumeralsRectangle) {
+  frixFillRect(frame.get(), nullptr, kFill);
   UsePictures({{"six", MakeOneBitDib(2, 4, [](std::int32_t, std::int32_t) { return false; })}});
   const LeaderFrameKey key = ComputeImageKey("six", 64, 36, true, kInk);
   host::FrixRef cachedMask(frixNewRaw(static_cast<std::uint32_t>(MaskRowBytes(64) * 4 * 36)));
@@ -190,7 +194,23 @@ TEST_F(LeaderImageTest, ACachedMaskIsBlendedAsItIs) {
   TheTestHost().cached[key.text] = std::move(cachedMask);
   EXPECT_EQ(Draw("six", kInk, true), resultOk);
   EXPECT_TRUE(TheTestHost().created.empty());
-  EXPECT_EQ(PixelAt(frame.get(), 0, 0), PixelOf(kInk));
+  for (auto [x, y] : {std::pair{24, 3}, std::pair{38, 32}, std::pair{32, 18}}) {
+    EXPECT_EQ(PixelAt(frame.get(), x, y), PixelOf(kInk)) << x << ", " << y;
+  }
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{23, 18}, std::pair{39, 18}, std::pair{32, 2}, std::pair{32, 33}}) {
+    EXPECT_EQ(PixelAt(frame.get(), x, y), PixelOf(kFill)) << x << ", " << y;
+  }
+}
+
+// A card's mask covers the whole frame.
+TEST_F(LeaderImageTest, ACachedCardMaskIsBlendedOverTheWholeFrame) {
+  UsePictures({{"head", MakeOneBitDib(2, 4, [](std::int32_t, std::int32_t) { return false; })}});
+  const LeaderFrameKey key = ComputeImageKey("head", 64, 36, false, kInk);
+  host::FrixRef cachedMask(frixNewRaw(static_cast<std::uint32_t>(MaskRowBytes(64) * 4 * 36)));
+  std::memset(frixGetPixels(cachedMask.get()), 0xFF, frixGetDataSize(cachedMask.get()));
+  TheTestHost().cached[key.text] = std::move(cachedMask);
+  EXPECT_EQ(Draw("head", kInk, false), resultOk);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 35}}) EXPECT_EQ(PixelAt(frame.get(), x, y), PixelOf(kInk));
 }
 
 TEST_F(LeaderImageTest, ABufferTooShortForTheMaskIsNotTakenForIt) {
