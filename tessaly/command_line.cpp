@@ -82,6 +82,7 @@ const std::map<std::string, Option>& Options() {
                         return ParseNumber(v, l.cacheMegabytes) &&
                                l.cacheMegabytes <= (std::numeric_limits<std::size_t>::max() >> 20);
                       }}},
+      {"--screenshot", {true, "a PNG path", [](CommandLine& l, const std::string& v) { l.screenshot = v; return true; }}},
       {"--verbose", {false, "", [](CommandLine& l, const std::string&) { l.verbose = true; return true; }}},
       {"--wipe-color", {true, "a colour #rrggbb", Edit("wipeColor")}},
       {"--background-color", {true, "a colour #rrggbb", Edit("backgroundColor")}},
@@ -131,6 +132,7 @@ std::string UsageText() {
          "  frame --time T --out F.png   one frame (--size, --aspect, settings options)\n"
          "  render --out DIR     every frame as PNG and leader.wav (--rate, --size, --threads, --cache-mb)\n"
          "  sheet --out F.png    one labelled thumbnail for each distinct frame\n"
+         "  settings [--settings FILE]   the setup dialog; OK saves FILE (--screenshot F.png: grab it, cancel)\n"
          "common options: --module PATH, --settings FILE, --wipe-color, --background-color, --line-color,\n"
          "  --target-color, --numeral-color '#rrggbb', --[no-]cue-out, --[no-]cue-2, --[no-]cue-all, --verbose\n";
 }

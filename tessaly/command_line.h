@@ -29,6 +29,7 @@ struct CommandLine {
   std::optional<std::string> module;
   std::optional<std::string> out;
   std::optional<std::string> settingsFile;
+  std::optional<std::string> screenshot;  // settings: a PNG of the open dialog
   std::vector<SettingsEdit> settingsEdits;
   FrameRate rate;
   float sampleRate = 48000.0f;

@@ -15,6 +15,7 @@ int RunAudio(const CommandLine& line);
 int RunFrame(const CommandLine& line);
 int RunRender(const CommandLine& line);
 int RunSheet(const CommandLine& line);
+int RunSettings(const CommandLine& line);
 
 class HostSession;
 // The clip's whole sound track as a mono float WAV file.

@@ -13,11 +13,14 @@ add_library(tessaly_host STATIC
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
+  settings_command.cpp
   sheet_command.cpp
 )
 tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration tessaly_audio
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore kellum pixhold tessaly_cache tessaly_registration tessaly_audio
+                      Qt6::Widgets
                       PkgConfig::CAIRO
                       nlohmann_json::nlohmann_json dl)
 

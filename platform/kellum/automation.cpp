@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 #include <deque>
@@ -138,9 +139,26 @@ bool DialogDriver::IsOpen() const {
   return window != nullptr && window->isVisible();
 }
 
+// The window system draws no frame under the offscreen platform, so the
+// picture gets a plain title bar of its own, as a person sees the window.
 bool DialogDriver::SaveScreenshot(const std::string& pngPath) const {
   QWidget* window = view_.Widget();
-  return window != nullptr && window->grab().save(QString::fromStdString(pngPath), "PNG");
+  if (window == nullptr) return false;
+  const QPixmap content = window->grab();
+  const int titleHeight = window->fontMetrics().height() + 14;
+  QPixmap picture(content.width() + 2, content.height() + titleHeight + 1);
+  const QPalette& palette = window->palette();
+  picture.fill(palette.color(QPalette::Dark));
+  QPainter painter(&picture);
+  painter.fillRect(1, 1, content.width(), titleHeight - 1, palette.color(QPalette::Window).darker(112));
+  QFont bold = window->font();
+  bold.setBold(true);
+  painter.setFont(bold);
+  painter.setPen(palette.color(QPalette::WindowText));
+  painter.drawText(QRect(1, 1, content.width(), titleHeight - 1), Qt::AlignCenter, window->windowTitle());
+  painter.drawPixmap(1, titleHeight, content);
+  painter.end();
+  return picture.save(QString::fromStdString(pngPath), "PNG");
 }
 
 ScopedDialogScript::ScopedDialogScript(DialogScript script, std::chrono::milliseconds timeout) {
