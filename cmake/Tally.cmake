@@ -7,16 +7,11 @@ function(tally_warnings target)
   endif()
 endfunction()
 
-# Adds each folder that has a CMakeLists.txt; TALLY_ONLY narrows the set so
-# that one area can be built while another is half-written.
+# Adds each folder in turn. Every one is part of the whole: a folder that is
+# missing stops the configuration rather than leaving a module without it.
 function(tally_add_folders)
   foreach(dir IN LISTS ARGN)
-    if(TALLY_ONLY AND NOT dir IN_LIST TALLY_ONLY)
-      continue()
-    endif()
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-    endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 

@@ -32,6 +32,16 @@ struct BITMAP {
   void* bmBits;
 };
 
+// Why the last failed call on this thread failed, as GetLastError tells it.
+inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
+inline constexpr std::uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr std::uint32_t ERROR_INVALID_DATA = 13;
+inline constexpr std::uint32_t ERROR_RESOURCE_DATA_NOT_FOUND = 1812;  // the module's resources cannot be read
+inline constexpr std::uint32_t ERROR_RESOURCE_NAME_NOT_FOUND = 1814;  // the module has no resource of that name
+
+std::uint32_t GetLastError();
+void SetLastError(std::uint32_t error);
+
 inline constexpr int WHITE_BRUSH = 0;
 inline constexpr int BLACK_BRUSH = 4;
 inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
@@ -75,7 +85,10 @@ std::int32_t GetBitmapBits(HBITMAP bitmap, std::int32_t byteCount, void* bits);
 std::int32_t GetObjectW(HBITMAP bitmap, std::int32_t byteCount, BITMAP* out);
 
 // The named one-bit bitmap resource (type 2, language 1033) of the module,
-// the name compared without regard to case; null when there is none.
+// the name compared without regard to case. Null on failure, with the last
+// error ERROR_RESOURCE_NAME_NOT_FOUND when the module simply has no such
+// picture; a module whose resources cannot be read now is tried again on the
+// next call.
 HBITMAP LoadBitmapA(HINSTANCE module, const char* name);
 
 }  // namespace gdi

@@ -131,19 +131,50 @@ TEST_F(LeaderImageTest, WithoutAMaskBufferNothingIsDrawn) {
   EXPECT_TRUE(TheTestHost().keysStored.empty());
 }
 
-TEST_F(LeaderImageTest, APictureThatCannotBeHadLeavesTheFrameAlone) {
+TEST_F(LeaderImageTest, ANameWithoutAPictureDrawsNothingAndSucceeds) {
   UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
   const std::vector<std::uint8_t> before = testing::Snapshot(frame.get());
   EXPECT_EQ(Draw("nine", kInk, true), resultOk);
   EXPECT_EQ(Draw(nullptr, kInk, true), resultOk);
-  {
-    FrameDrawContext context(frame.get());
-    gdi::testing::FailNextCreateCompatibleDC();  // the picture's own context
-    EXPECT_EQ(DrawLeaderImage(context, "four", 0x010203, true), resultOk);
-  }
-  RecordModuleHandle(nullptr);
-  EXPECT_EQ(Draw("four", kInk, true), resultOk);
   EXPECT_EQ(testing::Snapshot(frame.get()), before);
+  // Its empty mask is the right one, and is kept like any other.
+  EXPECT_EQ(TheTestHost().keysStored.size(), 2u);
+}
+
+// A picture that fails to load once must not be missing for the rest of the
+// session: the frame that could not draw it says so and stores nothing, and
+// the next one draws it and stores its mask.
+TEST_F(LeaderImageTest, APictureThatFailsToLoadIsTriedAgainNextTime) {
+  UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
+  struct Fault {
+    const char* what;
+    void (*arm)();
+  };
+  const Fault faults[] = {
+      {"the picture's own context",  [] { gdi::testing::FailNextCreateCompatibleDC(); }},
+      {"the picture's bitmap",       [] { gdi::testing::FailNextCreateBitmap(); }},
+      {"no module handle",           [] { RecordModuleHandle(nullptr); }},
+  };
+  const std::string key = ComputeImageKey("four", 64, 36, true, kInk).text;
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    TheTestHost().Reset();
+    frixFillRect(frame.get(), nullptr, kFill);
+    const std::vector<std::uint8_t> before = testing::Snapshot(frame.get());
+    {
+      FrameDrawContext context(frame.get());
+      ASSERT_TRUE(context.IsBuilt());
+      fault.arm();
+      EXPECT_EQ(DrawLeaderImage(context, "four", kInk, true), resultDrawFailed);
+    }
+    EXPECT_EQ(testing::Snapshot(frame.get()), before);
+    EXPECT_TRUE(TheTestHost().keysStored.empty());
+
+    RecordModuleHandle(host::ThisModuleHandle());
+    EXPECT_EQ(Draw("four", kInk, true), resultOk);
+    EXPECT_EQ(PixelAt(frame.get(), 32, 18), PixelOf(kInk));
+    EXPECT_EQ(TheTestHost().keysStored, std::vector<std::string>{key});
+  }
 }
 
 TEST_F(LeaderImageTest, ACardIsStretchedOverTheWholeFrameAndColouredWhereWhite) {

@@ -15,6 +15,7 @@
 #include "platform/penwork/penwork_testing.h"
 #include "render/compose_leader_frame.h"
 #include "tests/timeline/frame_request.h"
+#include "tests/timeline/leader_pictures.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/timeline/test_frame_cache.h"
 #include "timeline/frame_key.h"
@@ -59,6 +60,7 @@ class RenderLeaderFrameTest : public ::testing::Test {
     return ComputeFrameKey(kSettings, PlanLeaderFrame(t, kSettings), destination.get(), aspect).text;
   }
 
+  testing::LeaderPictures pictures;
   host::FrixRef destination;
 };
 
