@@ -22,6 +22,7 @@ constexpr CommandRow kCommands[] = {
     {"frame",   tessaly::RunFrame},
     {"render",  tessaly::RunRender},
     {"sheet",   tessaly::RunSheet},
+    {"check",   tessaly::RunCheck},
     {"settings", tessaly::RunSettings},
 };
 

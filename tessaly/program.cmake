@@ -1,6 +1,7 @@
 # The tessaly program: the host's own code plus its libraries.
 add_library(tessaly_host STATIC
   audio_command.cpp
+  check_command.cpp
   command_line.cpp
   frame_buffer.cpp
   frame_command.cpp
@@ -10,6 +11,7 @@ add_library(tessaly_host STATIC
   info_command.cpp
   leader_settings_file.cpp
   loaded_module.cpp
+  module_leader_reference.cpp
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
@@ -20,7 +22,7 @@ tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore kellum pixhold tessaly_cache tessaly_registration tessaly_audio
-                      Qt6::Widgets
+                      tessaly_media Qt6::Widgets
                       PkgConfig::CAIRO
                       nlohmann_json::nlohmann_json dl)
 
