@@ -2,9 +2,10 @@
 #ifndef TESSALY_COMMANDS_H
 #define TESSALY_COMMANDS_H
 
+#include <span>
 #include <string>
 
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
 #include "tessaly/importer.h"
 
 namespace tessaly {
@@ -19,6 +20,9 @@ int RunSheet(const CommandLine& line);
 int RunCheck(const CommandLine& line);
 int RunSettings(const CommandLine& line);
 
+// Every command with the options it takes, in the order the help lists them.
+std::span<const CommandSpec> Commands();
+
 class HostSession;
 // The clip's whole sound track as a mono float WAV file.
 bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, FrameRate rate, float sampleRate,
@@ -28,6 +32,7 @@ bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings,
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
 
 }  // namespace tessaly
 

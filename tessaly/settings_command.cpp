@@ -56,15 +56,19 @@ std::unique_ptr<QMainWindow> ShowMainWindow() {
 
 int RunSettings(const CommandLine& line) {
   // The defaults come from the module before there is a window system, so
-  // that asking for them shows no dialog; the file is read after.
-  CommandLine withoutFile = line;
-  withoutFile.settingsFile.reset();
+  // that asking for them shows no dialog; then the file, if there is one yet,
+  // and the options on the command line.
+  CommandLine defaultsOnly = line;
+  defaultsOnly.settingsFile.reset();
+  defaultsOnly.settingsEdits.clear();
   SettingsBytes settings{};
-  std::unique_ptr<HostSession> session = OpenCommandSession(withoutFile, settings);
+  std::unique_ptr<HostSession> session = OpenCommandSession(defaultsOnly, settings);
   if (!session) return kExitFailed;
   std::string why;
-  if (line.settingsFile && std::filesystem::exists(*line.settingsFile) &&
-      !ApplySettingsFile(settings, *line.settingsFile, &why)) {
+  bool ready = !line.settingsFile || !std::filesystem::exists(*line.settingsFile) ||
+               ApplySettingsFile(settings, *line.settingsFile, &why);
+  for (const SettingsEdit& edit : line.settingsEdits) ready = ready && ApplySetting(settings, edit.key, edit.value, &why);
+  if (!ready) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }
