@@ -12,6 +12,7 @@ add_library(tessaly_host STATIC
   commands.cpp
   frame_buffer.cpp
   frame_command.cpp
+  freed_memory.cpp
   host_services.cpp
   host_session.cpp
   importer.cpp
