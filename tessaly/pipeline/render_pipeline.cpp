@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
+#include <unordered_map>
 #include <system_error>
 #include <thread>
 #include <stdexcept>
@@ -29,7 +30,25 @@ struct Slot {
   SettingsBytes settings;  // the host keeps one record per clip; each frame in flight reads its own copy
   std::int64_t index = 0;
   XXH128_hash_t pixels{};
-  bool repeat = false;
+  std::int64_t original = 0;  // the first frame with these pixels
+};
+
+// The first frame seen with each picture, by a 128-bit hash of its pixels.
+class FirstSeen {
+ public:
+  std::int64_t Original(const XXH128_hash_t& pixels, std::int64_t index) {
+    return first_.try_emplace(Key{pixels.low64, pixels.high64}, index).first->second;
+  }
+
+ private:
+  struct Key {
+    std::uint64_t low, high;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const { return static_cast<std::size_t>(key.low); }
+  };
+  std::unordered_map<Key, std::int64_t, KeyHash> first_;
 };
 
 class SlotPool {
@@ -113,7 +132,7 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
   CheckThreadsStart(threads);
   RenderOutcome outcome;
   std::int64_t next = 0;
-  XXH128_hash_t previous{};
+  FirstSeen firstSeen;
   const bool reuse = sink.ReusesRepeats();
   tbb::task_arena arena(static_cast<int>(threads));
   arena.execute([&] {
@@ -136,19 +155,19 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::serial_in_order,
                                            [&](Slot* slot) {
-                                             slot->repeat = slot->index > 0 && XXH128_isEqual(slot->pixels, previous);
-                                             previous = slot->pixels;
+                                             slot->original = firstSeen.Original(slot->pixels, slot->index);
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::parallel,
                                            [&](Slot* slot) {
-                                             if (!(reuse && slot->repeat)) slot->work->Prepare(slot->frame.get());
+                                             if (!(reuse && slot->original != slot->index))
+                                               slot->work->Prepare(slot->frame.get());
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, void>(tbb::filter_mode::serial_in_order, [&](Slot* slot) {
-              sink.Accept(slot->index, slot->repeat, slot->frame.get(), *slot->work);
+              sink.Accept(slot->index, slot->original, slot->frame.get(), *slot->work);
               ++outcome.framesDone;
-              if (slot->repeat) ++outcome.repeats;
+              if (slot->original != slot->index) ++outcome.repeats;
               pool.Give(slot);
               if (progress) progress(outcome.framesDone);
             }));
