@@ -47,3 +47,12 @@ tally_warnings(tessaly)
 target_link_libraries(tessaly PRIVATE tessaly_host)
 # The module is found beside the program's folder; build it with the program.
 add_dependencies(tessaly Tallyreel)
+
+# cmake --install: tessaly on the prefix's PATH, the module and the host's
+# libraries in one folder where tessaly looks for the module by default.
+set(TESSALY_MODULE_DIR lib/tallyreel)
+target_compile_definitions(tessaly_host PRIVATE TESSALY_MODULE_DIR="${TESSALY_MODULE_DIR}")
+set_target_properties(tessaly PROPERTIES INSTALL_RPATH "$ORIGIN/../${TESSALY_MODULE_DIR}")
+set_target_properties(Tallyreel pixhold kelcore PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS tessaly RUNTIME DESTINATION bin)
+install(TARGETS Tallyreel pixhold kelcore LIBRARY DESTINATION ${TESSALY_MODULE_DIR})

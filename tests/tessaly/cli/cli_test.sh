@@ -138,6 +138,14 @@ folder)
   [[ -z $(ls "$work/frames" | grep partial) ]] || fail "partial files left"
   expect_line "$(cat "$work/out")" "frames were repeats of an earlier one"
   ;;
+install)
+  # cmake --install puts tessaly on the prefix's PATH and the module where it looks by default.
+  cmake --install "$(dirname "$tessaly")/.." --prefix "$work/prefix" >/dev/null
+  out=$(PATH="$work/prefix/bin:$PATH" tessaly info)
+  expect_line "$out" "module:        $work/prefix/lib/tallyreel/Tallyreel.tsm"
+  (cd "$work" && PATH="$work/prefix/bin:$PATH" tessaly render --size 64x36 --out leader.mkv >/dev/null)
+  [[ -s "$work/leader.mkv" ]] || fail "the installed tessaly rendered nothing"
+  ;;
 sheet)
   "$tessaly" sheet --module "$module" --numeral-color '#ff0000' --out "$work/sheet.png" >/dev/null
   [[ $(head -c 8 "$work/sheet.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "sheet is not a PNG"
