@@ -2,6 +2,7 @@
 add_library(tessaly_host STATIC
   audio_command.cpp
   check_command.cpp
+  check_file.cpp
   command_line.cpp
   frame_buffer.cpp
   frame_command.cpp

@@ -196,12 +196,17 @@ std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const Read
     return std::nullopt;
   }
   bool wantVideo = true, wantAudio = true;
+  double nextAsk = startTime + 1;
   // A damaged packet is skipped; the read ends at the end of the file, on a
   // read error, or once both streams have given enough.
   while ((wantVideo || wantAudio) && av_read_frame(format.get(), packet.get()) >= 0) {
     if (packet.get()->stream_index == videoIndex && wantVideo) {
       if (avcodec_send_packet(videoDecoder.get(), packet.get()) >= 0)
         wantVideo = Drain(videoDecoder.get(), frame.get(), video, until);
+      if (options.enough && !media.video.pictures.empty() && media.video.pictures.back().start >= nextAsk) {
+        nextAsk = media.video.pictures.back().start + 1;
+        if (options.enough(media)) wantVideo = wantAudio = false;
+      }
     } else if (packet.get()->stream_index == audioIndex && wantAudio) {
       if (avcodec_send_packet(audioDecoder.get(), packet.get()) >= 0)
         wantAudio = Drain(audioDecoder.get(), frame.get(), audio, until);

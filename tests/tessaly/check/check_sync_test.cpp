@@ -1,6 +1,6 @@
 // The sync check on files made here: the module's leader encoded as tessaly
 // renders it, then shifted, delayed, scaled, squeezed and moved to one channel.
-#include "tessaly/check/check_sync.h"
+#include "tessaly/check_file.h"
 
 #include <unistd.h>
 
@@ -11,8 +11,6 @@
 
 #include "tessaly/check/count_frames.h"
 #include "tessaly/check/sync_report.h"
-#include "tessaly/media/read_media.h"
-#include "tessaly/module_leader_reference.h"
 #include "tests/tessaly/check/leader_file_maker.h"
 
 namespace tessaly {
@@ -25,24 +23,13 @@ using testing::LeaderTruth;
 class CheckSyncTest : public testing::LeaderFileTest {
  protected:
 
-  struct Checked {
-    check::DecodedMedia media;
-    std::optional<check::SyncReport> report;
-    std::string why;
-  };
+  using Checked = FileCheck;
 
   Checked CheckFile(const std::string& path) {
-    Checked checked;
-    auto media = media::ReadMedia(path, {}, &checked.why);
-    if (!media) return checked;
-    checked.media = std::move(*media);
     SettingsBytes settings{};
-    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &checked.why)) << checked.why;
-    const check::DecodedVideo& video = checked.media.video;
-    ModuleLeaderReference reference(session_->importer(), settings, {video.width, video.height}, video.aspect,
-                                    video.rate, checked.media.audio.sampleRate);
-    checked.report = check::CheckSync(checked.media, reference, check::DefaultTolerance(video.rate), &checked.why);
-    return checked;
+    std::string why;
+    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
+    return tessaly::CheckFile(session_->importer(), settings, path, {});
   }
 
   // Writes the file, checks it, and holds every finding against where the
