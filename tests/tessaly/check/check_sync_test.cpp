@@ -25,10 +25,12 @@ class CheckSyncTest : public testing::LeaderFileTest {
 
   using Checked = FileCheck;
 
-  Checked CheckFile(const std::string& path) {
+  Checked CheckFile(const std::string& path, const std::vector<SettingsEdit>& edits = {}) {
     SettingsBytes settings{};
     std::string why;
-    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
+    CommandLine line;
+    line.settingsEdits = edits;
+    EXPECT_TRUE(session_->MakeSettings(line, settings, &why)) << why;
     return tessaly::CheckFile(session_->importer(), settings, path, {});
   }
 
@@ -37,7 +39,7 @@ class CheckSyncTest : public testing::LeaderFileTest {
   // within `samples` of the truth, the verdict that the true offsets call for.
   Checked ExpectMeasured(const LeaderFileSpec& spec, double samples, std::int64_t blackAfterTwo = 1) {
     const LeaderTruth truth = testing::WriteLeaderFile(*session_, spec);
-    Checked checked = CheckFile(spec.path);
+    Checked checked = CheckFile(spec.path, spec.settings);
     EXPECT_TRUE(checked.report) << checked.why;
     if (!checked.report) return checked;
     const check::SyncReport& report = *checked.report;
@@ -197,6 +199,17 @@ TEST_F(CheckSyncTest, MeasuresTheSoundInTheRightChannelOfAStereoTrack) {
   const Checked checked = ExpectMeasured(spec, kLossless);
   ASSERT_TRUE(checked.report);
   EXPECT_EQ(checked.media.audio.layout, "stereo");
+}
+
+TEST_F(CheckSyncTest, MeasuresAColouredLeaderCodedInFullRangeWithTheOtherMatrix) {
+  LeaderFileSpec spec;
+  spec.path = PathOf("coloured.mkv");
+  spec.settings = {{"wipeColor", "#c02020"},   {"backgroundColor", "#2040c0"}, {"lineColor", "#f0f020"},
+                   {"targetColor", "#20c040"}, {"numeralColor", "#ffffff"}};
+  spec.bt709 = true;
+  spec.fullRange = true;
+  spec.audioShift = 1602;
+  ExpectMeasured(spec, kLossless);
 }
 
 TEST_F(CheckSyncTest, MeasuresOnlyTheTwoWhenOnlyTheTwoIsMarked) {
