@@ -135,6 +135,19 @@ bool Drain(AVCodecContext* decoder, AVFrame* frame, Sink& sink, double until) {
   return true;
 }
 
+// Containers that keep time in milliseconds give a rate such as 19001/317 for
+// 60000/1001. A rate within a few parts in ten thousand of a whole number of
+// frames a second, or of one of the 1001 rates, is that rate.
+AVRational ExactRate(AVRational guessed) {
+  const double fps = av_q2d(guessed);
+  const double whole = std::round(fps);
+  const double television = std::round(fps * 1.001);
+  if (whole >= 1 && std::abs(fps - whole) < whole * 2e-4) return {static_cast<int>(whole), 1};
+  if (television >= 1 && std::abs(fps - television * 1000 / 1001) < fps * 2e-4)
+    return {static_cast<int>(television) * 1000, 1001};
+  return guessed;
+}
+
 }  // namespace
 
 void ShowLibavMessages(bool show) { av_log_set_level(show ? AV_LOG_INFO : AV_LOG_QUIET); }
@@ -161,7 +174,7 @@ std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const Read
   CodecContext audioDecoder = OpenDecoder(audioStream, why);
   if (!audioDecoder) return std::nullopt;
 
-  const AVRational rate = av_guess_frame_rate(format.get(), videoStream, nullptr);
+  const AVRational rate = ExactRate(av_guess_frame_rate(format.get(), videoStream, nullptr));
   if (rate.num <= 0 || rate.den <= 0) {
     *why = "the video stream has no frame rate";
     return std::nullopt;
