@@ -2,9 +2,9 @@
 
 #include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
-#include <xxhash.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <mutex>
@@ -19,8 +19,18 @@ namespace tessaly {
 namespace {
 
 // Enough frames in flight to keep every thread busy while one waits on the
-// writer, few enough to bound memory at large sizes.
+// writer, few enough to bound memory at large sizes: at 3840 x 2160 the
+// frames of 15 threads and 2 more would be 560 MB on top of the cache.
 constexpr unsigned kFramesInFlightBeyondThreads = 2;
+constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{256} << 20;
+constexpr unsigned kFewestFramesInFlight = 3;
+
+unsigned FramesInFlight(const RenderJob& job, unsigned threads) {
+  const std::uint64_t frameBytes = std::uint64_t{4} * static_cast<std::uint32_t>(job.size.width) *
+                                   static_cast<std::uint32_t>(job.size.height);
+  const auto fit = static_cast<unsigned>(std::min<std::uint64_t>(kFramesInFlightBytes / std::max<std::uint64_t>(frameBytes, 1), 1u << 16));
+  return std::clamp(fit, kFewestFramesInFlight, threads + kFramesInFlightBeyondThreads);
+}
 
 // One frame in flight: its buffer, its identity and the sink's work on it.
 struct Slot {
@@ -28,7 +38,7 @@ struct Slot {
   std::unique_ptr<FrameSink::Work> work;
   SettingsBytes settings;  // the host keeps one record per clip; each frame in flight reads its own copy
   std::int64_t index = 0;
-  XXH128_hash_t pixels{};
+  std::string key;  // the frame key it was drawn under, if any
   bool repeat = false;
 };
 
@@ -64,16 +74,17 @@ class SlotPool {
   std::vector<Slot*> free_;
 };
 
-XXH128_hash_t HashPixels(Frix frame) {
-  return XXH3_128bits(frixGetPixels(frame), frixGetDataSize(frame));
-}
-
 void Render(const RenderJob& job, Slot& slot) {
   const auto time = static_cast<std::int32_t>(slot.index * job.rate.frameDuration);
   std::string why;
+  const auto started = std::chrono::steady_clock::now();
   if (!DrawFrame(job.importer, time, job.rate.timeScale, slot.frame.get(), slot.settings, &why))
     throw std::runtime_error(why);
-  slot.pixels = HashPixels(slot.frame.get());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // Everything this thread did through the cache since its last frame was this frame's.
+  CacheCallTrace trace = TakeCacheCallTrace();
+  if (job.drawn) job.drawn(slot.index, seconds, trace);
+  slot.key = std::move(trace.frameKey);
 }
 
 // The pool starts its threads lazily and cannot report one that fails to
@@ -107,13 +118,15 @@ void CheckThreadsStart(unsigned threads) {
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
                            const std::function<void(std::int64_t done)>& progress) {
   // Threads beyond the cores would only wait their turn; the pool has no more.
-  const unsigned threads = std::clamp(job.threads, 1u, std::max(1u, std::thread::hardware_concurrency()));
-  const unsigned inFlight = threads + kFramesInFlightBeyondThreads;
+  const unsigned inFlight =
+      FramesInFlight(job, std::clamp(job.threads, 1u, std::max(1u, std::thread::hardware_concurrency())));
+  // A thread without a frame to draw would only wait.
+  const unsigned threads = std::clamp(job.threads, 1u, std::min(inFlight, std::max(1u, std::thread::hardware_concurrency())));
   SlotPool pool(job, sink, inFlight);
   CheckThreadsStart(threads);
   RenderOutcome outcome;
   std::int64_t next = 0;
-  XXH128_hash_t previous{};
+  std::string previous;
   const bool reuse = sink.ReusesRepeats();
   tbb::task_arena arena(static_cast<int>(threads));
   arena.execute([&] {
@@ -136,8 +149,8 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::serial_in_order,
                                            [&](Slot* slot) {
-                                             slot->repeat = slot->index > 0 && XXH128_isEqual(slot->pixels, previous);
-                                             previous = slot->pixels;
+                                             slot->repeat = !slot->key.empty() && slot->key == previous;
+                                             previous = slot->key;
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::parallel,
