@@ -29,6 +29,7 @@ struct CommandLine {
   std::optional<std::string> out;
   std::optional<std::string> settingsFile;
   std::optional<std::string> codec;
+  std::optional<std::string> withEncoder;  // bench: also time a leader file in this codec
   std::vector<SettingsEdit> settingsEdits;
   FrameRate rate;
   float sampleRate = 48000.0f;
@@ -61,6 +62,7 @@ enum OptionGroup : unsigned {
   kFolderArgument = 1u << 11, // a required DIR word
   kFileArgument = 1u << 12,   // a required FILE word
   kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream
+  kBenchOptions = 1u << 14,   // --threads, --with-encoder
 };
 
 struct CommandSpec {
