@@ -23,7 +23,7 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 
 TEST(ModuleHandle, ProgramAndCoreLibraryHaveTheirOwnHandlesAndFiles) {
   const ModuleHandle program = ModuleHandleFromAddress(reinterpret_cast<const void*>(&functionInThisProgram));
-  const ModuleHandle library = ModuleHandleFromAddress(reinterpret_cast<const void*>(&kelcore::config::ThrowError));
+  const ModuleHandle library = ModuleHandleFromAddress(reinterpret_cast<const void*>(static_cast<void (*)(const char*)>(&kelcore::config::ThrowError)));
   ASSERT_NE(program, nullptr);
   ASSERT_NE(library, nullptr);
   EXPECT_NE(program, library);
