@@ -34,7 +34,7 @@ class NullSink : public FrameSink {
   };
   std::unique_ptr<Work> NewWork() override { return std::make_unique<NoWork>(); }
   bool ReusesRepeats() const override { return true; }
-  void Accept(std::int64_t, bool, Frix, Work&) override {}
+  void Accept(std::int64_t, std::int64_t, Frix, Work&) override {}
 };
 
 FrameKind KindOf(const CacheCallTrace& trace) {

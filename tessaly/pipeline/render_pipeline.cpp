@@ -1,13 +1,15 @@
 #include "tessaly/pipeline/render_pipeline.h"
 
+#include <oneapi/tbb/task_group.h>
 #include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <future>
+#include <exception>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <system_error>
 #include <thread>
 #include <stdexcept>
@@ -28,7 +30,8 @@ constexpr unsigned kFewestFramesInFlight = 3;
 unsigned FramesInFlight(const RenderJob& job, unsigned threads) {
   const std::uint64_t frameBytes = std::uint64_t{4} * static_cast<std::uint32_t>(job.size.width) *
                                    static_cast<std::uint32_t>(job.size.height);
-  const auto fit = static_cast<unsigned>(std::min<std::uint64_t>(kFramesInFlightBytes / std::max<std::uint64_t>(frameBytes, 1), 1u << 16));
+  const auto fit = static_cast<unsigned>(
+      std::min<std::uint64_t>(kFramesInFlightBytes / std::max<std::uint64_t>(frameBytes, 1), 1u << 16));
   return std::clamp(fit, kFewestFramesInFlight, threads + kFramesInFlightBeyondThreads);
 }
 
@@ -38,8 +41,21 @@ struct Slot {
   std::unique_ptr<FrameSink::Work> work;
   SettingsBytes settings;  // the host keeps one record per clip; each frame in flight reads its own copy
   std::int64_t index = 0;
-  std::string key;  // the frame key it was drawn under, if any
-  bool repeat = false;
+  std::string key;            // the frame key it was drawn under; empty for a frame the cache never saw
+  std::int64_t original = 0;  // the first frame drawn under that key
+};
+
+// The first frame drawn under each frame key: the module draws the same
+// picture under the same key, so frames need not be compared or hashed.
+class FirstSeen {
+ public:
+  std::int64_t Original(const std::string& key, std::int64_t index) {
+    if (key.empty()) return index;
+    return first_.try_emplace(key, index).first->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::int64_t> first_;
 };
 
 class SlotPool {
@@ -87,54 +103,72 @@ void Render(const RenderJob& job, Slot& slot) {
   slot.key = std::move(trace.frameKey);
 }
 
-// The pool starts its threads lazily and cannot report one that fails to
-// start (it ends the program), so they are tried first: all at once, each
-// with the stack and the allocator arena it will hold, then let go; the C
-// library keeps both for the pool's threads to take over.
-void CheckThreadsStart(unsigned threads) {
-  std::promise<void> release;
-  const std::shared_future<void> released = release.get_future().share();
-  std::vector<std::thread> trial;
-  std::string failure;
-  for (unsigned i = 1; i < threads && failure.empty(); ++i) {
-    try {
-      trial.emplace_back([released] {
-        void* volatile block = std::malloc(64);
-        std::free(block);
-        released.wait();
-      });
-    } catch (const std::system_error& error) {
-      failure = "cannot start " + std::to_string(threads) + " render threads (" + std::to_string(i) +
-                " started): " + error.code().message();
+// The render threads are ours, not the task pool's: the pool cannot report
+// a thread it fails to start (it ends the program), and a thread of ours
+// that will not start is one line and a clean stop. Each joins the pool's
+// arena and works there until the render is done.
+class RenderThreads {
+ public:
+  RenderThreads(tbb::task_arena& arena, tbb::task_group& work, unsigned count, std::atomic<bool>& halt) {
+    for (unsigned i = 0; i < count && failure_.empty(); ++i) {
+      try {
+        threads_.emplace_back([this, &arena, &work] {
+          try {
+            arena.execute([&work] { work.wait(); });
+          } catch (...) {
+            // A stage's failure reaches whichever thread waits; it is handed on.
+            std::lock_guard hold(mutex_);
+            if (!caught_) caught_ = std::current_exception();
+          }
+        });
+      } catch (const std::system_error& error) {
+        failure_ = "cannot start " + std::to_string(count + 1) + " render threads (" + std::to_string(i + 1) +
+                   " running): " + error.code().message();
+        halt.store(true);
+      }
     }
   }
-  release.set_value();
-  for (std::thread& thread : trial) thread.join();
-  if (!failure.empty()) throw std::runtime_error(failure);
-}
+  ~RenderThreads() {
+    for (std::thread& thread : threads_) thread.join();
+  }
+  // After the render: rethrows what a stage threw, or says why threads are missing.
+  void Rethrow() {
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    if (caught_) std::rethrow_exception(caught_);
+    if (!failure_.empty()) throw std::runtime_error(failure_);
+  }
+
+ private:
+  std::vector<std::thread> threads_;
+  std::string failure_;
+  std::mutex mutex_;
+  std::exception_ptr caught_;
+};
 
 }  // namespace
 
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
                            const std::function<void(std::int64_t done)>& progress) {
-  // Threads beyond the cores would only wait their turn; the pool has no more.
-  const unsigned inFlight =
-      FramesInFlight(job, std::clamp(job.threads, 1u, std::max(1u, std::thread::hardware_concurrency())));
-  // A thread without a frame to draw would only wait.
-  const unsigned threads = std::clamp(job.threads, 1u, std::min(inFlight, std::max(1u, std::thread::hardware_concurrency())));
+  // Threads beyond the cores would only wait their turn, and so would threads
+  // without a frame in flight to draw.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned inFlight = FramesInFlight(job, std::clamp(job.threads, 1u, cores));
+  const unsigned threads = std::clamp(job.threads, 1u, std::min(inFlight, cores));
   SlotPool pool(job, sink, inFlight);
-  CheckThreadsStart(threads);
   RenderOutcome outcome;
   std::int64_t next = 0;
-  std::string previous;
+  FirstSeen firstSeen;
   const bool reuse = sink.ReusesRepeats();
-  tbb::task_arena arena(static_cast<int>(threads));
-  arena.execute([&] {
-    tbb::parallel_pipeline(
+  std::atomic<bool> halt{false};
+  // Every slot of the arena is for a thread of ours; the pool starts none.
+  tbb::task_arena arena(static_cast<int>(threads), threads);
+  tbb::task_group work;
+  arena.execute([&] { work.run([&] { tbb::parallel_pipeline(
         inFlight,
         tbb::make_filter<void, Slot*>(tbb::filter_mode::serial_in_order,
                                       [&](tbb::flow_control& control) -> Slot* {
-                                        if (next >= job.frameCount || stop.load()) {
+                                        if (next >= job.frameCount || stop.load() || halt.load()) {
                                           control.stop();
                                           return nullptr;
                                         }
@@ -149,23 +183,28 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::serial_in_order,
                                            [&](Slot* slot) {
-                                             slot->repeat = !slot->key.empty() && slot->key == previous;
-                                             previous = slot->key;
+                                             slot->original = firstSeen.Original(slot->key, slot->index);
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::parallel,
                                            [&](Slot* slot) {
-                                             if (!(reuse && slot->repeat)) slot->work->Prepare(slot->frame.get());
+                                             if (!(reuse && slot->original != slot->index))
+                                               slot->work->Prepare(slot->frame.get());
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, void>(tbb::filter_mode::serial_in_order, [&](Slot* slot) {
-              sink.Accept(slot->index, slot->repeat, slot->frame.get(), *slot->work);
+              sink.Accept(slot->index, slot->original, slot->frame.get(), *slot->work);
               ++outcome.framesDone;
-              if (slot->repeat) ++outcome.repeats;
+              if (slot->original != slot->index) ++outcome.repeats;
               pool.Give(slot);
               if (progress) progress(outcome.framesDone);
-            }));
+            })); });
   });
+  {
+    RenderThreads helpers(arena, work, threads - 1, halt);
+    arena.execute([&] { work.wait(); });
+    helpers.Rethrow();
+  }
   outcome.stopped = outcome.framesDone < job.frameCount;
   outcome.threads = threads;
   return outcome;
