@@ -13,7 +13,7 @@ RasterBitmap CreateRasterBitmap(std::int32_t width, std::int32_t height) {
 }
 
 RasterSelection::RasterSelection(RasterContextHandle context, RasterBitmapHandle bitmap)
-    : context_(context), savedObject_(gdi::SelectObject(context, bitmap)) {}
+    : context_(context), savedObject_(static_cast<RasterBitmapHandle>(gdi::SelectObject(context, bitmap))) {}
 
 RasterSelection::RasterSelection(RasterSelection&& other) noexcept
     : context_(std::exchange(other.context_, nullptr)), savedObject_(std::exchange(other.savedObject_, nullptr)) {}
@@ -37,10 +37,13 @@ void RasterSelection::Restore() {
 
 void ClearRaster(RasterContextHandle context, std::int32_t width, std::int32_t height) {
   const gdi::RECT whole{0, 0, width, height};
-  gdi::FillRect(context, &whole, gdi::GetStockObject(gdi::BLACK_BRUSH));
+  gdi::FillRect(context, &whole, static_cast<gdi::HBRUSH>(gdi::GetStockObject(BLACK_BRUSH)));
 }
 
-RasterBitmap LoadPicture(ModuleHandle module, const char* name) { return RasterBitmap(gdi::LoadBitmapA(module, name)); }
+RasterBitmap LoadPicture(ModuleHandle module, const char* name) {
+  if (module == nullptr || name == nullptr) return {};
+  return RasterBitmap(gdi::LoadBitmapA(static_cast<gdi::HINSTANCE>(module), name));
+}
 
 PictureSize MeasurePicture(RasterBitmapHandle picture) {
   gdi::BITMAP info{};
@@ -54,7 +57,7 @@ bool StretchPicture(RasterContextHandle raster, RasterBitmapHandle picture, cons
   const PictureSize size = MeasurePicture(picture);
   RasterSelection selected(pictureContext.get(), picture);
   gdi::StretchBlt(raster, destination.left, destination.top, destination.width, destination.height,
-                  pictureContext.get(), 0, 0, size.width, size.height, gdi::SRCCOPY);
+                  pictureContext.get(), 0, 0, size.width, size.height, SRCCOPY);
   return true;
 }
 

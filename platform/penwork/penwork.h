@@ -7,6 +7,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "platform/kelcore/ref_counted.h"
+#include "platform/penwork/export.h"
 
 namespace penwork {
 
@@ -80,7 +81,7 @@ class SupplierInterface {
 };
 
 // A supplier owned by the caller, who deletes it; null when none can be made.
-SupplierInterface* NewOSSupplier();
+PENWORK_API SupplierInterface* NewOSSupplier();
 
 class UnManagedRGBA : public kelcore::utility::RefCounted<RefCountedInterface> {
  public:
