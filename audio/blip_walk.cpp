@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "audio/cue_seconds.h"
+#include "timeline/leader_clock.h"
 
 namespace tallyreel {
 namespace {
@@ -36,8 +36,7 @@ constexpr std::array<GainFn, 4> kSegmentGains = {
 // The first position past each segment. Clamping into [previous end, L]
 // leaves a sane plan as it is; for a plan with a ramp of 0 samples (rates
 // below 200) it makes that segment empty, so its 0 / 0 gain is never taken.
-std::array<std::int64_t, kSegmentGains.size()> SegmentEnds(const BlipGeometry& g) {
-  const std::int64_t length = g.secondLength;
+std::array<std::int64_t, kSegmentGains.size()> SegmentEnds(const BlipGeometry& g, std::int64_t length) {
   const std::int64_t fadeInEnd = std::clamp<std::int64_t>(g.rampUpSamples, 0, length);
   const std::int64_t holdEnd = std::clamp<std::int64_t>(std::int64_t{g.rampUpSamples} + g.holdSamples, fadeInEnd, length);
   const std::int64_t fadeOutEnd =
@@ -47,13 +46,15 @@ std::array<std::int64_t, kSegmentGains.size()> SegmentEnds(const BlipGeometry& g
 
 void WriteSilence(std::span<float> out) { std::fill(out.begin(), out.end(), 0.0f); }
 
-// One sounding second from position r (0 <= r < L) for out.size() samples.
+// One sounding second of the given length from position r (0 <= r < length)
+// for out.size() samples.
 // The phase starts at r × step rather than being carried in. With the plan's
 // step a widened single-precision value, r × step and the running sum are
 // both exact in double, so a span that starts inside a blip continues it to
 // the last bit.
-void WriteSoundingSecond(const BlipGeometry& g, std::int64_t r, double step, std::span<float> out) {
-  const auto ends = SegmentEnds(g);
+void WriteSoundingSecond(const BlipGeometry& g, std::int64_t length, std::int64_t r, double step,
+                         std::span<float> out) {
+  const auto ends = SegmentEnds(g, length);
   double theta = static_cast<double>(r) * step;
   for (std::size_t s = 0; s < kSegmentGains.size() && !out.empty(); ++s) {
     if (r >= ends[s]) continue;
@@ -77,43 +78,44 @@ void WriteSoundingSecond(const BlipGeometry& g, std::int64_t r, double step, std
 std::optional<BlipGeometry> BlipGeometryOf(const BlipPlan& plan) {
   constexpr float kTwoTo63 = 9223372036854775808.0f;
   if (!(plan.sampleRate >= 1.0f && plan.sampleRate < kTwoTo63)) return std::nullopt;
+  const auto length = static_cast<std::int64_t>(plan.sampleRate);
   return BlipGeometry{
-      .secondLength = static_cast<std::int64_t>(plan.sampleRate),
+      .secondLength = length,
       .rampUpSamples = plan.rampUpSamples,
       .holdSamples = plan.holdSamples,
       .rampDownSamples = plan.rampDownSamples,
       .phaseStep = plan.phaseStep,
+      .secondStarts = AlignSecondStarts(plan.pictureRate, length),
   };
 }
 
 void WriteBlipSamples(const BlipGeometry& geometry, const LeaderSettings& settings, std::int64_t firstSample,
                       std::span<float> out) {
-  const std::int64_t lastSilent = LastSilentSecond(settings);
-  const bool octaveOn2 = settings.cueBlipAll != 0;
-  const std::int64_t length = geometry.secondLength;
-
-  // Truncating division: before the clip's start r is negative and the
-  // "second" k <= 0 runs from there up to the next multiple of L, silent.
-  std::int64_t k = firstSample / length;
-  std::int64_t r = firstSample - k * length;
+  const std::int32_t lastSilent = LastSilentSecond(settings);
+  const SecondStarts& starts = geometry.secondStarts;
+  std::int64_t n = firstSample;
 
   while (!out.empty()) {
-    if (k >= kFirstSecondAfterCues) {
-      WriteSilence(out);  // nothing sounds again; k is not counted on, so it cannot overflow
+    // The second n lies in: -1 before the clip's start, the last entry for the
+    // silent tail.
+    const auto next = std::upper_bound(starts.begin(), starts.end(), n);
+    if (next == starts.end()) {
+      WriteSilence(out);  // nothing sounds again; n is not counted on, so it cannot overflow
       return;
     }
-    // -L < r < L, so L - r is below 2^64 even where it is not below 2^63.
-    const std::uint64_t leftInSecond = static_cast<std::uint64_t>(length) - static_cast<std::uint64_t>(r);
+    const std::int64_t k = (next - starts.begin()) - 1;
+    // *next > n, so the gap fits 64 unsigned bits wherever the two lie.
+    const std::uint64_t leftInSecond = static_cast<std::uint64_t>(*next) - static_cast<std::uint64_t>(n);
     const auto run = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), leftInSecond));
-    if (SecondSounds(k, lastSilent)) {
-      const double step = octaveOn2 && k >= kOctaveSecond ? 2.0 * geometry.phaseStep : geometry.phaseStep;
-      WriteSoundingSecond(geometry, r, step, out.first(run));
+    if (k >= 0 && SecondSounds(k, lastSilent)) {
+      const std::int64_t start = starts[static_cast<std::size_t>(k)];
+      const double step = CueIsOctaveHigher(k, settings) ? 2.0 * geometry.phaseStep : geometry.phaseStep;
+      WriteSoundingSecond(geometry, *next - start, n - start, step, out.first(run));
     } else {
       WriteSilence(out.first(run));
     }
     out = out.subspan(run);
-    ++k;
-    r = 0;
+    n = *next;
   }
 }
 

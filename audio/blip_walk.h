@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "audio/cue_alignment.h"
 #include "entry/blip_plan.h"
 #include "entry/leader_settings.h"
 
@@ -19,6 +20,7 @@ struct BlipGeometry {
   std::int32_t holdSamples;      // H
   std::int32_t rampDownSamples;  // D
   double phaseStep;              // S: radians per sample of a 1 kHz tone
+  SecondStarts secondStarts;     // where each second, and so its blip, begins
 };
 
 // Empty when the plan's rate gives no whole sample per second (below 1, NaN,

@@ -7,10 +7,12 @@
 
 namespace tallyreel {
 
-// 0 after writing sampleCount samples; resultNoSettings without settings;
-// resultNoAudioPlan without a request, a usable plan or an output buffer.
-// Nothing is written unless the answer is 0. context is not used.
-std::int32_t renderBlips(const void* context, void* audioRequest);
+// 0 after writing sampleCount samples, and 0 for a count of 0 whatever the
+// buffers; resultNoSettings without settings; resultNoAudioPlan without a
+// usable plan or an output buffer. Nothing is written unless the answer is 0.
+// audioRequest is not null (the dispatch answers for a missing record); the
+// output buffer may sit at any address. context is not used.
+std::int32_t RenderBlips(const void* context, void* audioRequest);
 
 }  // namespace tallyreel
 

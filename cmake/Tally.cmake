@@ -7,25 +7,21 @@ function(tally_warnings target)
   endif()
 endfunction()
 
-# Adds each folder that has a CMakeLists.txt; TALLY_ONLY narrows the set so
-# that one area can be built while another is half-written.
+# Adds each folder in turn. Every one is part of the whole: a folder that is
+# missing stops the configuration rather than leaving a module without it.
 function(tally_add_folders)
   foreach(dir IN LISTS ARGN)
-    if(TALLY_ONLY AND NOT dir IN_LIST TALLY_ONLY)
-      continue()
-    endif()
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-    endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 
-# tally_add_test(name SOURCES a.cpp ... LIBS lib ...)
+# tally_add_test(name SOURCES a.cpp ... LIBS lib ... [PREFIX p.])
+# PREFIX tells apart the cases of an executable built twice from one source.
 function(tally_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tally_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}")
 endfunction()

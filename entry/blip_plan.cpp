@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "timeline/leader_clock.h"
+
 namespace tallyreel {
 namespace {
 
-constexpr float kClipSeconds = 11.0f;
+constexpr float kClipSeconds = static_cast<float>(kLeaderSeconds);
 // 2 pi x 1000 rounded to single precision: the phase of a 1 kHz tone per second.
 constexpr float kRadiansPerSecond1kHz = 6283.1855f;
 
@@ -19,8 +21,8 @@ bool IsUsableRate(float sampleRate) {
 
 }  // namespace
 
-BlipPlan MakeBlipPlan(float sampleRate) {
-  if (!IsUsableRate(sampleRate)) return BlipPlan{0.0f, 0.0, 0, 0, 0};
+BlipPlan MakeBlipPlan(float sampleRate, PictureRate pictureRate) {
+  if (!IsUsableRate(sampleRate)) return BlipPlan{0.0f, 0.0, 0, 0, 0, pictureRate};
   const double rate = sampleRate;
   const auto ramp = static_cast<std::int32_t>(std::trunc(rate * 0.005));
   return BlipPlan{
@@ -29,6 +31,7 @@ BlipPlan MakeBlipPlan(float sampleRate) {
       .rampUpSamples = ramp,
       .holdSamples = static_cast<std::int32_t>(std::trunc(rate * 0.04)),
       .rampDownSamples = ramp,
+      .pictureRate = pictureRate,
   };
 }
 

@@ -1,4 +1,5 @@
-// The per-clip audio plan, made from the host's sample rate by selector 37.
+// The per-clip audio plan, made by selector 37 from the host's sample rate
+// and the picture's frame rate.
 #ifndef ENTRY_BLIP_PLAN_H
 #define ENTRY_BLIP_PLAN_H
 
@@ -6,17 +7,25 @@
 
 namespace tallyreel {
 
+// The picture's rate as the clip description gives it.
+struct PictureRate {
+  std::int32_t timeScale;      // time units per second
+  std::int32_t frameDuration;  // time units per frame
+};
+
 struct BlipPlan {
   float sampleRate;           // 0 when the host's rate was unusable
   double phaseStep;           // radians per sample of a 1 kHz tone
   std::int32_t rampUpSamples;
   std::int32_t holdSamples;
   std::int32_t rampDownSamples;
+  PictureRate pictureRate;    // the cues begin with the frames that show their seconds
 };
 
 // A rate below 1, above the largest one whose 11-second length fits 32 bits,
-// infinite or NaN gives the silent plan: every field 0.
-BlipPlan MakeBlipPlan(float sampleRate);
+// infinite or NaN gives the silent plan: every field 0. The picture rate is
+// kept as the host gave it.
+BlipPlan MakeBlipPlan(float sampleRate, PictureRate pictureRate);
 
 // The clip's length in samples as the host is told it: 0 for an unusable rate.
 std::int64_t ClipAudioDuration(float sampleRate);

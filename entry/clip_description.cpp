@@ -7,6 +7,7 @@
 #include "entry/result_codes.h"
 #include "entry/selector_handlers.h"
 #include "host/suites.h"
+#include "timeline/leader_clock.h"
 
 namespace tallyreel {
 namespace {
@@ -17,7 +18,6 @@ constexpr std::uint32_t kFileTypeLEAD = 0x4C454144;     // "LEAD"
 constexpr std::uint32_t kPixelFormatBGRX = 0x78726762;  // "bgrx"
 constexpr std::uint32_t kSampleTypeFloat32 = 6;
 constexpr std::uint32_t kAudioChannels = 1;
-constexpr std::uint32_t kClipSeconds = 11;
 
 // Each list has exactly one entry; the index comes as a whole pointer-sized value.
 bool IsFirstIndex(const void* index) { return index == nullptr; }
@@ -27,7 +27,7 @@ bool IsFirstIndex(const void* index) { return index == nullptr; }
 // the sum is taken in wrapping 32-bit arithmetic.
 std::int32_t ClipDuration(std::int32_t timeScale, std::int32_t frameDuration) {
   const std::uint32_t units =
-      kClipSeconds * static_cast<std::uint32_t>(timeScale) + static_cast<std::uint32_t>(frameDuration) - 1u;
+      static_cast<std::uint32_t>(kLeaderSeconds) * static_cast<std::uint32_t>(timeScale) + static_cast<std::uint32_t>(frameDuration) - 1u;
   return static_cast<std::int32_t>(units);
 }
 
@@ -52,14 +52,14 @@ std::int32_t DescribePixelFormat(void*, void* index, void* description) {
 std::int32_t DescribeClip(void* context, void*, void* description) {
   namespace clip = records::ClipDescription;
   const float sampleRate = records::Read<clip::sampleRate>(description);
-  auto plan = std::make_unique<BlipPlan>(MakeBlipPlan(sampleRate));
+  const PictureRate pictureRate{records::Read<clip::timeScale>(description), records::Read<clip::frameDuration>(description)};
+  auto plan = std::make_unique<BlipPlan>(MakeBlipPlan(sampleRate, pictureRate));
 
   records::Write<clip::byte00>(description, 1);
   records::Write<clip::byte01>(description, 1);
   records::Write<clip::word0C>(description, 24);
   records::Write<clip::byte20>(description, 0);
-  records::Write<clip::clipDuration>(
-      description, ClipDuration(records::Read<clip::timeScale>(description), records::Read<clip::frameDuration>(description)));
+  records::Write<clip::clipDuration>(description, ClipDuration(pictureRate.timeScale, pictureRate.frameDuration));
   records::Write<clip::audioChannels>(description, kAudioChannels);
   records::Write<clip::sampleType>(description, kSampleTypeFloat32);
   records::Write<clip::audioDuration>(description, ClipAudioDuration(sampleRate));

@@ -10,22 +10,27 @@
 namespace tallyreel {
 namespace {
 
+// Whether the handler reads or writes a host record through param2; a host
+// that leaves such a record out gets resultNoRecord and nothing is touched.
+enum class Record : bool { none, required };
+
 struct SelectorRow {
   std::uint32_t selector;
   SelectorHandler handler;
+  Record param2;
 };
 
 constexpr std::array kSelectorTable = {
-    SelectorRow{selStartup,             StartUp},
-    SelectorRow{selNoOp,                DoNothing},
-    SelectorRow{selRenderFrame,         RenderFrame},
-    SelectorRow{selDisposePlan,         DisposePlan},
-    SelectorRow{selDescribeFormat,      DescribeFormat},
-    SelectorRow{selRenderAudio,         RenderAudio},
-    SelectorRow{selDescribePixelFormat, DescribePixelFormat},
-    SelectorRow{selProbe,               AnswerProbe},
-    SelectorRow{selDescribeClip,        DescribeClip},
-    SelectorRow{selEditSettings,        EditSettings},
+    SelectorRow{selStartup,             StartUp,             Record::none},  // a null StartupInfo is skipped
+    SelectorRow{selNoOp,                DoNothing,           Record::none},
+    SelectorRow{selRenderFrame,         RenderFrame,         Record::required},
+    SelectorRow{selDisposePlan,         DisposePlan,         Record::none},  // a null plan is nothing to free
+    SelectorRow{selDescribeFormat,      DescribeFormat,      Record::required},
+    SelectorRow{selRenderAudio,         RenderAudio,         Record::required},
+    SelectorRow{selDescribePixelFormat, DescribePixelFormat, Record::required},
+    SelectorRow{selProbe,               AnswerProbe,         Record::none},
+    SelectorRow{selDescribeClip,        DescribeClip,        Record::required},
+    SelectorRow{selEditSettings,        EditSettings,        Record::required},
 };
 
 }  // namespace
@@ -36,6 +41,7 @@ std::int32_t DispatchSelector(std::int32_t selector, void* context, void* param1
   const auto row = std::find_if(kSelectorTable.begin(), kSelectorTable.end(),
                                 [number](const SelectorRow& r) { return r.selector == number; });
   if (row == kSelectorTable.end()) return resultUnsupported;
+  if (row->param2 == Record::required && param2 == nullptr) return resultNoRecord;
   return row->handler(context, param1, param2);
 }
 

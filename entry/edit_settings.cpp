@@ -9,12 +9,12 @@ namespace tallyreel {
 namespace records = host::records;
 
 std::int32_t EditSettings(void*, void*, void* request) {
-  auto* settings = static_cast<LeaderSettings*>(records::Read<records::SettingsRequest::settings>(request));
+  void* const settings = records::Read<records::SettingsRequest::settings>(request);
   if (settings == nullptr) {
     records::Write<records::SettingsRequest::size>(request, static_cast<std::int32_t>(sizeof(LeaderSettings)));
     return resultOk;
   }
-  WriteDefaultSettings(*settings);
+  WriteDefaultSettings(settings);
   // The dialog is built from a layout script among the module's resources;
   // a module without that script shows no dialog and accepts the settings.
   return resultOk;

@@ -44,8 +44,10 @@ inline constexpr LeaderSettings kDefaultLeaderSettings = {
     .cueBlipAll = 0,
 };
 
-// Writes the defaults unless the record's initialized byte is already set.
-void WriteDefaultSettings(LeaderSettings& settings);
+// Writes the defaults into the host's 24 bytes at record unless their
+// initialized byte is already set. The host's buffer may sit at any address,
+// so it is taken as bytes, never as a LeaderSettings.
+void WriteDefaultSettings(void* record);
 
 }  // namespace tallyreel
 

@@ -4,11 +4,11 @@
 
 namespace tallyreel {
 namespace {
-std::atomic<host::ModuleHandle> recordedModuleHandle{nullptr};
+std::atomic<host::ModuleHandle> recordedHandle{nullptr};
 }
 
-host::ModuleHandle moduleHandle() { return recordedModuleHandle.load(std::memory_order_acquire); }
+host::ModuleHandle RecordedModuleHandle() { return recordedHandle.load(std::memory_order_acquire); }
 
-void setModuleHandle(host::ModuleHandle handle) { recordedModuleHandle.store(handle, std::memory_order_release); }
+void RecordModuleHandle(host::ModuleHandle handle) { recordedHandle.store(handle, std::memory_order_release); }
 
 }  // namespace tallyreel

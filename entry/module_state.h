@@ -7,8 +7,8 @@
 namespace tallyreel {
 
 // This module's handle as recorded by the start-up selector; null before it.
-host::ModuleHandle moduleHandle();
-void setModuleHandle(host::ModuleHandle handle);
+host::ModuleHandle RecordedModuleHandle();
+void RecordModuleHandle(host::ModuleHandle handle);
 
 }  // namespace tallyreel
 

@@ -13,10 +13,11 @@ enum ResultCode : std::int32_t {
   resultDrawFailed    = 4,    // selector 5: drawing resources cannot be obtained
   resultNoSettings    = 5,    // selector 25: the request carries no settings record; selector 5 likewise, nothing drawn
   resultNoAudioPlan   = 6,    // selector 25: no plan, no output buffer, or a plan without a sample rate; nothing written
-  resultBadTime       = 7,    // selector 5: the time has a zero scale or does not fit the host's ticks
+  resultBadTime       = 7,    // selector 5: the time has a zero scale
   resultOutOfMemory   = 8,    // any selector: memory ran out
   resultHostError     = 9,    // any selector: the core library reported an error
   resultInternalError = 10,   // any selector: any other failure inside the module
+  resultNoRecord      = 11,   // selectors 5, 14, 25, 27, 37, 38: the host passed no record; nothing written
   resultProbeAnswer   = 100,  // the fixed answer of selector 28
   resultCancelled     = 300,  // selector 38: the user left the dialog with Cancel
   resultNoSuchIndex   = 301,  // selectors 14 and 27: the index asked for is not 0

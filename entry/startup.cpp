@@ -32,7 +32,7 @@ std::int32_t StartUp(void* context, void* startupInfo, void*) {
   LogStartup("Start Initializing Tallyreel");
   WriteStartupWords(startupInfo);
   RegisterBrokerOf(context);
-  setModuleHandle(host::ThisModuleHandle());
+  RecordModuleHandle(host::ThisModuleHandle());
   LogStartup("Finish Initializing Tallyreel");
   return resultStarted;
 }

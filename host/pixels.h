@@ -11,18 +11,6 @@ namespace tallyreel::host {
 // One counted reference to a buffer.
 using FrixRef = UniqueHandle<Frix, &frixDispose>;
 
-// Holds a buffer's pixels locked for the owner's lifetime.
-class PixelLock {
- public:
-  explicit PixelLock(Frix frix) : frix_(frix) { frixLockPixels(frix_); }
-  PixelLock(const PixelLock&) = delete;
-  PixelLock& operator=(const PixelLock&) = delete;
-  ~PixelLock() { frixUnlockPixels(frix_); }
-
- private:
-  Frix frix_;
-};
-
 }  // namespace tallyreel::host
 
 #endif

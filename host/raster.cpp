@@ -40,9 +40,12 @@ void ClearRaster(RasterContextHandle context, std::int32_t width, std::int32_t h
   gdi::FillRect(context, &whole, static_cast<gdi::HBRUSH>(gdi::GetStockObject(BLACK_BRUSH)));
 }
 
-RasterBitmap LoadPicture(ModuleHandle module, const char* name) {
-  if (module == nullptr || name == nullptr) return {};
-  return RasterBitmap(gdi::LoadBitmapA(static_cast<gdi::HINSTANCE>(module), name));
+LoadedPicture LoadPicture(ModuleHandle module, const char* name) {
+  // Without a module the system would look among its own pictures instead.
+  if (module == nullptr) return {};
+  LoadedPicture loaded{RasterBitmap(gdi::LoadBitmapA(static_cast<gdi::HINSTANCE>(module), name))};
+  loaded.noSuchPicture = !loaded.bitmap && gdi::GetLastError() == ERROR_RESOURCE_NAME_NOT_FOUND;
+  return loaded;
 }
 
 PictureSize MeasurePicture(RasterBitmapHandle picture) {
@@ -61,11 +64,11 @@ bool StretchPicture(RasterContextHandle raster, RasterBitmapHandle picture, cons
   return true;
 }
 
-void ReadRasterBits(RasterBitmapHandle raster, std::span<std::uint8_t> bytes) {
+bool ReadRasterBits(RasterBitmapHandle raster, std::span<std::uint8_t> bytes) {
   // The read-back counts in 32 bits; a larger span is read no further than that.
   const auto count = static_cast<std::int32_t>(
       std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
-  gdi::GetBitmapBits(raster, count, bytes.data());
+  return gdi::GetBitmapBits(raster, count, bytes.data()) == count && static_cast<std::size_t>(count) == bytes.size();
 }
 
 }  // namespace tallyreel::host

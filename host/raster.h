@@ -40,8 +40,6 @@ class RasterSelection {
   RasterSelection& operator=(RasterSelection&& other) noexcept;
   ~RasterSelection();
 
-  RasterBitmapHandle savedObject() const { return savedObject_; }
-
  private:
   void Restore();
 
@@ -61,9 +59,15 @@ struct PictureSize {
 // with the black stock brush.
 void ClearRaster(RasterContextHandle context, std::int32_t width, std::int32_t height);
 
+struct LoadedPicture {
+  RasterBitmap bitmap;         // empty when none was loaded
+  bool noSuchPicture = false;  // empty because there is no picture of that name
+};
+
 // The module's one-bit bitmap resource of that name, compared without regard
-// to case; empty without a module, a name or such a picture.
-RasterBitmap LoadPicture(ModuleHandle module, const char* name);
+// to case. Empty without a name or such a picture, and also when the picture
+// cannot be loaded this time (no module, its resources unreadable, no memory).
+LoadedPicture LoadPicture(ModuleHandle module, const char* name);
 // 0 x 0 when it cannot be told.
 PictureSize MeasurePicture(RasterBitmapHandle picture);
 
@@ -73,8 +77,9 @@ PictureSize MeasurePicture(RasterBitmapHandle picture);
 bool StretchPicture(RasterContextHandle raster, RasterBitmapHandle picture, const RasterRect& destination);
 
 // The raster's bits as far as they fill the bytes: rows top first, each of
-// an even number of bytes, the most significant bit leftmost.
-void ReadRasterBits(RasterBitmapHandle raster, std::span<std::uint8_t> bytes);
+// an even number of bytes, the most significant bit leftmost. False when
+// fewer bytes could be read than asked for.
+bool ReadRasterBits(RasterBitmapHandle raster, std::span<std::uint8_t> bytes);
 
 }  // namespace tallyreel::host
 

@@ -24,8 +24,8 @@ constexpr PenRule kPenRules[] = {
 };
 
 // The corners the wedge's outline passes, each once the angle is beyond its
-// threshold (odd multiples of pi/4), 2 units outside the frame so that the
-// border edges never show.
+// threshold (odd multiples of pi/4), outside the frame so that the border
+// edges never show.
 struct CornerRule {
   double beyond;
   bool right;
@@ -64,11 +64,14 @@ SweepFigure LayOutSweep(std::int32_t drawWidth, std::int32_t height, double angl
 
   SweepFigure figure;
   figure.penWidth = PenWidth(Pen::kSweepOutline, w);
+  // Far enough beyond the border that no part of the pen reaches the frame:
+  // only the two radii are outlined across it.
+  const float outside = figure.penWidth * 0.5f + 2.0f;
   auto add = [&figure](penwork::Point point) { figure.points[figure.count++] = point; };
   add(centre);
-  add({centre.x, -2.0f});
+  add({centre.x, -outside});
   for (const CornerRule& corner : kCornerRules) {
-    if (angle > corner.beyond) add({corner.right ? w + 2.0f : -2.0f, corner.bottom ? h + 2.0f : -2.0f});
+    if (angle > corner.beyond) add({corner.right ? w + outside : -outside, corner.bottom ? h + outside : -outside});
   }
   // The end lies farther out than any corner, so the closing edge crosses the
   // whole frame along the ray at angle; worked in double precision.

@@ -51,7 +51,8 @@ struct OutMarkerLayout {
   float penWidth = 0;
 };
 
-// The wedge swept clockwise from 12 o'clock through angle radians.
+// The wedge swept clockwise from 12 o'clock through angle radians; its border
+// vertices lie half the outline's pen and 2 units more outside the frame.
 SweepFigure LayOutSweep(std::int32_t drawWidth, std::int32_t height, double angle);
 TargetLayout LayOutTarget(std::int32_t drawWidth, std::int32_t height);
 OutMarkerLayout LayOutOutMarker(std::int32_t drawWidth);

@@ -6,25 +6,13 @@
 #include "render/frame_geometry.h"
 
 namespace tallyreel {
-namespace {
-
-// Negates with wrap-around, as the offset of the origin does.
-std::int32_t WrappingNegate(std::int32_t value) {
-  return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(value));
-}
-
-}  // namespace
 
 FrameDrawContext::FrameDrawContext(Frix buffer) { SetUp(buffer); }
 
 bool FrameDrawContext::IsBuilt() const { return dc_ && maskBitmap_ && frame_ && supplier_ && surface_; }
 
 void FrameDrawContext::SetUp(Frix buffer) {
-  tsRect bounds{};
-  frixGetBounds(buffer, &bounds);
-  const std::uint32_t aspect = frixGetPixelAspectRatio(buffer);
-  tsOffsetRect(&bounds, WrappingNegate(bounds.left), WrappingNegate(bounds.top));
-  const std::optional<FrameGeometry> geometry = MeasureFrame(bounds.right, bounds.bottom, aspect);
+  const std::optional<FrameGeometry> geometry = MeasureDestination(buffer);
   if (!geometry) return;
   width_ = geometry->width;
   height_ = geometry->height;
@@ -46,9 +34,7 @@ void FrameDrawContext::SetUp(Frix buffer) {
 
   auto* pixels = static_cast<std::uint8_t*>(frixGetPixels(buffer));
   const std::int32_t rowBytes = frixGetRowbytes(buffer);
-  // Rows narrower than the width, or a stride that cannot be negated, would
-  // send the surface and the blend outside the buffer.
-  if (pixels == nullptr || rowBytes < 4 * std::int64_t{width_}) return;
+  if (pixels == nullptr) return;
   std::uint8_t* topRow = pixels + static_cast<std::ptrdiff_t>(height_ - 1) * rowBytes;
   surface_ = supplier_->NewBufferSurface(static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_),
                                          -rowBytes, penwork::kPixelFormatBGRX, topRow, penwork::RefP());

@@ -7,6 +7,11 @@ namespace {
 
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
+// Negates with wrap-around, as the offset of the origin does.
+std::int32_t WrappingNegate(std::int32_t value) {
+  return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(value));
+}
+
 }  // namespace
 
 std::int64_t MaskRowBytes(std::int64_t width) { return ((4 * width + 7) / 8 + 1) / 2 * 2; }
@@ -34,6 +39,15 @@ std::optional<FrameGeometry> MeasureFrame(std::int32_t width, std::int32_t heigh
                        scaled,
                        static_cast<std::int32_t>(rowBytes),
                        static_cast<std::int32_t>(byteCount)};
+}
+
+std::optional<FrameGeometry> MeasureDestination(Frix buffer) {
+  tsRect bounds{};
+  frixGetBounds(buffer, &bounds);
+  tsOffsetRect(&bounds, WrappingNegate(bounds.left), WrappingNegate(bounds.top));
+  std::optional<FrameGeometry> geometry = MeasureFrame(bounds.right, bounds.bottom, frixGetPixelAspectRatio(buffer));
+  if (geometry && frixGetRowbytes(buffer) < 4 * std::int64_t{geometry->width}) return std::nullopt;
+  return geometry;
 }
 
 }  // namespace tallyreel

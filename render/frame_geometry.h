@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/pixels.h"
+
 namespace tallyreel {
 
 struct FrameGeometry {
@@ -28,6 +30,12 @@ std::int64_t MaskRowBytes(std::int64_t width);
 // size made from it does not fit its type: the 4x raster's sides, the mask's
 // byte count (32-bit signed, the read-back's count), drawWidth.
 std::optional<FrameGeometry> MeasureFrame(std::int32_t width, std::int32_t height, std::uint32_t aspect);
+
+// The geometry of a frame drawn into buffer, its bounds moved to the origin.
+// Nothing for a buffer no frame may be written into: one MeasureFrame refuses,
+// or whose rows are narrower than the width (a short or negative stride).
+// Painting and a copy from the cache both go by this one answer.
+std::optional<FrameGeometry> MeasureDestination(Frix buffer);
 
 }  // namespace tallyreel
 

@@ -8,33 +8,100 @@
 namespace tallyreel {
 namespace {
 
-// Four mask bytes from at, the first the most significant; past the end of
-// the mask they read as 0.
-std::uint32_t LoadGroup(std::span<const std::uint8_t> mask, std::size_t at) {
-  if (at + 4 <= mask.size()) {
-    std::uint32_t group;
-    std::memcpy(&group, mask.data() + at, sizeof group);
-    return std::endian::native == std::endian::little ? __builtin_bswap32(group) : group;
+constexpr std::uint32_t kFullCoverage = 16;
+
+// For every count of set bits and every old channel value, the new value:
+// dividing by 255 with rounding, rather than shifting by 8, lets a fully
+// covered pixel take the colour exactly and an uncovered share keep its value.
+struct BlendLookup {
+  explicit BlendLookup(std::uint32_t color) {
+    const CoverageTable coverage = MakeCoverageTable(color);
+    for (std::uint32_t n = 0; n <= kFullCoverage; ++n) {
+      const Coverage& share = coverage[n];
+      for (std::uint32_t old = 0; old < 256; ++old) {
+        blue[n][old] = static_cast<std::uint8_t>((old * share.keep + share.blue + 127) / 255);
+        green[n][old] = static_cast<std::uint8_t>((old * share.keep + share.green + 127) / 255);
+        red[n][old] = static_cast<std::uint8_t>((old * share.keep + share.red + 127) / 255);
+      }
+    }
+    // The colour's bytes blue, green, red as a little-endian pixel, the fourth clear.
+    covered = (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
   }
+
+  std::uint8_t blue[kFullCoverage + 1][256];
+  std::uint8_t green[kFullCoverage + 1][256];
+  std::uint8_t red[kFullCoverage + 1][256];
+  std::uint32_t covered;
+};
+
+std::uint32_t LoadPixel(const std::uint8_t* at) {
+  std::uint32_t pixel;
+  std::memcpy(&pixel, at, sizeof pixel);
+  return std::endian::native == std::endian::little ? pixel : __builtin_bswap32(pixel);
+}
+
+void StorePixel(std::uint8_t* at, std::uint32_t pixel) {
+  if constexpr (std::endian::native != std::endian::little) pixel = __builtin_bswap32(pixel);
+  std::memcpy(at, &pixel, sizeof pixel);
+}
+
+// Four mask bytes from at, the first the most significant.
+std::uint32_t LoadGroup(const std::uint8_t* at) {
+  std::uint32_t group;
+  std::memcpy(&group, at, sizeof group);
+  return std::endian::native == std::endian::little ? __builtin_bswap32(group) : group;
+}
+
+// The same near the mask's end, where bytes past it read as 0.
+std::uint32_t LoadGroupNearEnd(std::span<const std::uint8_t> mask, std::size_t at) {
+  if (at + 4 <= mask.size()) return LoadGroup(mask.data() + at);
   std::uint32_t group = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const std::uint32_t byte = at + i < mask.size() ? mask[at + i] : 0;
-    group = group << 8 | byte;
-  }
+  for (std::size_t i = 0; i < 4; ++i) group = group << 8 | (at + i < mask.size() ? mask[at + i] : 0u);
   return group;
 }
 
-// Dividing by 255 with rounding, rather than shifting by 8, lets a fully
-// covered pixel take the colour exactly and an uncovered share keep its value.
-std::uint8_t Mix(std::uint8_t old, std::uint16_t keep, std::uint16_t colourShare) {
-  return static_cast<std::uint8_t>((std::uint32_t{old} * keep + colourShare + 127) / 255);
+// Set bits in each 4-bit group of a row, each count (0 to 4) in its own group.
+std::uint32_t CountInGroups(std::uint32_t bits) {
+  bits -= (bits >> 1) & 0x55555555u;
+  return (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
 }
 
-// Set bits among the four 4-bit columns at shift of the four rows' groups.
-int CoveredBits(const std::uint32_t (&rows)[4], int shift) {
-  std::uint32_t nibbles = 0;
-  for (std::uint32_t row : rows) nibbles = nibbles << 4 | ((row >> shift) & 0xF);
-  return std::popcount(nibbles);
+// The covered-bit counts of a group's 8 pixels, pixel i in byte 7 - i: the
+// four rows' counts summed in pairs (at most 8, still in 4 bits), then spread
+// to bytes (at most 16).
+std::uint64_t PixelCounts(const std::uint32_t (&rows)[4]) {
+  const std::uint32_t upper = CountInGroups(rows[0]) + CountInGroups(rows[1]);
+  const std::uint32_t lower = CountInGroups(rows[2]) + CountInGroups(rows[3]);
+  const std::uint32_t even = (upper & 0x0F0F0F0Fu) + (lower & 0x0F0F0F0Fu);
+  const std::uint32_t odd = (upper >> 4 & 0x0F0F0F0Fu) + (lower >> 4 & 0x0F0F0F0Fu);
+  // Interleave: the odd groups are the left pixel of each pair.
+  std::uint64_t counts = 0;
+  for (int pair = 3; pair >= 0; --pair) {
+    counts = counts << 16 | (odd >> (8 * pair) & 0xFFu) << 8 | (even >> (8 * pair) & 0xFFu);
+  }
+  return counts;
+}
+
+std::uint32_t Blend(const BlendLookup& lookup, std::uint32_t pixel, std::uint32_t n) {
+  if (n == kFullCoverage) return (pixel & 0xFF000000u) | lookup.covered;
+  return (pixel & 0xFF000000u) | std::uint32_t{lookup.red[n][pixel >> 16 & 0xFF]} << 16 |
+         std::uint32_t{lookup.green[n][pixel >> 8 & 0xFF]} << 8 | lookup.blue[n][pixel & 0xFF];
+}
+
+// The pixels [first, first + count) of one frame row under one group of the
+// four mask rows.
+void BlendGroup(const BlendLookup& lookup, std::uint8_t* row, std::int32_t first, std::int32_t count,
+                const std::uint32_t (&rows)[4]) {
+  std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(first) * 4;
+  if (count == 8 && (rows[0] & rows[1] & rows[2] & rows[3]) == 0xFFFFFFFFu) {
+    for (int i = 0; i < 8; ++i, pixel += 4) StorePixel(pixel, (LoadPixel(pixel) & 0xFF000000u) | lookup.covered);
+    return;
+  }
+  std::uint64_t counts = PixelCounts(rows);
+  for (std::int32_t i = 0; i < count; ++i, pixel += 4, counts <<= 8) {
+    const auto n = static_cast<std::uint32_t>(counts >> 56);
+    if (n != 0) StorePixel(pixel, Blend(lookup, LoadPixel(pixel), n));
+  }
 }
 
 }  // namespace
@@ -54,34 +121,47 @@ CoverageTable MakeCoverageTable(std::uint32_t color) {
 
 void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
                     std::int32_t height, std::uint32_t color) {
+  BlendImageMask(frame, mask, maskRowBytes, width, height, color, MaskBounds{});
+}
+
+void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                    std::int32_t height, std::uint32_t color, const MaskBounds& bounds) {
   auto* pixels = static_cast<std::uint8_t*>(frixGetPixels(frame));
   const std::int32_t rowBytes = frixGetRowbytes(frame);
   if (pixels == nullptr || width <= 0 || height <= 0 || maskRowBytes <= 0 || rowBytes < 4 * std::int64_t{width}) {
     return;
   }
-  const CoverageTable table = MakeCoverageTable(color);
-  const auto maskRow = static_cast<std::size_t>(maskRowBytes);
+  const std::int32_t top = std::max(bounds.top, 0);
+  const std::int32_t bottom = std::min(bounds.bottom, height);
+  // Whole groups of 8 pixels, as the mask is read.
+  const std::int32_t left = std::max(bounds.left, 0) / 8 * 8;
+  const std::int32_t right = std::min(bounds.right, width);
+  if (top >= bottom || left >= right) return;
 
-  for (std::int32_t y = 0; y < height; ++y) {
+  const BlendLookup lookup(color);
+  const auto maskRow = static_cast<std::size_t>(maskRowBytes);
+  for (std::int32_t y = top; y < bottom; ++y) {
     // Frame rows lie bottom-up, mask rows top first.
     std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(height - 1 - y) * rowBytes;
     const std::size_t maskAt = static_cast<std::size_t>(y) * 4 * maskRow;
+    // Only the last of the four rows can reach past the mask's end.
+    const std::size_t lastGroupEnd = maskAt + 3 * maskRow + static_cast<std::size_t>(right - 1) / 8 * 4 + 4;
+    const bool nearEnd = lastGroupEnd > mask.size();
     // Each 32-bit group of the four mask rows covers 8 frame pixels.
-    for (std::int32_t first = 0; first < width; first += 8) {
-      const std::size_t groupAt = maskAt + static_cast<std::size_t>(first) / 2;
-      const std::uint32_t rows[4] = {LoadGroup(mask, groupAt), LoadGroup(mask, groupAt + maskRow),
-                                     LoadGroup(mask, groupAt + 2 * maskRow), LoadGroup(mask, groupAt + 3 * maskRow)};
-      if ((rows[0] | rows[1] | rows[2] | rows[3]) == 0) continue;
-      const std::int32_t count = std::min(8, width - first);
-      for (std::int32_t i = 0; i < count; ++i) {
-        const int covered = CoveredBits(rows, 28 - 4 * i);
-        if (covered == 0) continue;
-        const Coverage& share = table[static_cast<std::size_t>(covered)];
-        std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(first + i) * 4;
-        pixel[0] = Mix(pixel[0], share.keep, share.blue);
-        pixel[1] = Mix(pixel[1], share.keep, share.green);
-        pixel[2] = Mix(pixel[2], share.keep, share.red);
+    for (std::int32_t first = left; first < right; first += 8) {
+      const std::size_t at = maskAt + static_cast<std::size_t>(first) / 2;
+      std::uint32_t rows[4];
+      if (!nearEnd) {
+        const std::uint8_t* group = mask.data() + at;
+        rows[0] = LoadGroup(group);
+        rows[1] = LoadGroup(group + maskRow);
+        rows[2] = LoadGroup(group + 2 * maskRow);
+        rows[3] = LoadGroup(group + 3 * maskRow);
+      } else {
+        for (std::size_t r = 0; r < 4; ++r) rows[r] = LoadGroupNearEnd(mask, at + r * maskRow);
       }
+      if ((rows[0] | rows[1] | rows[2] | rows[3]) == 0) continue;
+      BlendGroup(lookup, row, first, std::min(8, right - first), rows);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "host/pixels.h"
@@ -24,6 +25,17 @@ CoverageTable MakeCoverageTable(std::uint32_t color);
 // without a set bit keeps all four bytes; the fourth byte is never written.
 void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
                     std::int32_t height, std::uint32_t color);
+
+// The frame pixels [left, right) x [top, bottom) under which every set bit of
+// a mask lies; the blend reads the mask no further than that.
+struct MaskBounds {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = std::numeric_limits<std::int32_t>::max();
+  std::int32_t bottom = std::numeric_limits<std::int32_t>::max();
+};
+void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                    std::int32_t height, std::uint32_t color, const MaskBounds& bounds);
 
 }  // namespace tallyreel
 

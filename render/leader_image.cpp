@@ -1,5 +1,6 @@
 #include "render/leader_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -13,6 +14,11 @@ namespace tallyreel {
 namespace {
 
 constinit SuiteSlot<FrixCreatorSuite> frixCreatorSuite{kFrixCreatorSuiteName, kFrixCreatorSuiteVersion};
+
+// A mask is a raw block of the creator suite: this access, the private raw
+// format, and 1 for each of the four layout numbers a block has no use for.
+constexpr std::int32_t kRawBlockAccess = 2;
+constexpr std::int32_t kNoLayout = 1;
 
 // Truncates toward zero; a numeral picture of odd proportions can ask for
 // more than 32 bits, and the raster clips whatever lies outside it anyway.
@@ -44,17 +50,35 @@ host::FrixRef MakeMask(FrameDrawContext& context, const char* name, bool isNumer
   const FrixCreatorSuite* creator = frixCreatorSuite.Fetch();
   if (creator == nullptr) return mask;
   const auto byteCount = static_cast<std::uint32_t>(context.maskByteCount());
-  if (creator->CreateRawFrix(mask.out(), 2, kFrixRawPixelFormat, 1, 1, 1, 1, byteCount) != 0) {
+  if (creator->CreateRawFrix(mask.out(), kRawBlockAccess, kFrixRawPixelFormat, kNoLayout, kNoLayout, kNoLayout,
+                             kNoLayout, byteCount) != 0) {
     mask.reset();
     return mask;
   }
   const std::span<std::uint8_t> bytes = MaskBytes(mask.get(), byteCount);
-  if (bytes.empty()) {
-    mask.reset();
-    return mask;
-  }
-  RasterizeLeaderImage(context, name, bytes, isNumeral);
+  if (bytes.empty() || !RasterizeLeaderImage(context, name, bytes, isNumeral)) mask.reset();
   return mask;
+}
+
+// The frame pixels under a rectangle of the 4x raster, within the frame.
+MaskBounds FramePixelsUnder(const host::RasterRect& place, std::int32_t width, std::int32_t height) {
+  const auto clamp = [](std::int64_t value, std::int32_t limit) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, limit));
+  };
+  const std::int64_t right = std::int64_t{place.left} + place.width;
+  const std::int64_t bottom = std::int64_t{place.top} + place.height;
+  return {clamp(place.left, 4 * width) / 4, clamp(place.top, 4 * height) / 4, (clamp(right, 4 * width) + 3) / 4,
+          (clamp(bottom, 4 * height) + 3) / 4};
+}
+
+// A numeral's mask is clear outside its picture's rectangle, which is cheap
+// to measure and spares the blend most of the mask; a card covers the frame.
+MaskBounds ImageBounds(const char* name, std::int32_t width, std::int32_t height, bool isNumeral) {
+  if (!isNumeral) return {};
+  const host::LoadedPicture picture = host::LoadPicture(RecordedModuleHandle(), name);
+  if (!picture.bitmap) return {};
+  return FramePixelsUnder(ImageRectangle(host::MeasurePicture(picture.bitmap.get()), width, height, true), width,
+                          height);
 }
 
 }  // namespace
@@ -91,14 +115,17 @@ host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, s
           TruncateToInt32(scaledHeight)};
 }
 
-void RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
+bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
   host::ClearRaster(context.dc(), 4 * context.width(), 4 * context.height());
-  if (const host::RasterBitmap picture = host::LoadPicture(moduleHandle(), name)) {
+  const host::LoadedPicture picture = host::LoadPicture(RecordedModuleHandle(), name);
+  if (picture.bitmap) {
     const host::RasterRect place =
-        ImageRectangle(host::MeasurePicture(picture.get()), context.width(), context.height(), isNumeral);
-    host::StretchPicture(context.dc(), picture.get(), place);
+        ImageRectangle(host::MeasurePicture(picture.bitmap.get()), context.width(), context.height(), isNumeral);
+    if (!host::StretchPicture(context.dc(), picture.bitmap.get(), place)) return false;
+  } else if (!picture.noSuchPicture) {
+    return false;
   }
-  host::ReadRasterBits(context.maskBitmap(), mask);
+  return host::ReadRasterBits(context.maskBitmap(), mask);
 }
 
 std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral) {
@@ -107,12 +134,13 @@ std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::u
   const auto byteCount = static_cast<std::size_t>(context.maskByteCount());
   host::FrixRef mask = FetchMask(cache, key, byteCount);
   if (!mask) {
+    // A mask that could not be made is not stored, so the next frame tries again.
     mask = MakeMask(context, name, isNumeral);
     if (!mask) return resultDrawFailed;
     if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
   }
   BlendImageMask(context.frame(), MaskBytes(mask.get(), byteCount), context.maskRowBytes(), context.width(),
-                 context.height(), color);
+                 context.height(), color, ImageBounds(name, context.width(), context.height(), isNumeral));
   return resultOk;
 }
 

@@ -24,12 +24,15 @@ LeaderFrameKey ComputeImageKey(const char* name, std::int32_t width, std::int32_
 host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, std::int32_t height, bool isNumeral);
 
 // Fills mask (the context's mask layout) from the named picture of the
-// module; a picture that cannot be had leaves it empty.
-void RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral);
+// module; no name, or a name the module has no picture of, leaves it empty.
+// False when the picture could not be drawn this time (it could not be
+// loaded or stretched, or the raster read back).
+bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral);
 
 // Blends the named picture into the context's frame in color, its mask taken
 // from the frame cache or rasterised and stored there. resultOk, or
-// resultDrawFailed with the frame untouched when no mask buffer can be made.
+// resultDrawFailed with the frame untouched and nothing stored when no mask
+// buffer can be made or the picture cannot be drawn into it.
 std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral);
 
 }  // namespace tallyreel

@@ -6,10 +6,10 @@
 
 namespace tessaly {
 
-bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, float sampleRate,
+bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, FrameRate rate, float sampleRate,
                       const std::string& path, std::string* why) {
   const Importer& importer = session.importer();
-  return RenderClipAudio(importer.entry(), importer.context(), settings, sampleRate, path, why);
+  return RenderClipAudio(importer.entry(), importer.context(), settings, rate, sampleRate, path, why);
 }
 
 int RunAudio(const CommandLine& line) {
@@ -21,7 +21,7 @@ int RunAudio(const CommandLine& line) {
   auto session = OpenCommandSession(line, settings);
   if (!session) return kExitFailed;
   std::string why;
-  if (!WriteLeaderAudio(*session, settings, line.sampleRate, *line.out, &why)) {
+  if (!WriteLeaderAudio(*session, settings, line.rate, line.sampleRate, *line.out, &why)) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }

@@ -127,7 +127,7 @@ std::string UsageText() {
   return "usage: tessaly COMMAND [options]\n"
          "  info [MODULE]        what the module registers and describes (--rate, --sample-rate)\n"
          "  plugins DIR          every module in DIR that registers as an importer\n"
-         "  audio --out F.wav    the clip's sound (--sample-rate, --cue-all, --no-cue-2)\n"
+         "  audio --out F.wav    the clip's sound (--rate, --sample-rate, --cue-all, --no-cue-2)\n"
          "  frame --time T --out F.png   one frame (--size, --aspect, settings options)\n"
          "  render --out DIR     every frame as PNG and leader.wav (--rate, --size, --threads, --cache-mb)\n"
          "  sheet --out F.png    one labelled thumbnail for each distinct frame\n"

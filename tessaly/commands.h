@@ -18,7 +18,7 @@ int RunSheet(const CommandLine& line);
 
 class HostSession;
 // The clip's whole sound track as a mono float WAV file.
-bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, float sampleRate,
+bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, FrameRate rate, float sampleRate,
                       const std::string& path, std::string* why);
 
 // Exit codes shared by the commands.

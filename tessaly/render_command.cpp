@@ -93,7 +93,7 @@ int RunRender(const CommandLine& line) {
     return kExitFailed;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (!WriteLeaderAudio(*session, settings, line.sampleRate, (folder / "leader.wav").string(), &why)) {
+  if (!WriteLeaderAudio(*session, settings, line.rate, line.sampleRate, (folder / "leader.wav").string(), &why)) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }

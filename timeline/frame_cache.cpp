@@ -5,6 +5,22 @@
 namespace tallyreel {
 namespace {
 
+bool SameSize(Frix a, Frix b) {
+  tsRect ra{}, rb{};
+  frixGetBounds(a, &ra);
+  frixGetBounds(b, &rb);
+  return std::int64_t{ra.right} - ra.left == std::int64_t{rb.right} - rb.left &&
+         std::int64_t{ra.bottom} - ra.top == std::int64_t{rb.bottom} - rb.top;
+}
+
+// A cached frame is copied row by row: it needs the destination's size and
+// rows at least a row of pixels wide.
+bool FitsDestination(Frix cached, Frix destination) {
+  tsRect bounds{};
+  frixGetBounds(cached, &bounds);
+  return SameSize(cached, destination) && frixGetRowbytes(cached) >= 4 * (std::int64_t{bounds.right} - bounds.left);
+}
+
 constinit SuiteSlot<FrixCacheSuite> frameCacheSuite{kFrixCacheSuiteName, kFrixCacheSuiteVersion};
 
 }  // namespace
@@ -15,7 +31,8 @@ bool FetchCachedFrame(const FrixCacheSuite* suite, const LeaderFrameKey& key, Fr
   if (suite == nullptr) return false;
   host::FrixRef cached;
   suite->FetchFrame(key.text, cached.out());
-  if (!cached) return false;
+  // A buffer of another size would leave the destination unpainted: a miss.
+  if (!cached || !FitsDestination(cached.get(), destination)) return false;
   frixStraightCopy(cached.get(), destination);
   return true;
 }

@@ -12,8 +12,9 @@ namespace tallyreel {
 // the host has not provided it (the next call asks again).
 const FrixCacheSuite* GetFrameCacheSuite();
 
-// Copies the frame cached under key into destination. False on a miss or
-// without a suite, and destination is left untouched.
+// Copies the frame cached under key into destination. False on a miss,
+// without a suite, or when the cache hands back a buffer that does not fit
+// destination; destination is then left untouched.
 bool FetchCachedFrame(const FrixCacheSuite* suite, const LeaderFrameKey& key, Frix destination);
 
 // Hands the painted frame to the cache, which keeps its own copy or

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "timeline/card_names.h"
+#include "timeline/leader_clock.h"
 
 namespace tallyreel {
 namespace {
 
-constexpr double kClipSeconds = 11.0;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr std::uint32_t kBlack = 0;
 
@@ -19,19 +19,19 @@ constexpr double kSubStepNudge = 0.032258063554763794;
 static_assert(kSubStepNudge == 1082401.0 / 33554432.0);
 static_assert(kSubStepNudge == static_cast<double>(1.0f / 31.0f));
 
-// "and above": the last sub-step of a second, whatever the rate.
-constexpr std::int32_t kUp = std::numeric_limits<std::int32_t>::max();
+// "and above": up to the last sub-step of a second, whatever the rate.
+constexpr std::int32_t kAndAbove = std::numeric_limits<std::int32_t>::max();
 
 enum Fill : std::uint8_t { black, bg, wipe };
 enum Ink : std::uint8_t { numeralInk, targetInk };
 
-// Which parts of a second a row holds for; only the "cf" card is keyed on the
-// fraction itself rather than on the sub-step.
-enum Part : std::uint8_t { anyFraction, upToThreeQuarters, pastThreeQuarters };
+// Which fractions of its second a row holds for; only the "cf" card is keyed
+// on the fraction itself rather than on the sub-step.
+enum FractionTest : std::uint8_t { anyFraction, upToThreeQuarters, pastThreeQuarters };
 constexpr double kThreeQuarters = 0.75;
 
-// Marks a row adds; the numeral is always 11 - s, the sweep always the
-// fraction of a turn, and the out marker shows only with cueBlipOnOut.
+// Marks a row adds; the numeral is always the one of its second, the sweep
+// always the fraction of a turn, and the out marker shows only with cueBlipOnOut.
 enum Marks : std::uint8_t { none = 0, numeral = 1, sweep = 2, outMarker = 4 };
 
 struct Card {
@@ -44,61 +44,61 @@ struct Row {
   std::int32_t second;
   std::int32_t firstStep;
   std::int32_t lastStep;
-  Part part;
+  FractionTest fraction;
   Fill fill;
   std::uint8_t marks;
   Card card;
 };
 
 constexpr Row kTimeline[] = {
-    // s  f from    to  part                fill   marks            card
-    {0,      0,      0, anyFraction,        bg,    none,            {cards::splice,     numeralInk}},
-    {0,      1,      3, anyFraction,        black, none,            kNoCard},
-    {0,      4,      5, anyFraction,        bg,    none,            {cards::rolllen,    numeralInk}},
-    {0,      6,      7, anyFraction,        bg,    none,            {cards::piccolreel, numeralInk}},
-    {0,      8,      9, anyFraction,        black, none,            kNoCard},
-    {0,     10,     11, anyFraction,        bg,    none,            {cards::oooo2,      numeralInk}},
-    {0,     12,     13, anyFraction,        bg,    none,            {cards::oooo,       numeralInk}},
-    {0,     14,     15, anyFraction,        bg,    none,            {cards::head,       numeralInk}},
-    {0,     16,     17, anyFraction,        bg,    none,            {cards::planet,     numeralInk}},
-    {0,     18,     19, anyFraction,        bg,    none,            {cards::picture,    numeralInk}},
-    {0,     20,     22, anyFraction,        bg,    none,            {cards::quorrel,    numeralInk}},
-    {0,     23,     24, anyFraction,        bg,    none,            {cards::xxxx,       numeralInk}},
-    {0,     25,     27, anyFraction,        bg,    none,            {cards::quorrel,    numeralInk}},
-    {0,     28,    kUp, anyFraction,        black, none,            kNoCard},
-    {1,      0,      6, anyFraction,        black, none,            kNoCard},
-    {1,      7,     26, anyFraction,        wipe,  none,            kNoCard},
-    {1,     27,     28, anyFraction,        wipe,  none,            {cards::sound16,    targetInk}},
-    {1,     29,    kUp, anyFraction,        wipe,  none,            kNoCard},
-    {2,      0,      3, anyFraction,        wipe,  none,            kNoCard},
-    {2,      4,      5, anyFraction,        wipe,  none,            {cards::sound35,    targetInk}},
-    {2,      6,     28, anyFraction,        wipe,  none,            kNoCard},
-    {2,     29,     29, anyFraction,        bg,    none,            {cards::start,      numeralInk}},  // picture start, first half
-    {2,     30,     30, anyFraction,        wipe,  none,            kNoCard},
-    {3,      0,      0, anyFraction,        bg,    none,            {cards::start,      numeralInk}},  // second half, in place of the 8
-    {3,      1,    kUp, anyFraction,        bg,    numeral | sweep, kNoCard},
-    {4,      0,      0, anyFraction,        bg,    numeral,         kNoCard},
-    {4,      1,     24, anyFraction,        bg,    numeral | sweep, kNoCard},
-    {4,     25,     26, anyFraction,        bg,    numeral | sweep, {cards::m35,        targetInk}},
-    {4,     27,    kUp, anyFraction,        bg,    numeral | sweep, kNoCard},
-    {5,      0,      0, anyFraction,        bg,    numeral,         kNoCard},
-    {5,      1,    kUp, anyFraction,        bg,    numeral | sweep, kNoCard},
-    {6,      0,      0, anyFraction,        bg,    numeral,         kNoCard},
-    {6,      1,    kUp, anyFraction,        bg,    numeral | sweep, kNoCard},
-    {7,      0,      0, anyFraction,        bg,    numeral,         kNoCard},
-    {7,      1,    kUp, upToThreeQuarters,  bg,    numeral | sweep, kNoCard},
-    {7,      0,    kUp, pastThreeQuarters,  bg,    numeral | sweep, {cards::cf,         targetInk}},
-    {8,      0,      0, anyFraction,        bg,    numeral,         kNoCard},
-    {8,      1,    kUp, anyFraction,        bg,    numeral | sweep, kNoCard},
-    {9,      0,      0, anyFraction,        bg,    numeral,         kNoCard},  // the 2 shows for one instant only
-    {9,      1,    kUp, anyFraction,        black, none,            kNoCard},
-    {10,     0,     26, anyFraction,        black, none,            kNoCard},
-    {10,    27,    kUp, anyFraction,        black, outMarker,       kNoCard},
+    // s  f from  to         fraction            fill   marks            card
+    {0,    0,   0,         anyFraction,        bg,    none,            {cards::splice,      numeralInk}},
+    {0,    1,   3,         anyFraction,        black, none,            kNoCard},
+    {0,    4,   5,         anyFraction,        bg,    none,            {cards::rolllen,     numeralInk}},
+    {0,    6,   7,         anyFraction,        bg,    none,            {cards::piccolreel,  numeralInk}},
+    {0,    8,   9,         anyFraction,        black, none,            kNoCard},
+    {0,   10,   11,        anyFraction,        bg,    none,            {cards::oooo2,       numeralInk}},
+    {0,   12,   13,        anyFraction,        bg,    none,            {cards::oooo,        numeralInk}},
+    {0,   14,   15,        anyFraction,        bg,    none,            {cards::head,        numeralInk}},
+    {0,   16,   17,        anyFraction,        bg,    none,            {cards::planet,      numeralInk}},
+    {0,   18,   19,        anyFraction,        bg,    none,            {cards::picture,     numeralInk}},
+    {0,   20,   22,        anyFraction,        bg,    none,            {cards::quorrel,     numeralInk}},
+    {0,   23,   24,        anyFraction,        bg,    none,            {cards::xxxx,        numeralInk}},
+    {0,   25,   27,        anyFraction,        bg,    none,            {cards::quorrel,     numeralInk}},
+    {0,   28,   kAndAbove, anyFraction,        black, none,            kNoCard},
+    {1,    0,   6,         anyFraction,        black, none,            kNoCard},
+    {1,    7,   26,        anyFraction,        wipe,  none,            kNoCard},
+    {1,   27,   28,        anyFraction,        wipe,  none,            {cards::sound16,     targetInk}},
+    {1,   29,   kAndAbove, anyFraction,        wipe,  none,            kNoCard},
+    {2,    0,   3,         anyFraction,        wipe,  none,            kNoCard},
+    {2,    4,   5,         anyFraction,        wipe,  none,            {cards::sound35,     targetInk}},
+    {2,    6,   28,        anyFraction,        wipe,  none,            kNoCard},
+    {2,   29,   29,        anyFraction,        bg,    none,            {cards::start,       numeralInk}},  // picture start, first half
+    {2,   30,   30,        anyFraction,        wipe,  none,            kNoCard},
+    {3,    0,   0,         anyFraction,        bg,    none,            {cards::start,       numeralInk}},  // second half, in place of the 8
+    {3,    1,   kAndAbove, anyFraction,        bg,    numeral | sweep, kNoCard},
+    {4,    0,   0,         anyFraction,        bg,    numeral,         kNoCard},
+    {4,    1,   24,        anyFraction,        bg,    numeral | sweep, kNoCard},
+    {4,   25,   26,        anyFraction,        bg,    numeral | sweep, {cards::m35,         targetInk}},
+    {4,   27,   kAndAbove, anyFraction,        bg,    numeral | sweep, kNoCard},
+    {5,    0,   0,         anyFraction,        bg,    numeral,         kNoCard},
+    {5,    1,   kAndAbove, anyFraction,        bg,    numeral | sweep, kNoCard},
+    {6,    0,   0,         anyFraction,        bg,    numeral,         kNoCard},
+    {6,    1,   kAndAbove, anyFraction,        bg,    numeral | sweep, kNoCard},
+    {7,    0,   0,         anyFraction,        bg,    numeral,         kNoCard},
+    {7,    1,   kAndAbove, upToThreeQuarters,  bg,    numeral | sweep, kNoCard},
+    {7,    0,   kAndAbove, pastThreeQuarters,  bg,    numeral | sweep, {cards::cf,          targetInk}},
+    {8,    0,   0,         anyFraction,        bg,    numeral,         kNoCard},
+    {8,    1,   kAndAbove, anyFraction,        bg,    numeral | sweep, kNoCard},
+    {9,    0,   0,         anyFraction,        bg,    numeral,         kNoCard},  // the 2 shows for one instant only
+    {9,    1,   kAndAbove, anyFraction,        black, none,            kNoCard},
+    {10,   0,   26,        anyFraction,        black, none,            kNoCard},
+    {10,  27,   kAndAbove, anyFraction,        black, outMarker,       kNoCard},
 };
 
 bool Holds(const Row& row, const LeaderInstant& at) {
   if (row.second != at.second || at.subStep < row.firstStep || at.subStep > row.lastStep) return false;
-  switch (row.part) {
+  switch (row.fraction) {
     case upToThreeQuarters: return at.fraction <= kThreeQuarters;
     case pastThreeQuarters: return at.fraction > kThreeQuarters;
     case anyFraction:       return true;
@@ -126,7 +126,7 @@ std::uint32_t FillColor(Fill fill, const LeaderSettings& settings) {
 
 std::optional<LeaderInstant> SplitLeaderTime(double t) {
   // Written so that NaN fails too, before anything converts to an integer.
-  if (!(t >= 0.0 && t < kClipSeconds)) return std::nullopt;
+  if (!(t >= 0.0 && t < kLeaderSeconds)) return std::nullopt;
   const double whole = std::floor(t);
   const double fraction = t - whole;
   return LeaderInstant{
@@ -151,7 +151,7 @@ LeaderFramePlan PlanLeaderFrame(double t, const LeaderSettings& settings) {
   plan.fillColor = FillColor(row->fill, settings);
   if (row->marks & numeral) {
     plan.showNumeral = 1;
-    plan.numeral = 11 - at->second;
+    plan.numeral = NumeralOfSecond(at->second);
   }
   if (row->marks & sweep) {
     plan.showSweep = 1;

@@ -11,8 +11,10 @@
 #include "host/pixels.h"
 #include "host/suites.h"
 #include "render/compose_leader_frame.h"
+#include "render/frame_geometry.h"
 #include "timeline/frame_cache.h"
 #include "timeline/frame_key.h"
+#include "timeline/leader_clock.h"
 #include "timeline/plan_leader_frame.h"
 
 namespace tallyreel {
@@ -27,20 +29,17 @@ std::optional<double> RequestSeconds(const void* request) {
   if (scale == 0) return std::nullopt;
   // Kept in lowest terms with a positive denominator.
   const Seconds seconds(std::int64_t{records::Read<records::FrameRequest::time>(request)}, scale);
-  kelmediatypes::TickTime ticks;
-  try {
-    ticks = kelmediatypes::RatioTimeToTime(seconds);
-  } catch (const kelcore::config::Error&) {
-    // The one failure the conversion has: ticks that leave 64 bits. It is the
-    // request's fault, not the host's, so it is answered here as a bad time.
-    return std::nullopt;
-  }
+  // Outside the clip every frame is the same black one, and far outside it the
+  // ticks would leave 64 bits: there the plain quotient says enough. Both
+  // terms fit 32 bits, so it is exact on either side of 0 and of the end.
+  if (seconds < 0 || seconds >= kLeaderSeconds) return boost::rational_cast<double>(seconds);
+  const kelmediatypes::TickTime ticks = kelmediatypes::RatioTimeToTime(seconds);
   return static_cast<double>(ticks.GetTicks()) / static_cast<double>(kelmediatypes::TickTime::kTicksPerSecond);
 }
 
 }  // namespace
 
-std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, const LeaderSettings* settings) {
+std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, const void* settings) {
   const Frix destination = records::Read<records::FrameRequest::destination>(request);
   if (records::Read<records::FrameRequest::pixels>(request) == nullptr || destination == nullptr) {
     return resultMissingTarget;
@@ -48,12 +47,15 @@ std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, con
   if (settings == nullptr) return resultNoSettings;
   const std::optional<double> t = RequestSeconds(request);
   if (!t) return resultBadTime;
+  // A copy from the cache goes where painting would: a buffer that painting
+  // refuses is refused before either.
+  if (!MeasureDestination(destination)) return resultDrawFailed;
 
   // One read of the host's bytes, which need not be aligned: the plan, the key
   // and the pixels then agree even if the dialog writes a colour meanwhile,
   // so a frame is never stored under the key of other colours.
   LeaderSettings snapshot;
-  std::memcpy(&snapshot, static_cast<const void*>(settings), sizeof snapshot);
+  std::memcpy(&snapshot, settings, sizeof snapshot);
 
   const LeaderFramePlan plan = PlanLeaderFrame(*t, snapshot);
   const std::uint32_t aspect = frixGetPixelAspectRatio(destination);

@@ -10,10 +10,13 @@
 namespace tallyreel {
 
 // request is the host's FrameRequest record; only its pixels, timeScale, time
-// and destination fields are read. Answers resultOk, resultMissingTarget (no
-// pixels or destination), resultNoSettings, resultBadTime (a zero time scale,
-// or a time the host's ticks cannot hold), or the compositor's failure.
-std::int32_t RenderLeaderFrame(const void* context, const void* request, const LeaderSettings* settings);
+// and destination fields are read. settings are the clip's LeaderSettings
+// bytes, at any address. Any time outside the clip gives a plain black frame.
+// Answers resultOk, resultMissingTarget (no pixels or destination),
+// resultNoSettings, resultBadTime (a zero time scale), resultDrawFailed for a
+// destination no frame may be written into (nothing is read from the cache
+// then), or the compositor's failure.
+std::int32_t RenderLeaderFrame(const void* context, const void* request, const void* settings);
 
 }  // namespace tallyreel
 

@@ -22,7 +22,7 @@ tallyreel::LeaderSettings EverySecondStart() {
   return settings;
 }
 
-tallyreel::BlipGeometry Geometry() { return *tallyreel::BlipGeometryOf(tallyreel::MakeBlipPlan(kRate)); }
+tallyreel::BlipGeometry Geometry() { return *tallyreel::BlipGeometryOf(tallyreel::MakeBlipPlan(kRate, {30000, 1001})); }
 
 // state.range(0): samples per request over the 11-second clip.
 void WholeClip(benchmark::State& state) {

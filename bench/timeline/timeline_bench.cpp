@@ -4,11 +4,9 @@
 
 #include "entry/leader_settings.h"
 #include "host/pixels.h"
+#include "render/compose_leader_frame.h"
 #include "timeline/frame_key.h"
 #include "timeline/plan_leader_frame.h"
-#ifdef TIMELINE_BENCH_COMPOSE
-#include "render/compose_leader_frame.h"
-#endif
 
 namespace tallyreel {
 namespace {
@@ -44,7 +42,6 @@ void BM_CacheHitHd(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheHitHd);
 
-#ifdef TIMELINE_BENCH_COMPOSE
 // A miss on a plain black frame: drawing context and fill, no images.
 void BM_PaintPlainHd(benchmark::State& state) {
   host::FrixRef frame(frixNew(&kHd));
@@ -52,7 +49,6 @@ void BM_PaintPlainHd(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ComposeLeaderFrame(frame.get(), plan, kDefaultLeaderSettings));
 }
 BENCHMARK(BM_PaintPlainHd);
-#endif
 
 }  // namespace
 }  // namespace tallyreel

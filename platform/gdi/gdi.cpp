@@ -17,7 +17,12 @@ BitmapObject stockBitmap{1, 1, 2, std::vector<std::uint8_t>(2, 0), nullptr, true
 const BrushObject blackBrush{false};
 const BrushObject whiteBrush{true};
 
+thread_local std::uint32_t lastError = 0;
+
 }  // namespace
+
+std::uint32_t GetLastError() { return lastError; }
+void SetLastError(std::uint32_t error) { lastError = error; }
 
 std::int64_t BitmapRowBytes(std::int64_t width) { return (width + 15) / 16 * 2; }
 

@@ -29,10 +29,12 @@ using ::DeleteDC;
 using ::DeleteObject;
 using ::FillRect;
 using ::GetBitmapBits;
+using ::GetLastError;
 using ::GetObjectW;
 using ::GetStockObject;
 using ::LoadBitmapA;
 using ::SelectObject;
+using ::SetLastError;
 using ::StretchBlt;
 }  // namespace gdi
 
@@ -65,6 +67,10 @@ struct BITMAP {
   void* bmBits;
 };
 
+// Why the last failed call on this thread failed, as GetLastError tells it.
+std::uint32_t GetLastError();
+void SetLastError(std::uint32_t error);
+
 }  // namespace gdi
 
 // Macros, as the system's headers have them, so that code naming them reads
@@ -72,6 +78,11 @@ struct BITMAP {
 #define WHITE_BRUSH 0
 #define BLACK_BRUSH 4
 #define SRCCOPY 0x00CC0020u
+#define ERROR_INVALID_HANDLE 6u
+#define ERROR_NOT_ENOUGH_MEMORY 8u
+#define ERROR_INVALID_DATA 13u
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812u  // the module's resources cannot be read
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814u  // the module has no resource of that name
 
 namespace gdi {
 
@@ -114,7 +125,10 @@ std::int32_t GetBitmapBits(HBITMAP bitmap, std::int32_t byteCount, void* bits);
 std::int32_t GetObjectW(HBITMAP bitmap, std::int32_t byteCount, BITMAP* out);
 
 // The named one-bit bitmap resource (type 2, language 1033) of the module,
-// the name compared without regard to case; null when there is none.
+// the name compared without regard to case. Null on failure, with the last
+// error ERROR_RESOURCE_NAME_NOT_FOUND when the module simply has no such
+// picture; a module whose resources cannot be read now is tried again on the
+// next call.
 HBITMAP LoadBitmapA(HINSTANCE module, const char* name);
 
 }  // namespace gdi

@@ -16,12 +16,6 @@ struct BitmapObject {
   std::vector<std::uint8_t> bits;
   DeviceContextObject* selectedInto = nullptr;
   bool stock = false;
-
-  void Put(std::int32_t x, std::int32_t y, bool on) {
-    std::uint8_t& byte = bits[static_cast<std::size_t>(y) * rowBytes + x / 8];
-    const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
-    byte = on ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
-  }
 };
 
 // Sets or clears the bits [left, right) of one row.

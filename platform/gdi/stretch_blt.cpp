@@ -13,6 +13,13 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
+// Destination columns [begin, end), all reading the same source columns.
+struct Run {
+  std::int64_t begin;
+  std::int64_t end;
+  Span source;
+};
+
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 // The source pixels that land on destination pixel d along one axis. Reducing
@@ -55,9 +62,17 @@ bool StretchBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t wi
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, to.height);
   if (left >= right || top >= bottom) return true;
 
-  std::vector<Span> columns;
-  columns.reserve(static_cast<std::size_t>(right - left));
-  for (std::int64_t dx = left; dx < right; ++dx) columns.push_back(SourceSpan(dx - x, width, sourceWidth));
+  // Neighbouring destination columns that read the same source columns form
+  // one run; enlarging makes runs as long as the factor.
+  std::vector<Run> runs;
+  for (std::int64_t dx = left; dx < right; ++dx) {
+    const Span span = SourceSpan(dx - x, width, sourceWidth);
+    if (!runs.empty() && runs.back().source == span) {
+      runs.back().end = dx + 1;
+    } else {
+      runs.push_back({dx, dx + 1, span});
+    }
+  }
 
   std::vector<std::uint8_t> allWhite(static_cast<std::size_t>(from.rowBytes));
   // whiteBefore[i]: white pixels among the first i of the combined row, so
@@ -81,12 +96,24 @@ bool StretchBlt(HDC destination, std::int32_t x, std::int32_t y, std::int32_t wi
       const int white = (allWhite[static_cast<std::size_t>(sx / 8)] >> (7 - sx % 8)) & 1;
       whiteBefore[static_cast<std::size_t>(i) + 1] = whiteBefore[static_cast<std::size_t>(i)] + white;
     }
-    for (std::int64_t dx = left; dx < right; ++dx) {
-      const Span& c = columns[static_cast<std::size_t>(dx - left)];
-      const std::int64_t white =
-          whiteBefore[static_cast<std::size_t>(c.end)] - whiteBefore[static_cast<std::size_t>(c.begin)];
-      to.Put(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), white == c.end - c.begin);
+    const auto isWhite = [&](const Run& run) {
+      const Span& c = run.source;
+      return whiteBefore[static_cast<std::size_t>(c.end)] - whiteBefore[static_cast<std::size_t>(c.begin)] ==
+             c.end - c.begin;
+    };
+    // Runs of one colour are written as one span of bits.
+    std::uint8_t* destinationRow = Row(to, dy);
+    std::int64_t spanBegin = runs.front().begin;
+    bool spanWhite = isWhite(runs.front());
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+      const bool white = isWhite(runs[i]);
+      if (white == spanWhite) continue;
+      FillBitSpan(destinationRow, static_cast<std::int32_t>(spanBegin), static_cast<std::int32_t>(runs[i].begin),
+                  spanWhite);
+      spanBegin = runs[i].begin;
+      spanWhite = white;
     }
+    FillBitSpan(destinationRow, static_cast<std::int32_t>(spanBegin), static_cast<std::int32_t>(right), spanWhite);
   }
   return true;
 }

@@ -13,7 +13,8 @@ struct FrixRecord {
   tsRect bounds;
   int32_t rowbytes;
   uint32_t dataSize;
-  unsigned char* data;
+  unsigned char* data;  // kRowAlignment-aligned, within allocation
+  void* allocation;
   std::atomic<uint32_t> aspect;
   std::atomic<int32_t> references;
   std::atomic<int32_t> locks;
@@ -42,11 +43,18 @@ bool IsRaw(const FrixRecord& frix) { return frix.rowbytes == 0; }
 int64_t Width(const tsRect& r) { return int64_t{r.right} - r.left; }
 int64_t Height(const tsRect& r) { return int64_t{r.bottom} - r.top; }
 
+// calloc keeps the lazy zeroing of fresh pages; the few bytes over let the
+// data start on a cache line. Copies between rows that are not so aligned
+// ran up to ten times slower than memcpy when the two buffers' addresses
+// differed by a few bytes modulo the page size.
 Frix NewRecord(const tsRect& bounds, int32_t rowbytes, uint32_t dataSize) {
-  auto* data = static_cast<unsigned char*>(std::calloc(dataSize, 1));
-  if (!data) return nullptr;
-  auto* frix = new (std::nothrow) FrixRecord{bounds, rowbytes, dataSize, data, {kSquarePixels}, {1}, {0}};
-  if (!frix) std::free(data);
+  void* allocation = std::calloc(size_t{dataSize} + kRowAlignment - 1, 1);
+  if (!allocation) return nullptr;
+  const auto address = reinterpret_cast<uintptr_t>(allocation);
+  auto* data = static_cast<unsigned char*>(allocation) + (kRowAlignment - address % kRowAlignment) % kRowAlignment;
+  auto* frix =
+      new (std::nothrow) FrixRecord{bounds, rowbytes, dataSize, data, allocation, {kSquarePixels}, {1}, {0}};
+  if (!frix) std::free(allocation);
   return frix;
 }
 
@@ -54,6 +62,17 @@ Frix NewRecord(const tsRect& bounds, int32_t rowbytes, uint32_t dataSize) {
 unsigned char* RowFromTop(const FrixRecord& frix, int64_t row) {
   const int64_t fromBottom = Height(frix.bounds) - 1 - row;
   return frix.data + fromBottom * frix.rowbytes;
+}
+
+// count pixels from at, each the 4 bytes of pixel: a row is written in
+// 32-byte stores, which the compiler makes into vector stores, the few
+// pixels left over one by one.
+void FillPixels(unsigned char* at, int64_t count, const unsigned char (&pixel)[4]) {
+  constexpr int64_t kBlockPixels = 8;
+  unsigned char block[kBlockPixels * kBytesPerPixel];
+  for (int64_t i = 0; i < kBlockPixels; ++i) std::memcpy(block + i * kBytesPerPixel, pixel, sizeof pixel);
+  for (; count >= kBlockPixels; count -= kBlockPixels, at += sizeof block) std::memcpy(at, block, sizeof block);
+  for (; count > 0; --count, at += kBytesPerPixel) std::memcpy(at, pixel, sizeof pixel);
 }
 
 }  // namespace
@@ -86,7 +105,7 @@ void frixDispose(Frix frix) {
   // Release publishes this owner's writes; the acquire on the last drop sees them all before freeing.
   if (frix->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   if (frix->locks.load(std::memory_order_relaxed) != 0) ReportMisuse("last reference disposed while pixels are locked");
-  std::free(frix->data);
+  std::free(frix->allocation);
   delete frix;
 }
 
@@ -134,10 +153,8 @@ void frixFillRect(Frix frix, const tsRect* rectOrNull, uint32_t colour) {
   if (left >= right || top >= bottom) return;
   const unsigned char pixel[4] = {static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
                                   static_cast<unsigned char>(colour), 0};
-  for (int64_t y = top; y < bottom; ++y) {
-    unsigned char* p = RowFromTop(*frix, y - b.top) + (left - b.left) * kBytesPerPixel;
-    for (int64_t x = left; x < right; ++x, p += kBytesPerPixel) std::memcpy(p, pixel, sizeof pixel);
-  }
+  for (int64_t y = top; y < bottom; ++y)
+    FillPixels(RowFromTop(*frix, y - b.top) + (left - b.left) * kBytesPerPixel, right - left, pixel);
 }
 
 void frixStraightCopy(Frix source, Frix destination) {

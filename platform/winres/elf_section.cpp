@@ -1,27 +1,22 @@
+#include <elf.h>
+
 #include <algorithm>
-#include <array>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/winres/byte_reader.h"
 #include "platform/winres/resources.h"
 
 namespace winres {
 namespace {
 
-// ELF64: the identification bytes, then the header fields this reader needs.
-constexpr std::array<std::uint8_t, 4> kMagic = {0x7F, 'E', 'L', 'F'};
-constexpr std::size_t kElfHeaderSize = 64;
-constexpr std::size_t kClassByte = 4;
-constexpr std::size_t kDataByte = 5;
-constexpr std::uint8_t kClass32 = 1;
-constexpr std::uint8_t kClass64 = 2;
-constexpr std::uint8_t kLittleEndian = 1;
-constexpr std::size_t kSectionTableOffsetField = 40;
-constexpr std::size_t kSectionEntrySizeField = 58;  // then the count and the name table's index
-constexpr std::size_t kSectionHeaderSize = 64;
-constexpr std::uint32_t kSectionNoBits = 8;  // SHT_NOBITS: takes no space in the file
+// Headers are copied out of the file as they lie, so the file's byte order
+// must be this machine's; any other is refused before a field is read.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::size_t kElfHeaderSize = sizeof(Elf64_Ehdr);
+constexpr std::size_t kSectionHeaderSize = sizeof(Elf64_Shdr);
 
 struct SectionHeader {
   std::uint32_t name = 0;
@@ -67,38 +62,37 @@ std::optional<Value> Fail(std::string* why, std::string reason) {
   return std::nullopt;
 }
 
-SectionHeader ParseSectionHeader(std::span<const std::uint8_t, kSectionHeaderSize> bytes) {
-  ByteReader reader(bytes);
-  SectionHeader header;
-  header.name = *reader.U32();
-  header.type = *reader.U32();
-  reader.Skip(8 + 8);  // sh_flags, sh_addr
-  header.offset = *reader.U64();
-  header.size = *reader.U64();
+template <class Header>
+Header CopyHeader(std::span<const std::uint8_t> bytes) {
+  Header header;
+  std::memcpy(&header, bytes.data(), sizeof header);
   return header;
+}
+
+SectionHeader ParseSectionHeader(std::span<const std::uint8_t, kSectionHeaderSize> bytes) {
+  const auto raw = CopyHeader<Elf64_Shdr>(bytes);
+  return {.name = raw.sh_name, .type = raw.sh_type, .offset = raw.sh_offset, .size = raw.sh_size};
 }
 
 std::optional<SectionTable> ReadSectionTable(FileBytes& file, std::string* why) {
   auto header = file.Read(0, std::min<std::uint64_t>(file.Size(), kElfHeaderSize));
   if (!header) return Fail<SectionTable>(why, "cannot be read");
-  if (header->size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), header->begin())) {
+  if (header->size() < SELFMAG || std::memcmp(header->data(), ELFMAG, SELFMAG) != 0) {
     return Fail<SectionTable>(why, "not an ELF file");
   }
   if (header->size() < kElfHeaderSize) {
     return Fail<SectionTable>(why, "truncated ELF header (" + std::to_string(header->size()) + " bytes)");
   }
-  const std::uint8_t elfClass = (*header)[kClassByte];
-  if (elfClass == kClass32) return Fail<SectionTable>(why, "a 32-bit ELF file, not 64-bit");
-  if (elfClass != kClass64) return Fail<SectionTable>(why, "an ELF file of unknown class " + std::to_string(elfClass));
-  if ((*header)[kDataByte] != kLittleEndian) return Fail<SectionTable>(why, "not a little-endian ELF file");
+  const auto elf = CopyHeader<Elf64_Ehdr>(*header);
+  const std::uint8_t elfClass = elf.e_ident[EI_CLASS];
+  if (elfClass == ELFCLASS32) return Fail<SectionTable>(why, "a 32-bit ELF file, not 64-bit");
+  if (elfClass != ELFCLASS64) return Fail<SectionTable>(why, "an ELF file of unknown class " + std::to_string(elfClass));
+  if (elf.e_ident[EI_DATA] != ELFDATA2LSB) return Fail<SectionTable>(why, "not a little-endian ELF file");
 
-  ByteReader fields(*header);
-  fields.Seek(kSectionTableOffsetField);
-  const std::uint64_t tableOffset = *fields.U64();
-  fields.Seek(kSectionEntrySizeField);
-  const std::uint16_t entrySize = *fields.U16();
-  const std::uint16_t count = *fields.U16();
-  const std::uint16_t namesIndex = *fields.U16();
+  const std::uint64_t tableOffset = elf.e_shoff;
+  const std::uint16_t entrySize = elf.e_shentsize;
+  const std::uint16_t count = elf.e_shnum;
+  const std::uint16_t namesIndex = elf.e_shstrndx;
   // A count of 0 beside a table offset would mean more than 0xFF00 sections,
   // which no module has; it is taken as no table.
   if (tableOffset == 0 || count == 0) return Fail<SectionTable>(why, "no section table");
@@ -123,7 +117,7 @@ std::optional<SectionTable> ReadSectionTable(FileBytes& file, std::string* why) 
         ParseSectionHeader(std::span(*entries).subspan(i * entrySize).first<kSectionHeaderSize>()));
   }
   const SectionHeader& namesSection = table.sections[namesIndex];
-  auto names = namesSection.type == kSectionNoBits ? std::nullopt : file.Read(namesSection.offset, namesSection.size);
+  auto names = namesSection.type == SHT_NOBITS ? std::nullopt : file.Read(namesSection.offset, namesSection.size);
   if (!names) return Fail<SectionTable>(why, "section name table lies outside the file");
   table.names = std::move(*names);
   return table;
@@ -152,7 +146,7 @@ std::optional<std::vector<std::uint8_t>> ReadSection(FileBytes& file, std::strin
   }
   const std::string quoted = "section " + std::string(section);
   if (!found) return Fail<Contents>(why, "no " + quoted);
-  if (found->type == kSectionNoBits) return Fail<Contents>(why, quoted + " has no contents in the file");
+  if (found->type == SHT_NOBITS) return Fail<Contents>(why, quoted + " has no contents in the file");
   auto contents = file.Read(found->offset, found->size);
   if (!contents) return Fail<Contents>(why, quoted + " lies outside the file");
   return contents;

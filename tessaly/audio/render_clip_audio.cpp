@@ -16,10 +16,6 @@
 namespace tessaly {
 namespace {
 
-// The audio does not depend on the picture's rate; any valid one will do.
-constexpr std::int32_t kTimeScale = 30;
-constexpr std::int32_t kFrameDuration = 1;
-
 struct SelectorName {
   std::int32_t selector;
   const char* name;
@@ -82,11 +78,13 @@ struct ClipAudio {
   void* plan;
 };
 
-std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, float sampleRate, std::string* error) {
+std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, FrameRate rate, float sampleRate,
+                                     std::string* error) {
   namespace clip = records::ClipDescription;
   Record<clip::size> description;
-  records::Write<clip::timeScale>(description.data(), kTimeScale);
-  records::Write<clip::frameDuration>(description.data(), kFrameDuration);
+  // The cues follow the picture's frames, so the clip is described at its own rate.
+  records::Write<clip::timeScale>(description.data(), rate.timeScale);
+  records::Write<clip::frameDuration>(description.data(), rate.frameDuration);
   records::Write<clip::sampleRate>(description.data(), sampleRate);
   const std::int32_t answer = entry(selDescribeClip, context, nullptr, description.data());
   if (answer != 0) {
@@ -128,8 +126,8 @@ bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& 
 
 }  // namespace
 
-bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
-                     const std::string& wavPath, std::string* error) {
+bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
+                     float sampleRate, const std::string& wavPath, std::string* error) {
   // A WAV header carries a whole number of samples per second.
   if (!(sampleRate >= 1.0f && sampleRate < static_cast<float>(std::numeric_limits<int>::max()))) {
     SetError(error, "a sample rate of " + std::to_string(sampleRate) + " cannot be written to a WAV file");
@@ -138,7 +136,7 @@ bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsByt
   std::optional<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate), error);
   if (!wav) return false;
 
-  const std::optional<ClipAudio> clip = DescribeClip(entry, context, sampleRate, error);
+  const std::optional<ClipAudio> clip = DescribeClip(entry, context, rate, sampleRate, error);
   if (!clip) return false;
   PlanLease lease(entry, context, clip->plan);
   if (clip->duration < 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/tessaly_sdk/importer.h"
+#include "tessaly/importer.h"
 
 namespace tessaly {
 
@@ -17,13 +18,13 @@ using LeaderSettingsBytes = std::array<std::uint8_t, 24>;
 // Samples asked for per audio request.
 inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 
-// Describes the clip at sampleRate (selector 37), fetches its audioDuration
+// Describes the clip at the picture's rate and sampleRate (selector 37), fetches its audioDuration
 // samples in chunks (selector 25) and hands the plan back (selector 9) on
 // every path once it exists. True once wavPath holds the whole track. On
 // false, *error (if given) names the failed step, a selector with its answer,
 // and wavPath is as it was before the call.
-bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, float sampleRate,
-                     const std::string& wavPath, std::string* error);
+bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
+                     float sampleRate, const std::string& wavPath, std::string* error);
 
 }  // namespace tessaly
 

@@ -7,7 +7,6 @@
 namespace tessaly {
 namespace {
 
-
 // Stops at the terminator, so a key shorter than the full length is never read past.
 std::string KeyText(const char* key) { return std::string(key, std::find(key, key + kFrameKeyLength, '\0')); }
 
@@ -70,6 +69,14 @@ Frix FrameCache::Fetch(const char* key) {
   Frix frame = found->second->frame.get();
   frixRetain(frame);
   return frame;
+}
+
+void FrameCache::Clear() {
+  Recency dropped;
+  std::lock_guard lock(mutex_);
+  dropped.splice(dropped.end(), recency_);
+  index_.clear();
+  bytesHeld_ = 0;
 }
 
 FrameCacheCounters FrameCache::Counters() const {

@@ -43,6 +43,8 @@ class FrameCache {
   bool Store(const char* key, Frix frame);
   // A new counted reference that the caller disposes, or null.
   Frix Fetch(const char* key);
+  // Drops every entry; the counters go on counting.
+  void Clear();
 
   FrameCacheCounters Counters() const;
   std::size_t BytesHeld() const;

@@ -15,14 +15,17 @@
 
 namespace tallyreel::testing {
 
-inline BlipPlan PlanOf(float rate, std::int32_t ramp, std::int32_t hold) {
-  return BlipPlan{rate, static_cast<double>(6283.1855f / rate), ramp, hold, ramp};
+// A picture of whole frames per second: every second starts on k x L.
+inline constexpr PictureRate kWholeFrames = {30, 1};
+
+inline BlipPlan PlanOf(float rate, std::int32_t ramp, std::int32_t hold, PictureRate picture = kWholeFrames) {
+  return BlipPlan{rate, static_cast<double>(6283.1855f / rate), ramp, hold, ramp, picture};
 }
 
 // The plan numbers as selector 37 derives them, for rates with no documented row.
-inline BlipPlan PlanFromRate(float rate) {
+inline BlipPlan PlanFromRate(float rate, PictureRate picture = kWholeFrames) {
   return PlanOf(rate, static_cast<std::int32_t>(static_cast<double>(rate) * 0.005),
-                static_cast<std::int32_t>(static_cast<double>(rate) * 0.04));
+                static_cast<std::int32_t>(static_cast<double>(rate) * 0.04), picture);
 }
 
 inline LeaderSettings CueSettings(bool cueBlipOn2, bool cueBlipAll) {
@@ -32,7 +35,8 @@ inline LeaderSettings CueSettings(bool cueBlipOn2, bool cueBlipAll) {
   return settings;
 }
 
-// Sample n >= 0 lies in second n / L at r = n % L; everything before the
+// The walk as it stands for a picture of whole frames per second, whatever
+// the plan's picture rate says. Sample n >= 0 lies in second n / L at r = n % L; everything before the
 // clip's start is silent. The phase is r × step at the request's first
 // sample, 0 at each second's first sample, and summed step by step between.
 inline std::vector<float> ReferenceBlips(const BlipPlan& plan, const LeaderSettings& settings,

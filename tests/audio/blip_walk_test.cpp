@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "tests/audio/blip_reference.h"
+#include "timeline/plan_leader_frame.h"
 
 namespace tallyreel {
 namespace {
 
 using testing::CueSettings;
 using testing::FirstBitDifference;
+using testing::kWholeFrames;
 using testing::PlanFromRate;
 using testing::PlanOf;
 using testing::ReferenceBlips;
@@ -93,19 +95,109 @@ const std::array<Window, 9> kWindows = {{
                                 [](const BlipPlan&) { return std::int64_t{1000}; }},
 }};
 
+// Whole frames per second, and rates without a usable frame, which keep the
+// seconds on k x L.
+constexpr PictureRate kWholeSecondPictures[] = {
+    // time scale  frame duration
+    {30,           1},
+    {25,           1},
+    {24,           1},
+    {60,           1},
+    {50,           2},
+    {0,            1},
+    {30,           0},
+    {-30,          1},
+};
+
 TEST(BlipWalk, MatchesTheReferenceWalkBitForBit) {
   for (const RateRow& rate : kRates) {
-    const BlipPlan plan = PlanOf(rate.rate, rate.ramp, rate.hold);
-    for (const CueRow& cue : kCues) {
-      const LeaderSettings settings = CueSettings(cue.cueBlipOn2, cue.cueBlipAll);
-      for (const Window& window : kWindows) {
-        SCOPED_TRACE(::testing::Message() << rate.rate << " Hz, " << cue.name << ", " << window.name);
-        const std::int64_t first = window.first(plan), count = window.count(plan);
-        EXPECT_EQ(FirstBitDifference(Render(plan, settings, first, static_cast<std::size_t>(count)),
-                                     ReferenceBlips(plan, settings, first, count)),
-                  "");
+    for (const PictureRate picture : kWholeSecondPictures) {
+      const BlipPlan plan = PlanOf(rate.rate, rate.ramp, rate.hold, picture);
+      for (const CueRow& cue : kCues) {
+        const LeaderSettings settings = CueSettings(cue.cueBlipOn2, cue.cueBlipAll);
+        for (const Window& window : kWindows) {
+          SCOPED_TRACE(::testing::Message() << rate.rate << " Hz at " << picture.timeScale << "/"
+                                            << picture.frameDuration << ", " << cue.name << ", " << window.name);
+          const std::int64_t first = window.first(plan), count = window.count(plan);
+          EXPECT_EQ(FirstBitDifference(Render(plan, settings, first, static_cast<std::size_t>(count)),
+                                       ReferenceBlips(plan, settings, first, count)),
+                    "");
+        }
       }
     }
+  }
+}
+
+// The 1001 rates, whose frames start later than the clock's seconds.
+constexpr PictureRate kFractionalPictures[] = {
+    // time scale  frame duration
+    {30000,        1001},
+    {24000,        1001},
+    {60000,        1001},
+};
+
+// Second k's picture starts on frame F = ceil(k ts / fd); its cue on the first
+// sample of that frame. The blip itself is the one of a whole-frame rate,
+// moved there; every sample outside the blips stays silent.
+TEST(BlipWalk, CuesAtFractionalRatesStartWithTheFrameThatShowsTheirSecond) {
+  const LeaderSettings settings = CueSettings(true, true);
+  for (const RateRow& rate : {kRates[0], kRates[1]}) {
+    const BlipPlan wholeFrames = PlanOf(rate.rate, rate.ramp, rate.hold);
+    const std::int64_t L = SecondOf(wholeFrames);
+    const std::int64_t blip = 2 * rate.ramp + rate.hold;
+    for (const PictureRate picture : kFractionalPictures) {
+      SCOPED_TRACE(::testing::Message() << rate.rate << " Hz at " << picture.timeScale << "/" << picture.frameDuration);
+      const BlipPlan plan = PlanOf(rate.rate, rate.ramp, rate.hold, picture);
+      const std::vector<float> clip = Render(plan, settings, 0, static_cast<std::size_t>(11 * L));
+      const auto frameOf = [&](std::int64_t sample) {
+        return sample * picture.timeScale / (std::int64_t{picture.frameDuration} * L);
+      };
+      const auto secondOfFrame = [&](std::int64_t frame) {
+        return SplitLeaderTime(static_cast<double>(frame * picture.frameDuration) / picture.timeScale)->second;
+      };
+
+      std::vector<float> expected(clip.size(), 0.0f);
+      for (std::int64_t k = 3; k <= 9; ++k) {
+        SCOPED_TRACE(::testing::Message() << "second " << k);
+        // The first sample that is not silent, one after the blip's first (which is sin 0).
+        const auto loud = std::find_if(clip.begin() + k * L - L / 2, clip.end(), [](float s) { return s != 0.0f; });
+        const std::int64_t start = (loud - clip.begin()) - 1;
+        const std::int64_t frame = frameOf(start);
+        EXPECT_EQ(frameOf(start - 1), frame - 1) << "the cue starts on the frame's first sample";
+        EXPECT_EQ(secondOfFrame(frame), k);
+        EXPECT_EQ(secondOfFrame(frame - 1), k - 1);
+        if (k > 3) {  // second 3 opens on the picture-start card
+          const double t = static_cast<double>(frame * picture.frameDuration) / picture.timeScale;
+          EXPECT_EQ(PlanLeaderFrame(t, settings).numeral, 11 - k);
+        }
+        const std::vector<float> moved = ReferenceBlips(wholeFrames, settings, k * L, blip);
+        std::copy(moved.begin(), moved.end(), expected.begin() + start);
+      }
+      EXPECT_EQ(FirstBitDifference(clip, expected), "");
+    }
+  }
+}
+
+TEST(BlipWalk, CueOfTheNumeral2At29_97) {
+  struct Case {
+    float rate;
+    std::int64_t start;
+  };
+  const Case cases[] = {
+      // rate      first sample of the cue
+      {48000.0f,   432432},  // frame 270 starts at 9.009 s
+      {44100.0f,   397297},  // 9.009 s is 397296.9 samples
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rate << " Hz");
+    const BlipPlan plan = PlanFromRate(c.rate, {30000, 1001});
+    const std::vector<float> around = Render(plan, kDefaultLeaderSettings, c.start - 1000, 1003);
+    EXPECT_TRUE(std::all_of(around.begin(), around.begin() + 1001, [](float s) { return s == 0.0f; }));
+    EXPECT_NE(around[1001], 0.0f);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(around[1002]),
+              std::bit_cast<std::uint32_t>(Tone(2.0 * plan.phaseStep) *
+                                           (1.0f - static_cast<float>(plan.rampUpSamples - 2) /
+                                                       static_cast<float>(plan.rampUpSamples))));
   }
 }
 
@@ -199,34 +291,40 @@ std::vector<std::pair<std::int64_t, std::size_t>> Chunks(std::int64_t L, std::si
 TEST(BlipWalk, ChunkedRequestsEqualOneLongRequest) {
   const LeaderSettings settings = CueSettings(true, true);
   for (const RateRow& rate : kRates) {
-    const BlipPlan plan = PlanOf(rate.rate, rate.ramp, rate.hold);
-    const std::int64_t L = SecondOf(plan);
-    const std::vector<float> whole = Render(plan, settings, 2 * L, static_cast<std::size_t>(9 * L));
-    for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{333}, std::size_t{4096}}) {
-      SCOPED_TRACE(::testing::Message() << rate.rate << " Hz in chunks of " << size);
-      std::vector<float> joined;
-      for (const auto& [first, count] : Chunks(L, size)) {
-        const std::vector<float> part = Render(plan, settings, first, count);
-        joined.insert(joined.end(), part.begin(), part.end());
+    for (const PictureRate picture : {kWholeFrames, kFractionalPictures[0], kFractionalPictures[1]}) {
+      const BlipPlan plan = PlanOf(rate.rate, rate.ramp, rate.hold, picture);
+      const std::int64_t L = SecondOf(plan);
+      const std::vector<float> whole = Render(plan, settings, 2 * L, static_cast<std::size_t>(9 * L));
+      for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{333}, std::size_t{4096}}) {
+        SCOPED_TRACE(::testing::Message() << rate.rate << " Hz at " << picture.timeScale << "/"
+                                          << picture.frameDuration << " in chunks of " << size);
+        std::vector<float> joined;
+        for (const auto& [first, count] : Chunks(L, size)) {
+          const std::vector<float> part = Render(plan, settings, first, count);
+          joined.insert(joined.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(FirstBitDifference(joined, whole), "");
       }
-      EXPECT_EQ(FirstBitDifference(joined, whole), "");
     }
   }
 }
 
 TEST(BlipWalk, RequestsInAnyOrderGiveTheSameSamples) {
   const LeaderSettings settings = CueSettings(true, true);
-  const BlipPlan plan = PlanOf(44100.0f, 220, 1764);
-  const auto chunks = Chunks(SecondOf(plan), 1000);
-  std::vector<std::vector<float>> inSequence;
-  for (const auto& [first, count] : chunks) inSequence.push_back(Render(plan, settings, first, count));
+  for (const PictureRate picture : {kWholeFrames, kFractionalPictures[0]}) {
+    SCOPED_TRACE(::testing::Message() << picture.timeScale << "/" << picture.frameDuration);
+    const BlipPlan plan = PlanOf(44100.0f, 220, 1764, picture);
+    const auto chunks = Chunks(SecondOf(plan), 1000);
+    std::vector<std::vector<float>> inSequence;
+    for (const auto& [first, count] : chunks) inSequence.push_back(Render(plan, settings, first, count));
 
-  std::vector<std::size_t> order(chunks.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::shuffle(order.begin(), order.end(), std::mt19937(20240611));
-  for (const std::size_t i : order) {
-    SCOPED_TRACE(::testing::Message() << "request from " << chunks[i].first);
-    ASSERT_EQ(FirstBitDifference(Render(plan, settings, chunks[i].first, chunks[i].second), inSequence[i]), "");
+    std::vector<std::size_t> order(chunks.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::shuffle(order.begin(), order.end(), std::mt19937(20240611));
+    for (const std::size_t i : order) {
+      SCOPED_TRACE(::testing::Message() << "request from " << chunks[i].first);
+      ASSERT_EQ(FirstBitDifference(Render(plan, settings, chunks[i].first, chunks[i].second), inSequence[i]), "");
+    }
   }
 }
 
@@ -258,6 +356,10 @@ TEST(BlipWalk, SpansAtTheEndsOfTheSampleRangeAreSilent) {
       {PlanFromRate(1.0f),                          kInt64Max - 10},
       {PlanOf(4.6116860184e18f, 240, 1920),         kInt64Min},      // L = 2^62: L - r above 2^63
       {PlanOf(4.6116860184e18f, 240, 1920),         kInt64Max - 10},
+      // Cue starts beyond 64 bits are held at the largest sample.
+      {PlanOf(4.6116860184e18f, 240, 1920, {30000, 1001}), kInt64Min},
+      {PlanOf(4.6116860184e18f, 240, 1920, {30000, 1001}), kInt64Max - 10},
+      {PlanOf(4.6116860184e18f, 240, 1920, {1, 0x7FFFFFFF}), kInt64Max - 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "rate " << c.plan.sampleRate << " from " << c.first);

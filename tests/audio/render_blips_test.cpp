@@ -44,7 +44,7 @@ struct HostRequest {
     records::Write<request::plan>(record.data(), &plan);
     records::Write<request::settings>(record.data(), settingsBytes.data() + 1);
   }
-  std::int32_t Render() { return renderBlips(nullptr, record.data()); }
+  std::int32_t Render() { return RenderBlips(nullptr, record.data()); }
 };
 
 bool AllMarked(const float* begin, const float* end) {
@@ -80,10 +80,45 @@ TEST(RenderBlips, ReadsTheSettingsOnEveryRequest) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(host.first[0]), 0u);
 }
 
-TEST(RenderBlips, ZeroSamplesWritesNothing) {
+TEST(RenderBlips, ZeroSamplesWritesNothingEvenWithoutBuffers) {
   HostRequest host(9 * 48000, 0, kDefaultLeaderSettings);
   EXPECT_EQ(host.Render(), resultOk);
   EXPECT_TRUE(AllMarked(host.first));
+  host.channels[0] = nullptr;
+  EXPECT_EQ(host.Render(), resultOk);
+  records::Write<request::channelBuffers>(host.record.data(), nullptr);
+  EXPECT_EQ(host.Render(), resultOk);
+  records::Write<request::plan>(host.record.data(), nullptr);
+  EXPECT_EQ(host.Render(), resultOk);
+  EXPECT_TRUE(AllMarked(host.second));
+}
+
+// The channel array and the samples at odd addresses, and a span longer than
+// the generator's working chunk: the same samples land, byte for byte.
+TEST(RenderBlips, WritesIntoBuffersAtAnyAddress) {
+  constexpr std::uint32_t kLong = 3000;
+  const LeaderSettings settings = testing::CueSettings(true, true);
+  HostRequest host(9 * 48000 - 20, kLong, settings);
+  std::vector<std::byte> samples(kLong * sizeof(float) + 2, std::byte{0x5A});
+  std::array<std::byte, 2 * sizeof(float*) + 1> channelBytes{};
+  std::byte* const out = samples.data() + 1;
+  std::memcpy(channelBytes.data() + 1, &out, sizeof out);
+  records::Write<request::channelBuffers>(host.record.data(), reinterpret_cast<float**>(channelBytes.data() + 1));
+  ASSERT_EQ(host.Render(), resultOk);
+
+  std::vector<float> expected(kLong);
+  WriteBlipSamples(*BlipGeometryOf(host.plan), settings, 9 * 48000 - 20, expected);
+  EXPECT_EQ(std::memcmp(out, expected.data(), kLong * sizeof(float)), 0);
+  EXPECT_EQ(samples.front(), std::byte{0x5A});
+  EXPECT_EQ(samples.back(), std::byte{0x5A});
+}
+
+// Positions past INT64_MAX do not exist: the samples there are silence.
+TEST(RenderBlips, ASpanReachingTheLastPositionIsSilentWithoutOverflow) {
+  HostRequest host(std::numeric_limits<std::int64_t>::max() - 3, kSamples, testing::CueSettings(true, true));
+  ASSERT_EQ(host.Render(), resultOk);
+  for (std::size_t i = 0; i < kSamples; ++i) ASSERT_EQ(std::bit_cast<std::uint32_t>(host.first[i]), 0u) << i;
+  EXPECT_TRUE(AllMarked(host.first.data() + kSamples, host.first.data() + host.first.size()));
 }
 
 TEST(RenderBlips, RefusesIncompleteRequestsWithoutWriting) {
@@ -120,8 +155,6 @@ TEST(RenderBlips, RefusesIncompleteRequestsWithoutWriting) {
     EXPECT_TRUE(AllMarked(host.second));
   }
 }
-
-TEST(RenderBlips, RefusesANullRequest) { EXPECT_EQ(renderBlips(nullptr, nullptr), resultNoAudioPlan); }
 
 }  // namespace
 }  // namespace tallyreel

@@ -27,7 +27,7 @@ TEST(BlipPlan, FollowsTheSampleRate) {
       {3333333.25f,  16666, 133333, 36666664},
   };
   for (const PlanCase& c : cases) {
-    const BlipPlan plan = MakeBlipPlan(c.rate);
+    const BlipPlan plan = MakeBlipPlan(c.rate, {30000, 1001});
     EXPECT_EQ(plan.sampleRate, c.rate);
     EXPECT_EQ(plan.rampUpSamples, c.ramp) << c.rate;
     EXPECT_EQ(plan.rampDownSamples, c.ramp) << c.rate;
@@ -37,8 +37,8 @@ TEST(BlipPlan, FollowsTheSampleRate) {
 }
 
 TEST(BlipPlan, PhaseStepIsTheSinglePrecisionQuotientWidened) {
-  EXPECT_EQ(MakeBlipPlan(48000.0f).phaseStep, 0.13089969754219055);
-  EXPECT_EQ(MakeBlipPlan(44100.0f).phaseStep, static_cast<double>(6283.1855f / 44100.0f));
+  EXPECT_EQ(MakeBlipPlan(48000.0f, {30, 1}).phaseStep, 0.13089969754219055);
+  EXPECT_EQ(MakeBlipPlan(44100.0f, {30, 1}).phaseStep, static_cast<double>(6283.1855f / 44100.0f));
 }
 
 TEST(BlipPlan, UnusableRatesGiveTheSilentPlan) {
@@ -46,7 +46,7 @@ TEST(BlipPlan, UnusableRatesGiveTheSilentPlan) {
                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::max(), 2.0e8f};
   for (float rate : rates) {
-    const BlipPlan plan = MakeBlipPlan(rate);
+    const BlipPlan plan = MakeBlipPlan(rate, {30, 1});
     EXPECT_EQ(plan.sampleRate, 0.0f) << rate;
     EXPECT_EQ(plan.phaseStep, 0.0) << rate;
     EXPECT_EQ(plan.rampUpSamples, 0) << rate;

@@ -197,24 +197,26 @@ TEST_F(ImportEntryAbi, EditSettingsWithoutBufferReportsTheSize) {
 }
 
 TEST_F(ImportEntryAbi, EditSettingsWritesDefaultsIntoANewBufferOnly) {
-  std::uint8_t fresh[24] = {};
+  HostRecord fresh(24);
+  for (std::size_t i = 0; i < 24; ++i) fresh[i] = 0;
   HostRecord request(0x10);
-  request.Put<void*>(0x00, fresh);
+  request.Put<void*>(0x00, fresh.data());
   EXPECT_EQ(Call(38, nullptr, request.data()), 0);
   const std::uint8_t defaults[24] = {0xA0, 0xA0, 0xA0, 0, 0xDA, 0xDA, 0xDA, 0, 0, 0, 0, 0,
                                      0xF0, 0xF0, 0xF0, 0, 0,    0,    0,    0, 1, 1, 1, 0};
-  EXPECT_EQ(std::memcmp(fresh, defaults, 24), 0);
+  EXPECT_EQ(std::memcmp(fresh.data(), defaults, 24), 0);
   EXPECT_TRUE(request.MarkerOutside({{0x00, 8}}));
 
   // A record already initialised keeps every byte, even all-black colours.
-  std::uint8_t stored[24] = {};
+  HostRecord stored(24);
+  for (std::size_t i = 0; i < 24; ++i) stored[i] = 0;
   stored[0x14] = 7;
   stored[0x17] = 1;
   std::uint8_t before[24];
-  std::memcpy(before, stored, 24);
-  request.Put<void*>(0x00, stored);
+  std::memcpy(before, stored.data(), 24);
+  request.Put<void*>(0x00, stored.data());
   EXPECT_EQ(Call(38, nullptr, request.data()), 0);
-  EXPECT_EQ(std::memcmp(stored, before, 24), 0);
+  EXPECT_EQ(std::memcmp(stored.data(), before, 24), 0);
 }
 
 // A frame buffer whose pixels hold a colour no frame of the leader has.
@@ -255,8 +257,15 @@ HostRecord FrameRequest(void* pixels, std::int32_t time, std::int32_t timeScale,
 const std::array<std::uint8_t, 24> kDefaultSettings = {0xA0, 0xA0, 0xA0, 0, 0xDA, 0xDA, 0xDA, 0, 0, 0, 0, 0,
                                            0xF0, 0xF0, 0xF0, 0, 0,    0,    0,    0, 1, 1, 1, 0};
 
+// The host's own record of a clip's settings, placed as every record is.
+HostRecord DefaultSettingsRecord() {
+  HostRecord settings(kDefaultSettings.size());
+  std::memcpy(settings.data(), kDefaultSettings.data(), kDefaultSettings.size());
+  return settings;
+}
+
 TEST_F(ImportEntryAbi, RenderFrameWithoutTargetAnswersMissingTargetAndDrawsNothing) {
-  auto settings = kDefaultSettings;  // the host's own record of the clip
+  HostRecord settings = DefaultSettingsRecord();
   MarkedFrame frame;
   HostRecord noDestination = FrameRequest(frixGetPixels(frame.get()), 45, 30, settings.data(), nullptr);
   EXPECT_EQ(Call(5, nullptr, noDestination.data()), 1);
@@ -265,20 +274,31 @@ TEST_F(ImportEntryAbi, RenderFrameWithoutTargetAnswersMissingTargetAndDrawsNothi
   EXPECT_TRUE(frame.Untouched());
 }
 
-TEST_F(ImportEntryAbi, RenderFrameTurnsAnUnusableTimeIntoAFailureCode) {
-  auto settings = kDefaultSettings;  // the host's own record of the clip
+TEST_F(ImportEntryAbi, RenderFrameTurnsAZeroScaleIntoAFailureCode) {
+  HostRecord settings = DefaultSettingsRecord();
   MarkedFrame frame;
   HostRecord zeroScale = FrameRequest(frixGetPixels(frame.get()), 45, 0, settings.data(), frame.get());
   EXPECT_NE(Call(5, nullptr, zeroScale.data()), 0);
-  // 2^31 seconds is more ticks than 64 bits hold.
-  HostRecord tooLate = FrameRequest(frixGetPixels(frame.get()), std::numeric_limits<std::int32_t>::max(), 1, settings.data(),
-                                    frame.get());
-  EXPECT_NE(Call(5, nullptr, tooLate.data()), 0);
   EXPECT_TRUE(frame.Untouched());
 }
 
+TEST_F(ImportEntryAbi, RenderFramePaintsAnyTimeOutsideTheClipBlack) {
+  HostRecord settings = DefaultSettingsRecord();
+  // 2^31 seconds is more ticks than 64 bits hold; it is outside the clip all the same.
+  for (const std::int32_t time : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(time);
+    MarkedFrame frame;
+    HostRecord request = FrameRequest(frixGetPixels(frame.get()), time, 1, settings.data(), frame.get());
+    ASSERT_EQ(Call(5, nullptr, request.data()), 0);
+    const auto* pixel = static_cast<const std::uint8_t*>(frixGetPixels(frame.get()));
+    EXPECT_EQ(pixel[0], 0x00);
+    EXPECT_EQ(pixel[1], 0x00);
+    EXPECT_EQ(pixel[2], 0x00);
+  }
+}
+
 TEST_F(ImportEntryAbi, RenderFramePaintsAPlainFrame) {
-  auto settings = kDefaultSettings;  // the host's own record of the clip
+  HostRecord settings = DefaultSettingsRecord();
   MarkedFrame frame;
   HostRecord request = FrameRequest(frixGetPixels(frame.get()), 45, 30, settings.data(), frame.get());  // 1.5 s: the wipe colour
   ASSERT_EQ(Call(5, nullptr, request.data()), 0);
@@ -294,25 +314,49 @@ TEST_F(ImportEntryAbi, RenderAudioFillsTheFirstChannelFromThePlan) {
   clip.Put<float>(0xB2, 48000.0f);
   ASSERT_EQ(Call(37, nullptr, clip.data()), 0);
   void* plan = clip.Get<void*>(0xC6);
-  auto settings = kDefaultSettings;  // the host's own record of the clip
-  std::vector<float> samples(64, 7.0f);
-  float* channels[] = {samples.data()};
+  HostRecord settings = DefaultSettingsRecord();
+  HostRecord samples(64 * sizeof(float));
+  const auto sample = [&samples](std::size_t i) { return samples.Get<float>(i * sizeof(float)); };
+  HostRecord channels(sizeof(float*));
+  channels.Put<void*>(0, samples.data());
 
   HostRecord request(0x28);
   request.Put<std::int64_t>(0x00, 9 * 48000 + 240);  // the start of the blip's hold
   request.Put<std::uint32_t>(0x08, 64);
-  request.Put<float**>(0x0C, channels);
+  request.Put<void*>(0x0C, channels.data());
   request.Put<void*>(0x14, plan);
   request.Put<void*>(0x1C, settings.data());
   EXPECT_EQ(Call(25, nullptr, request.data()), 0);
-  EXPECT_EQ(samples[0], static_cast<float>(std::sin(240 * static_cast<double>(6283.1855f / 48000.0f))));
+  EXPECT_EQ(sample(0), static_cast<float>(std::sin(240 * static_cast<double>(6283.1855f / 48000.0f))));
+  EXPECT_EQ(sample(63), static_cast<float>(std::sin(303 * static_cast<double>(6283.1855f / 48000.0f))));
   EXPECT_TRUE(request.MarkerOutside({{0x00, 0x24}}));
 
   request.Put<void*>(0x1C, nullptr);
-  std::fill(samples.begin(), samples.end(), 7.0f);
+  HostRecord untouched(64 * sizeof(float));
+  channels.Put<void*>(0, untouched.data());
   EXPECT_EQ(Call(25, nullptr, request.data()), 5);
-  EXPECT_EQ(samples[0], 7.0f);
+  EXPECT_TRUE(untouched.MarkerOutside({}));
+
+  // No samples asked for: nothing to write, so no buffer is needed.
+  request.Put<void*>(0x1C, settings.data());
+  request.Put<std::uint32_t>(0x08, 0);
+  request.Put<void*>(0x0C, nullptr);
+  EXPECT_EQ(Call(25, nullptr, request.data()), 0);
   EXPECT_EQ(Call(9, nullptr, plan), 0);
+}
+
+// A host that leaves out the record a selector works on gets one code for it,
+// and the record it did pass is left alone.
+TEST_F(ImportEntryAbi, SelectorsWithoutTheirRecordAnswerNoRecordAndTouchNothing) {
+  for (std::int32_t selector : {5, 14, 25, 27, 37, 38}) {
+    HostRecord p1(0x40);
+    EXPECT_EQ(Call(selector, nullptr, nullptr), 11) << "selector " << selector;
+    EXPECT_EQ(Call(selector, p1.data(), nullptr), 11) << "selector " << selector;
+    EXPECT_TRUE(p1.MarkerOutside({}));
+  }
+  // Those whose records may be missing still answer as before.
+  EXPECT_EQ(Call(0, nullptr, nullptr), 400);
+  EXPECT_EQ(Call(9, nullptr, nullptr), 0);
 }
 
 }  // namespace

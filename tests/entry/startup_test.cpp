@@ -34,10 +34,10 @@ TEST(StartUp, KeepsTheFirstBrokerAndRecordsTheModuleHandleEachTime) {
   FakeHostContext first(&BrokerA::Get), second(&BrokerB::Get);
   HostRecord info(0x40);
   EXPECT_EQ(DispatchSelector(0, first.get(), info.data(), nullptr), 400);
-  EXPECT_EQ(moduleHandle(), self);
-  setModuleHandle(&stale);
+  EXPECT_EQ(RecordedModuleHandle(), self);
+  RecordModuleHandle(&stale);
   EXPECT_EQ(DispatchSelector(0, second.get(), info.data(), nullptr), 400);
-  EXPECT_EQ(moduleHandle(), self);
+  EXPECT_EQ(RecordedModuleHandle(), self);
 
   static const char kName[] = "Any Suite";
   const void* suite = nullptr;

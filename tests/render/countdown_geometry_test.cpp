@@ -66,17 +66,22 @@ std::vector<penwork::Point> Points(const SweepFigure& figure) {
 TEST(CountdownGeometryTest, TheSweepPassesTheCornersItHasTurnedBeyond) {
   using ::testing::ElementsAre;
   constexpr double pi = std::numbers::pi;
+  // The pen is 12 wide: the border vertices lie 6 + 2 outside the frame.
   EXPECT_THAT(Points(LayOutSweep(1920, 1080, 0.0)),
-              ElementsAre(IsPoint(960, 540), IsPoint(960, -2), IsPoint(960, -1380), IsPoint(960, 540)));
+              ElementsAre(IsPoint(960, 540), IsPoint(960, -8), IsPoint(960, -1380), IsPoint(960, 540)));
   EXPECT_THAT(Points(LayOutSweep(1920, 1080, pi / 2)),
-              ElementsAre(IsPoint(960, 540), IsPoint(960, -2), IsPoint(1922, -2), IsPoint(2880, 540),
+              ElementsAre(IsPoint(960, 540), IsPoint(960, -8), IsPoint(1928, -8), IsPoint(2880, 540),
                           IsPoint(960, 540)));
   EXPECT_THAT(Points(LayOutSweep(1920, 1080, pi)),
-              ElementsAre(IsPoint(960, 540), IsPoint(960, -2), IsPoint(1922, -2), IsPoint(1922, 1082),
+              ElementsAre(IsPoint(960, 540), IsPoint(960, -8), IsPoint(1928, -8), IsPoint(1928, 1088),
                           IsPoint(960, 2460), IsPoint(960, 540)));
   EXPECT_THAT(Points(LayOutSweep(1920, 1080, 2 * pi)),
-              ElementsAre(IsPoint(960, 540), IsPoint(960, -2), IsPoint(1922, -2), IsPoint(1922, 1082),
-                          IsPoint(-2, 1082), IsPoint(-2, -2), IsPoint(960, -1380), IsPoint(960, 540)));
+              ElementsAre(IsPoint(960, 540), IsPoint(960, -8), IsPoint(1928, -8), IsPoint(1928, 1088),
+                          IsPoint(-8, 1088), IsPoint(-8, -8), IsPoint(960, -1380), IsPoint(960, 540)));
+  // Below 150 units the pen is 1 wide: 2.5 outside.
+  EXPECT_THAT(Points(LayOutSweep(100, 60, 2 * pi)),
+              ElementsAre(IsPoint(50, 30), IsPoint(50, -2.5f), IsPoint(102.5f, -2.5f), IsPoint(102.5f, 62.5f),
+                          IsPoint(-2.5f, 62.5f), IsPoint(-2.5f, -2.5f), IsPoint(50, -70), IsPoint(50, 30)));
   // The thresholds are strict: exactly pi/4 does not yet pass the corner.
   constexpr double kQuarterPi = 0.7853981633974483;
   EXPECT_EQ(LayOutSweep(1920, 1080, kQuarterPi).count, 4u);

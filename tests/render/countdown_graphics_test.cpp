@@ -1,5 +1,6 @@
 #include "render/countdown_graphics.h"
 
+#include <cmath>
 #include <functional>
 #include <numbers>
 
@@ -67,6 +68,45 @@ TEST_F(CountdownGraphicsTest, TheSweepFillsTheSectorTurnedClockwiseFromTwelve) {
     const host::FrixRef frame = NewFrame(400, 100);
     PaintAndCheck(frame.get(), [&](FrameDrawContext& context) { PaintSweep(context, kWipe, sweep.angle); },
                   sweep.spots);
+  }
+}
+
+// Across the frame the outline runs only along the two radii. From 750 units
+// on half its pen is wider than 2, and border vertices 2 units out would lay
+// a black bar along the swept edges, past the ray over the unswept ground.
+TEST_F(CountdownGraphicsTest, TheOutlineLeavesTheFramesEdgesAlone) {
+  const double angle = 4.0 / 30.0 * 2.0 * std::numbers::pi;  // the sweep of the frame at 94/30 s
+  struct Size {
+    std::int32_t width, height;
+  };
+  for (const Size size : {Size{3840, 2160}, Size{1920, 1080}, Size{720, 480}}) {
+    SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
+    const host::FrixRef frame = NewFrame(size.width, size.height);
+    PaintAndCheck(frame.get(), [&](FrameDrawContext& context) { PaintSweep(context, kWipe, angle); }, {});
+    const std::int32_t pen = size.width / 150;
+    const double cx = size.width / 2.0, cy = size.height / 2.0;
+    // Where the ray crosses the middle of row y.
+    const auto rayAt = [&](std::int32_t y) { return cx + std::tan(angle) * (cy - y - 0.5); };
+    for (std::int32_t y = 0; y <= pen; ++y) {
+      SCOPED_TRACE(::testing::Message() << "row " << y);
+      const auto ray = static_cast<std::int32_t>(rayAt(y));
+      for (std::int32_t x = ray + 2 * pen; x < size.width; ++x) {
+        ASSERT_EQ(ColourAt(frame.get(), x, y), PixelOf(kFill)) << "right of the ray at " << x;
+      }
+      for (std::int32_t x = static_cast<std::int32_t>(cx) + pen; x < ray - 2 * pen; ++x) {
+        ASSERT_EQ(ColourAt(frame.get(), x, y), PixelOf(kWipe)) << "inside the sweep at " << x;
+      }
+    }
+    for (std::int32_t y = 0; y < size.height; ++y) {
+      for (std::int32_t x = size.width - pen - 2; x < size.width; ++x) {
+        ASSERT_EQ(ColourAt(frame.get(), x, y), PixelOf(kFill)) << "at the right edge, " << x << ", " << y;
+      }
+    }
+    // The radii keep their outline.
+    const std::int32_t quarter = size.height / 4;
+    EXPECT_EQ(ColourAt(frame.get(), static_cast<std::int32_t>(cx), quarter), PixelOf(kOutline));
+    EXPECT_EQ(ColourAt(frame.get(), static_cast<std::int32_t>(rayAt(quarter)), quarter), PixelOf(kOutline));
+    EXPECT_EQ(ColourAt(frame.get(), static_cast<std::int32_t>(cx), 0), PixelOf(kOutline));
   }
 }
 

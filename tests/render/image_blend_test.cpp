@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
+
 #include "render/frame_geometry.h"
 #include "tests/render/frame_pixels.h"
 
@@ -127,6 +130,85 @@ TEST(ImageBlendTest, BytesBeyondAShortMaskCountAsUnset) {
   BlendImageMask(frame.get(), firstRowOnly, mask.rowBytes, 8, 2, 0xFFFFFF);
   EXPECT_EQ(PixelAt(frame.get(), 7, 0), PixelOf(0xFFFFFF));
   EXPECT_EQ(PixelAt(frame.get(), 0, 1), PixelOf(0x000000));
+}
+
+
+// The blend as the plain rule says it, one pixel and one bit at a time.
+std::vector<std::uint8_t> BlendedByTheRule(std::vector<std::uint8_t> pixels, const Mask& mask, std::int32_t width,
+                                           std::int32_t height, std::uint32_t color) {
+  const CoverageTable table = MakeCoverageTable(color);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      int n = 0;
+      for (std::int32_t r = 4 * y; r < 4 * y + 4; ++r)
+        for (std::int32_t c = 4 * x; c < 4 * x + 4; ++c)
+          n += mask.bytes[static_cast<std::size_t>(r * mask.rowBytes + c / 8)] >> (7 - c % 8) & 1;
+      if (n == 0) continue;
+      const Coverage& share = table[static_cast<std::size_t>(n)];
+      std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4];
+      const std::uint16_t colour[3] = {share.blue, share.green, share.red};
+      for (int i = 0; i < 3; ++i) pixel[i] = static_cast<std::uint8_t>((pixel[i] * share.keep + colour[i] + 127) / 255);
+    }
+  }
+  return pixels;
+}
+
+// Masks of every density, dense runs and lone bits, across widths that end a
+// group anywhere, against the rule.
+TEST(ImageBlendTest, RandomMasksBlendAsTheRuleSays) {
+  std::mt19937 random(11);
+  for (std::int32_t width : {1, 5, 8, 13, 16, 37, 64}) {
+    for (double density : {0.02, 0.5, 0.97}) {
+      const std::int32_t height = 5;
+      const host::FrixRef frame = NewFrame(width, height);
+      testing::FillPattern(frame.get());
+      Mask mask(width, height);
+      std::bernoulli_distribution set(density);
+      for (std::int32_t y = 0; y < 4 * height; ++y) {
+        // Some rows whole, so that fully covered groups show too.
+        const bool whole = y % 7 == 0;
+        for (std::int32_t x = 0; x < 4 * width; ++x)
+          if (whole || set(random)) mask.Set(x, y);
+      }
+      const std::uint32_t color = random() & 0xFFFFFF;
+      const std::vector<std::uint8_t> expected =
+          BlendedByTheRule(testing::Snapshot(frame.get()), mask, width, height, color);
+      Blend(frame.get(), mask, width, height, color);
+      ASSERT_EQ(testing::Snapshot(frame.get()), expected) << width << " wide, density " << density;
+    }
+  }
+}
+
+// Bounds that hold every set bit change nothing; pixels outside them are not
+// touched even where the mask has bits.
+TEST(ImageBlendTest, BoundsLimitTheBlendToTheirPixels) {
+  const std::int32_t width = 40, height = 6;
+  Mask mask(width, height);
+  for (std::int32_t y = 4 * 2; y < 4 * 5; ++y)
+    for (std::int32_t x = 4 * 9; x < 4 * 30; ++x)
+      if ((x + y) % 3 != 0) mask.Set(x, y);
+
+  const host::FrixRef whole = NewFrame(width, height);
+  const host::FrixRef bounded = NewFrame(width, height);
+  testing::FillPattern(whole.get());
+  testing::FillPattern(bounded.get());
+  const std::vector<std::uint8_t> before = testing::Snapshot(whole.get());
+  Blend(whole.get(), mask, width, height, 0x3366CC);
+  BlendImageMask(bounded.get(), mask.bytes, mask.rowBytes, width, height, 0x3366CC, MaskBounds{9, 2, 30, 5});
+  EXPECT_EQ(testing::Snapshot(bounded.get()), testing::Snapshot(whole.get()));
+
+  const host::FrixRef narrower = NewFrame(width, height);
+  testing::FillPattern(narrower.get());
+  BlendImageMask(narrower.get(), mask.bytes, mask.rowBytes, width, height, 0x3366CC, MaskBounds{16, 3, 23, 4});
+  const std::vector<std::uint8_t> after = testing::Snapshot(narrower.get());
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const bool inside = x >= 16 && x < 23 && y == 3;
+      const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+      const bool changed = !std::equal(before.begin() + at, before.begin() + at + 4, after.begin() + at);
+      EXPECT_EQ(changed, inside) << x << ", " << y;
+    }
+  }
 }
 
 }  // namespace

@@ -131,19 +131,50 @@ TEST_F(LeaderImageTest, WithoutAMaskBufferNothingIsDrawn) {
   EXPECT_TRUE(TheTestHost().keysStored.empty());
 }
 
-TEST_F(LeaderImageTest, APictureThatCannotBeHadLeavesTheFrameAlone) {
+TEST_F(LeaderImageTest, ANameWithoutAPictureDrawsNothingAndSucceeds) {
   UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
   const std::vector<std::uint8_t> before = testing::Snapshot(frame.get());
   EXPECT_EQ(Draw("nine", kInk, true), resultOk);
   EXPECT_EQ(Draw(nullptr, kInk, true), resultOk);
-  {
-    FrameDrawContext context(frame.get());
-    gdi::testing::FailNextCreateCompatibleDC();  // the picture's own context
-    EXPECT_EQ(DrawLeaderImage(context, "four", 0x010203, true), resultOk);
-  }
-  setModuleHandle(nullptr);
-  EXPECT_EQ(Draw("four", kInk, true), resultOk);
   EXPECT_EQ(testing::Snapshot(frame.get()), before);
+  // Its empty mask is the right one, and is kept like any other.
+  EXPECT_EQ(TheTestHost().keysStored.size(), 2u);
+}
+
+// A picture that fails to load once must not be missing for the rest of the
+// session: the frame that could not draw it says so and stores nothing, and
+// the next one draws it and stores its mask.
+TEST_F(LeaderImageTest, APictureThatFailsToLoadIsTriedAgainNextTime) {
+  UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
+  struct Fault {
+    const char* what;
+    void (*arm)();
+  };
+  const Fault faults[] = {
+      {"the picture's own context",  [] { gdi::testing::FailNextCreateCompatibleDC(); }},
+      {"the picture's bitmap",       [] { gdi::testing::FailNextCreateBitmap(); }},
+      {"no module handle",           [] { RecordModuleHandle(nullptr); }},
+  };
+  const std::string key = ComputeImageKey("four", 64, 36, true, kInk).text;
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    TheTestHost().Reset();
+    frixFillRect(frame.get(), nullptr, kFill);
+    const std::vector<std::uint8_t> before = testing::Snapshot(frame.get());
+    {
+      FrameDrawContext context(frame.get());
+      ASSERT_TRUE(context.IsBuilt());
+      fault.arm();
+      EXPECT_EQ(DrawLeaderImage(context, "four", kInk, true), resultDrawFailed);
+    }
+    EXPECT_EQ(testing::Snapshot(frame.get()), before);
+    EXPECT_TRUE(TheTestHost().keysStored.empty());
+
+    RecordModuleHandle(host::ThisModuleHandle());
+    EXPECT_EQ(Draw("four", kInk, true), resultOk);
+    EXPECT_EQ(PixelAt(frame.get(), 32, 18), PixelOf(kInk));
+    EXPECT_EQ(TheTestHost().keysStored, std::vector<std::string>{key});
+  }
 }
 
 TEST_F(LeaderImageTest, ACardIsStretchedOverTheWholeFrameAndColouredWhereWhite) {
@@ -182,7 +213,11 @@ TEST_F(LeaderImageTest, ANumeralStandsCentredAtFourFifthsOfTheHeight) {
   }
 }
 
-TEST_F(LeaderImageTest, ACachedMaskIsBlendedAsItIs) {
+// A numeral's own mask is clear outside its picture's rectangle (frame pixels
+// 24 to 38 across, 3 to 32 down for this 2 x 4 picture), so the blend reads a
+// numeral's mask only there.
+TEST_F(LeaderImageTest, ACachedMaskIsBlendedAsItIsWithinTheNumeralsRectangle) {
+  frixFillRect(frame.get(), nullptr, kFill);
   UsePictures({{"six", MakeOneBitDib(2, 4, [](std::int32_t, std::int32_t) { return false; })}});
   const LeaderFrameKey key = ComputeImageKey("six", 64, 36, true, kInk);
   host::FrixRef cachedMask(frixNewRaw(static_cast<std::uint32_t>(MaskRowBytes(64) * 4 * 36)));
@@ -190,7 +225,23 @@ TEST_F(LeaderImageTest, ACachedMaskIsBlendedAsItIs) {
   TheTestHost().cached[key.text] = std::move(cachedMask);
   EXPECT_EQ(Draw("six", kInk, true), resultOk);
   EXPECT_TRUE(TheTestHost().created.empty());
-  EXPECT_EQ(PixelAt(frame.get(), 0, 0), PixelOf(kInk));
+  for (auto [x, y] : {std::pair{24, 3}, std::pair{38, 32}, std::pair{32, 18}}) {
+    EXPECT_EQ(PixelAt(frame.get(), x, y), PixelOf(kInk)) << x << ", " << y;
+  }
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{23, 18}, std::pair{39, 18}, std::pair{32, 2}, std::pair{32, 33}}) {
+    EXPECT_EQ(PixelAt(frame.get(), x, y), PixelOf(kFill)) << x << ", " << y;
+  }
+}
+
+// A card's mask covers the whole frame.
+TEST_F(LeaderImageTest, ACachedCardMaskIsBlendedOverTheWholeFrame) {
+  UsePictures({{"head", MakeOneBitDib(2, 4, [](std::int32_t, std::int32_t) { return false; })}});
+  const LeaderFrameKey key = ComputeImageKey("head", 64, 36, false, kInk);
+  host::FrixRef cachedMask(frixNewRaw(static_cast<std::uint32_t>(MaskRowBytes(64) * 4 * 36)));
+  std::memset(frixGetPixels(cachedMask.get()), 0xFF, frixGetDataSize(cachedMask.get()));
+  TheTestHost().cached[key.text] = std::move(cachedMask);
+  EXPECT_EQ(Draw("head", kInk, false), resultOk);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 35}}) EXPECT_EQ(PixelAt(frame.get(), x, y), PixelOf(kInk));
 }
 
 TEST_F(LeaderImageTest, ABufferTooShortForTheMaskIsNotTakenForIt) {

@@ -20,7 +20,7 @@ class ModuleArtworkTest : public testing::RenderFixture {
     // to see what its libraries still hold.
     static void* const module = dlopen(TALLY_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
-    setModuleHandle(kelcore::module::ModuleHandleFromAddress(dlsym(module, "xImportEntry")));
+    RecordModuleHandle(kelcore::module::ModuleHandleFromAddress(dlsym(module, "xImportEntry")));
   }
 };
 

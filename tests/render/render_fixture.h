@@ -26,7 +26,7 @@ class RenderFixture : public ::testing::Test {
   void SetUp() override {
     InstallTestBroker(offered_);
     TheTestHost().Reset();
-    setModuleHandle(host::ThisModuleHandle());
+    RecordModuleHandle(host::ThisModuleHandle());
     rasterObjects_ = gdi::testing::LiveObjectCount();
     drawingObjects_ = penwork::testing::LiveObjectCount();
     pixelLocks_ = OutstandingPixelLocks();

@@ -82,14 +82,11 @@ std::optional<ResourceTable> FromImage(std::string* error) {
 }
 
 std::vector<Source> Sources() {
-  std::vector<Source> sources = {
+  return {
       {"ResImage", FromImage},
       {"BoundProbe", [](std::string* error) { return winres::LoadModuleResources(TALLY_BOUND_PROBE, error); }},
+      {"Module", [](std::string* error) { return winres::LoadModuleResources(TALLY_MODULE, error); }},
   };
-#ifdef TALLY_MODULE
-  sources.push_back({"Module", [](std::string* error) { return winres::LoadModuleResources(TALLY_MODULE, error); }});
-#endif
-  return sources;
 }
 
 class RegistrationBytesTest : public ::testing::TestWithParam<Source> {

@@ -8,6 +8,7 @@
 #include "platform/penwork/penwork_testing.h"
 #include "render/compose_leader_frame.h"
 #include "tests/timeline/frame_request.h"
+#include "tests/timeline/leader_pictures.h"
 #include "tests/timeline/test_frame_cache.h"
 #include "timeline/frame_cache.h"
 #include "timeline/plan_leader_frame.h"
@@ -23,6 +24,7 @@ TEST(RenderLeaderFrameWithoutCache, PaintsEveryFrameAndAnswersAsUsual) {
   testing::WithholdCacheSuite();
   TheSuiteRegistry().registerSuiteBroker(testing::TestSuiteBroker());
   testing::TestFrameCache unreachable;  // the suite is never handed out, so nothing reaches it
+  const testing::LeaderPictures pictures;
 
   host::FrixRef destination(frixNew(&kBounds));
   const struct {

@@ -15,6 +15,7 @@
 #include "platform/penwork/penwork_testing.h"
 #include "render/compose_leader_frame.h"
 #include "tests/timeline/frame_request.h"
+#include "tests/timeline/leader_pictures.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/timeline/test_frame_cache.h"
 #include "timeline/frame_key.h"
@@ -42,7 +43,7 @@ class RenderLeaderFrameTest : public ::testing::Test {
 
   RenderLeaderFrameTest() : destination(frixNew(&kBounds)) { frixFillRect(destination.get(), nullptr, kMarker); }
 
-  std::int32_t Render(std::int32_t time, std::int32_t timeScale, const LeaderSettings* settings = &kSettings) {
+  std::int32_t Render(std::int32_t time, std::int32_t timeScale, const void* settings = &kSettings) {
     const auto request = MakeFrameRequest({.time = time, .timeScale = timeScale, .destination = destination.get()});
     return RenderLeaderFrame(nullptr, request.data(), settings);
   }
@@ -59,6 +60,7 @@ class RenderLeaderFrameTest : public ::testing::Test {
     return ComputeFrameKey(kSettings, PlanLeaderFrame(t, kSettings), destination.get(), aspect).text;
   }
 
+  testing::LeaderPictures pictures;
   host::FrixRef destination;
 };
 
@@ -82,13 +84,16 @@ const Case kCases[] = {
     {"90/-30 is before the clip",        90,         -30,    resultOk,       -3.0},
     {"1001/30000 is sub-step 1",         1001,       30000,  resultOk,       1001.0 / 30000},
     {"zero scale",                       30,         0,      resultBadTime,  std::nullopt},
+    // Beyond about 36.3 million seconds the ticks leave 64 bits; such a time
+    // is outside the clip all the same.
     {"last second the ticks hold",       36310201,   1,      resultOk,       36310201.0},
-    {"first second they do not",         36310202,   1,      resultBadTime,  std::nullopt},
+    {"first second they do not",         36310202,   1,      resultOk,       36310202.0},
     {"most negative second they hold",   -36310201,  1,      resultOk,       -36310201.0},
-    {"one further",                      -36310202,  1,      resultBadTime,  std::nullopt},
-    {"largest time",                     kMax,       1,      resultBadTime,  std::nullopt},
-    {"smallest time",                    kMin,       1,      resultBadTime,  std::nullopt},
-    {"smallest over -1",                 kMin,       -1,     resultBadTime,  std::nullopt},
+    {"one further",                      -36310202,  1,      resultOk,       -36310202.0},
+    {"largest time",                     kMax,       1,      resultOk,       double{kMax}},
+    {"smallest time",                    kMin,       1,      resultOk,       double{kMin}},
+    {"smallest over -1",                 kMin,       -1,     resultOk,       -double{kMin}},
+    {"just short of the end",            329999,     30000,  resultOk,       329999.0 / 30000},
     {"tiny scale keeps it in range",     kMax,       kMax,   resultOk,       1.0},
 };
 
@@ -129,7 +134,7 @@ TEST_F(RenderLeaderFrameTest, MissingTargetComesBeforeEverythingElse) {
 TEST_F(RenderLeaderFrameTest, ReadsSettingsAtAnyAddress) {
   alignas(8) std::uint8_t bytes[sizeof(LeaderSettings) + 1];
   std::memcpy(bytes + 1, &kSettings, sizeof kSettings);
-  const auto* oddlyPlaced = reinterpret_cast<const LeaderSettings*>(bytes + 1);
+  const void* oddlyPlaced = bytes + 1;
   TestFrameCache cache;
   for (const auto& [time, t] : {std::pair{0, 0.0}, std::pair{120, 4.0}, std::pair{228, 7.6}}) {
     SCOPED_TRACE(time);
@@ -166,6 +171,41 @@ TEST_F(RenderLeaderFrameTest, CachedFrameIsCopiedWithoutCompositing) {
 
 // The compositor keeps its image masks in the same cache, under keys of
 // their own; these tests follow only the frames' keys.
+// A hit copies into the destination as painting would draw into it, so a
+// destination that painting refuses is refused before the cache is asked.
+TEST_F(RenderLeaderFrameTest, ADestinationPaintingRefusesIsRefusedBeforeTheCache) {
+  TestFrameCache cache;
+  const std::string key = KeyAt(4.0);
+  cache.Seed(key, Painted(4.0).get());
+  const int fetchesBefore = cache.fetches;
+  for (const int rowbytes : {4 * 96 - 4, 0, -4 * 96, std::numeric_limits<int>::min()}) {
+    SCOPED_TRACE(rowbytes);
+    testing::ReportRowbytes(destination.get(), rowbytes);
+    EXPECT_EQ(Render(120, 30), resultDrawFailed);
+    testing::ClearReportedRowbytes();
+    EXPECT_TRUE(AllPixels(destination.get(), kMarker));
+  }
+  EXPECT_EQ(cache.fetches, fetchesBefore);
+  EXPECT_EQ(testing::OutstandingPixelLocks(), 0);
+}
+
+// A cache that hands back a buffer of another size has not got this frame:
+// it is painted, not left as it was under a success.
+TEST_F(RenderLeaderFrameTest, ACachedBufferThatDoesNotFitIsAMiss) {
+  const tsRect smaller = {0, 0, 48, 27};
+  const tsRect taller = {0, 0, 96, 55};
+  for (const tsRect& other : {smaller, taller}) {
+    TestFrameCache cache;
+    host::FrixRef wrong(frixNew(&other));
+    frixFillRect(wrong.get(), nullptr, kMarker);
+    cache.Seed(KeyAt(4.0), wrong.get());
+    frixFillRect(destination.get(), nullptr, kMarker);
+    EXPECT_EQ(Render(120, 30), resultOk);
+    EXPECT_EQ(cache.frameStores, 1);
+    EXPECT_TRUE(SamePixels(destination.get(), Painted(4.0).get()));
+  }
+}
+
 TEST_F(RenderLeaderFrameTest, FramesWithoutASweepArePaintedOnceThenCopied) {
   const struct {
     std::int32_t time;

@@ -62,12 +62,23 @@ TEST_F(RasterTest, WithoutAContextOfItsOwnThePictureIsNotStretched) {
 TEST_F(RasterTest, PicturesComeFromTheModuleByName) {
   gdi::testing::ScopedBitmapResources resources({{"SIX", gdi::testing::MakeOneBitDib(5, 3, gdi::testing::AllWhite)}});
   int module = 0;
-  const RasterBitmap six = LoadPicture(&module, "six");
-  ASSERT_TRUE(six);
-  EXPECT_EQ(MeasurePicture(six.get()).width, 5);
-  EXPECT_EQ(MeasurePicture(six.get()).height, 3);
-  EXPECT_FALSE(LoadPicture(nullptr, "six"));
+  const LoadedPicture six = LoadPicture(&module, "six");
+  ASSERT_TRUE(six.bitmap);
+  EXPECT_EQ(MeasurePicture(six.bitmap.get()).width, 5);
+  EXPECT_EQ(MeasurePicture(six.bitmap.get()).height, 3);
   EXPECT_EQ(MeasurePicture(nullptr).width, 0);
+
+  // Only a name the module lacks is no picture; anything else failed to load.
+  const LoadedPicture nine = LoadPicture(&module, "nine");
+  EXPECT_FALSE(nine.bitmap);
+  EXPECT_TRUE(nine.noSuchPicture);
+  const LoadedPicture withoutModule = LoadPicture(nullptr, "six");
+  EXPECT_FALSE(withoutModule.bitmap);
+  EXPECT_FALSE(withoutModule.noSuchPicture);
+  gdi::testing::FailNextCreateBitmap();
+  const LoadedPicture withoutMemory = LoadPicture(&module, "six");
+  EXPECT_FALSE(withoutMemory.bitmap);
+  EXPECT_FALSE(withoutMemory.noSuchPicture);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/gdi/gdi_testing.h"
 #include "tests/platform/gdi/bitmap_rows.h"
 
@@ -186,6 +188,70 @@ TEST_F(GdiTest, StretchBltRefusesWhatItCannotDo) {
   SelectObject(to, toStock);
   DeleteObject(source);
   DeleteObject(destination);
+  DeleteDC(from);
+  DeleteDC(to);
+}
+
+
+// The stretch as the plain rule says it, one destination pixel at a time:
+// along each axis the source pixel under the centre when enlarging, every
+// source pixel that falls on it (each to exactly one) when reducing.
+Rows StretchedByTheRule(const Rows& source, const Rows& before, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height) {
+  const auto axis = [](std::int64_t d, std::int64_t size, std::int64_t sourceSize) {
+    if (sourceSize < size) {
+      const std::int64_t nearest = (2 * d + 1) * sourceSize / (2 * size);
+      return std::pair{nearest, nearest + 1};
+    }
+    return std::pair{(d * sourceSize + size - 1) / size, ((d + 1) * sourceSize + size - 1) / size};
+  };
+  Rows after = before;
+  const auto sourceHeight = static_cast<std::int64_t>(source.size());
+  const auto sourceWidth = static_cast<std::int64_t>(source[0].size());
+  for (std::int64_t dy = 0; dy < static_cast<std::int64_t>(after.size()); ++dy) {
+    for (std::int64_t dx = 0; dx < static_cast<std::int64_t>(after[0].size()); ++dx) {
+      if (dx < x || dx >= x + width || dy < y || dy >= y + height) continue;
+      const auto [rowBegin, rowEnd] = axis(dy - y, height, sourceHeight);
+      const auto [columnBegin, columnEnd] = axis(dx - x, width, sourceWidth);
+      bool white = true;
+      for (std::int64_t r = rowBegin; r < rowEnd; ++r)
+        for (std::int64_t c = columnBegin; c < columnEnd; ++c) white = white && source[r][c] == 'W';
+      after[dy][dx] = white ? 'W' : '.';
+    }
+  }
+  return after;
+}
+
+// Random pictures enlarged, reduced and both, placed anywhere (also across
+// byte boundaries and the edges), against the rule.
+TEST_F(GdiTest, StretchBltFollowsTheRuleForRandomPicturesAndPlaces) {
+  std::mt19937 random(14);
+  const auto below = [&](std::int32_t limit) { return static_cast<std::int32_t>(random() % limit); };
+  HDC from = CreateCompatibleDC(nullptr);
+  HDC to = CreateCompatibleDC(nullptr);
+  for (int trial = 0; trial < 300; ++trial) {
+    Rows source(static_cast<std::size_t>(1 + below(9)), std::string(static_cast<std::size_t>(1 + below(21)), '.'));
+    Rows before(static_cast<std::size_t>(1 + below(30)), std::string(static_cast<std::size_t>(1 + below(70)), '.'));
+    const bool mostlyWhite = trial % 2 == 0;
+    for (auto* rows : {&source, &before})
+      for (std::string& row : *rows)
+        for (char& pixel : row) pixel = (below(8) != 0) == mostlyWhite ? 'W' : '.';
+    const std::int32_t x = below(80) - 10, y = below(40) - 10, width = 1 + below(90), height = 1 + below(45);
+
+    HBITMAP sourceBitmap = BitmapFromRows(source);
+    HBITMAP destination = BitmapFromRows(before);
+    HBITMAP fromStock = SelectObject(from, sourceBitmap);
+    HBITMAP toStock = SelectObject(to, destination);
+    EXPECT_TRUE(StretchBlt(to, x, y, width, height, from, 0, 0, static_cast<std::int32_t>(source[0].size()),
+                           static_cast<std::int32_t>(source.size()), SRCCOPY));
+    EXPECT_EQ(RowsOf(destination), StretchedByTheRule(source, before, x, y, width, height))
+        << "trial " << trial << ": " << source[0].size() << " x " << source.size() << " onto " << width << " x "
+        << height << " at " << x << ", " << y;
+    SelectObject(from, fromStock);
+    SelectObject(to, toStock);
+    DeleteObject(sourceBitmap);
+    DeleteObject(destination);
+  }
   DeleteDC(from);
   DeleteDC(to);
 }

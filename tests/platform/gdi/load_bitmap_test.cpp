@@ -31,23 +31,47 @@ TEST(LoadBitmapTest, FindsAPictureByNameInAnyCase) {
     ASSERT_NE(bitmap, nullptr) << name;
     EXPECT_EQ(RowsOf(bitmap.get()), (Rows{"W..", ".W."})) << name;
   }
-  EXPECT_EQ(LoadBitmapA(TestModule(), "nine"), nullptr);
-  EXPECT_EQ(LoadBitmapA(TestModule(), nullptr), nullptr);
-  EXPECT_EQ(LoadBitmapA(nullptr, "eight"), nullptr) << "no module, no picture";
 }
 
-TEST(LoadBitmapTest, AModuleWithoutResourcesHasNoPictures) {
-  EXPECT_EQ(LoadBitmapA(TestModule(), "eight"), nullptr);
-}
-
-TEST(LoadBitmapTest, AResourceThatIsNotAOneBitPictureGivesNone) {
+// The last error tells a picture the module does not have from one that
+// could not be loaded this time.
+TEST(LoadBitmapTest, AFailedLoadSaysWhy) {
   std::vector<std::uint8_t> eightBits = testing::MakeOneBitDib(3, 2, testing::AllWhite);
   eightBits[14] = 8;
-  testing::ScopedBitmapResources resources({{"grey", eightBits}});
-  EXPECT_EQ(LoadBitmapA(TestModule(), "grey"), nullptr);
+  testing::ScopedBitmapResources resources({{"eight", testing::MakeOneBitDib(3, 2, testing::AllWhite)},
+                                            {"grey", eightBits}});
+  struct Case {
+    const char* what;
+    HINSTANCE module;
+    const char* name;
+    bool bitmapFails;
+    std::uint32_t error;
+  };
+  const Case cases[] = {
+      // what                    module        name     bitmap fails  error
+      {"no such name",           TestModule(), "nine",  false,        ERROR_RESOURCE_NAME_NOT_FOUND},
+      {"no name",                TestModule(), nullptr, false,        ERROR_RESOURCE_NAME_NOT_FOUND},
+      {"no module",              nullptr,      "eight", false,        ERROR_INVALID_HANDLE},
+      {"not a one-bit picture",  TestModule(), "grey",  false,        ERROR_INVALID_DATA},
+      {"no memory for it",       TestModule(), "eight", true,         ERROR_NOT_ENOUGH_MEMORY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLastError(0);
+    if (c.bitmapFails) testing::FailNextCreateBitmap();
+    EXPECT_EQ(LoadBitmapA(c.module, c.name), nullptr);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  const Bitmap again(LoadBitmapA(TestModule(), "eight"));
+  EXPECT_NE(again, nullptr) << "a failure is not remembered";
 }
 
-#ifdef TALLY_MODULE_PATH
+TEST(LoadBitmapTest, AModuleWithoutResourcesCannotLoadPictures) {
+  SetLastError(0);
+  EXPECT_EQ(LoadBitmapA(TestModule(), "eight"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
+}
+
 // The artwork bound into the built module, loaded as the image step loads it.
 TEST(LoadBitmapTest, TheModuleHoldsEveryLeaderPicture) {
   // Kept loaded to the end: unloading it would leave the leak checker unable
@@ -76,7 +100,6 @@ TEST(LoadBitmapTest, TheModuleHoldsEveryLeaderPicture) {
     EXPECT_EQ(info.bmHeight, picture.height) << picture.name;
   }
 }
-#endif
 
 }  // namespace
 }  // namespace gdi

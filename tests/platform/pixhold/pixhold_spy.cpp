@@ -26,6 +26,12 @@ Fn Next(const char* name) {
 
 using FrixFn = void (*)(Frix);
 
+std::mutex rowbytesLock;
+std::map<Frix, int>& ReportedRowbytes() {
+  static auto* reported = new std::map<Frix, int>;
+  return *reported;
+}
+
 }  // namespace
 
 int OutstandingPixelLocks() { return outstandingLocks.load(); }
@@ -41,7 +47,28 @@ void ResetDisposeCounts() {
   Disposals().clear();
 }
 
+void ReportRowbytes(Frix frix, int rowbytes) {
+  std::lock_guard hold(rowbytesLock);
+  ReportedRowbytes()[frix] = rowbytes;
+}
+
+void ClearReportedRowbytes() {
+  std::lock_guard hold(rowbytesLock);
+  ReportedRowbytes().clear();
+}
+
 }  // namespace tallyreel::testing
+
+extern "C" int32_t frixGetRowbytes(Frix frix) {
+  using Fn = int32_t (*)(Frix);
+  static const auto next = tallyreel::testing::Next<Fn>("frixGetRowbytes");
+  {
+    std::lock_guard hold(tallyreel::testing::rowbytesLock);
+    const auto found = tallyreel::testing::ReportedRowbytes().find(frix);
+    if (found != tallyreel::testing::ReportedRowbytes().end()) return found->second;
+  }
+  return next(frix);
+}
 
 extern "C" void frixLockPixels(Frix frix) {
   static const auto next = tallyreel::testing::Next<tallyreel::testing::FrixFn>("frixLockPixels");

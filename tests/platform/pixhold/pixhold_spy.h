@@ -1,6 +1,6 @@
 // Counts what the code under test does to Pixhold buffers. An executable that
-// links pixhold_spy.cpp puts its own frixLockPixels, frixUnlockPixels and
-// frixDispose in front of Pixhold's and forwards every call.
+// links pixhold_spy.cpp puts its own frixLockPixels, frixUnlockPixels,
+// frixDispose and frixGetRowbytes in front of Pixhold's and forwards every call.
 #ifndef TESTS_PLATFORM_PIXHOLD_PIXHOLD_SPY_H
 #define TESTS_PLATFORM_PIXHOLD_PIXHOLD_SPY_H
 
@@ -13,6 +13,11 @@ int OutstandingPixelLocks();
 // Disposals per handle since the last reset; handles are addresses, reused once freed.
 int DisposeCount(Frix frix);
 void ResetDisposeCounts();
+
+// Makes frixGetRowbytes report a stride of the host's choosing for one buffer
+// (a short or negative one, which Pixhold itself never makes).
+void ReportRowbytes(Frix frix, int rowbytes);
+void ClearReportedRowbytes();
 
 }  // namespace tallyreel::testing
 

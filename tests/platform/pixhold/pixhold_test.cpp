@@ -79,6 +79,20 @@ TEST(FrixNew, StrideRoundsUpTo64AndTheBufferStartsZeroedAndSquare) {
   }
 }
 
+// Every row of a frame, and every block, starts on a 64-byte line.
+TEST(FrixNew, DataStartsOnACacheLine) {
+  std::vector<FrixRef> buffers;
+  for (int32_t width : {1, 3, 17, 720, 1921}) {
+    const tsRect bounds{0, 0, width, 2};
+    buffers.push_back(NewFrame(bounds));
+    buffers.emplace_back(frixNewRaw(static_cast<uint32_t>(width)));
+  }
+  for (const FrixRef& buffer : buffers) {
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(frixGetPixels(buffer.get())) % 64, 0u);
+  }
+}
+
 TEST(FrixNew, RefusesNullEmptyAndOversizedRectangles) {
   const tsRect kRefused[] = {
       {0, 0, 0, 10},                // no width
@@ -147,6 +161,28 @@ TEST(FrixFillRect, FillsTheRectangleInBoundsCoordinatesClippedToTheBuffer) {
     FrixRef frame = NewFrame({10, 20, 14, 23});
     frixFillRect(frame.get(), c.wholeBuffer ? nullptr : &c.rect, 0x00FFFFFF);
     EXPECT_EQ(Picture(frame.get()), c.picture);
+  }
+}
+
+// Rows are filled in blocks of pixels: every width and offset fills exactly
+// its own pixels, up to the block's edge and no further.
+TEST(FrixFillRect, FillsEveryWidthToItsLastPixelAndNoFurther) {
+  for (int32_t left = 0; left < 3; ++left) {
+    for (int32_t width = 1; width <= 21; ++width) {
+      SCOPED_TRACE(testing::Message() << "left " << left << ", width " << width);
+      FrixRef frame = NewFrame({0, 0, 26, 2});
+      std::memset(frixGetPixels(frame.get()), 0xEE, frixGetDataSize(frame.get()));
+      const tsRect rect{left, 1, left + width, 2};
+      frixFillRect(frame.get(), &rect, 0x00332211);
+      for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 26; ++x) {
+          const unsigned char* p = PixelAt(frame.get(), x, y);
+          const bool inside = y == 1 && x >= left && x < left + width;
+          const std::array<unsigned char, 4> expected =
+              inside ? std::array<unsigned char, 4>{0x33, 0x22, 0x11, 0x00} : std::array<unsigned char, 4>{0xEE, 0xEE, 0xEE, 0xEE};
+          ASSERT_EQ((std::array<unsigned char, 4>{p[0], p[1], p[2], p[3]}), expected) << x << ", " << y;
+        }
+    }
   }
 }
 

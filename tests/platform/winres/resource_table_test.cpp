@@ -136,7 +136,6 @@ TEST_P(MalformedImageTest, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedImageTest, ::testing::ValuesIn(kMalformed), [](const auto& row) { return testing::TestName(row.param.what); });
 
-#ifdef TALLY_RESOURCE_IMAGE
 Bytes BuiltImage() {
   std::ifstream in(TALLY_RESOURCE_IMAGE, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -181,7 +180,6 @@ TEST(BuiltResourceImageTest, TruncationsAreRefusedOrReadAsAPrefix) {
     }
   }
 }
-#endif
 
 }  // namespace
 }  // namespace winres

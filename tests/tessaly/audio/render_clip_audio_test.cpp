@@ -29,6 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whole frames per second, where each cue begins on its second.
+constexpr FrameRate kRate = {30, 1};
+
 // A module double: the real plan and generator behind selectors 37, 25 and 9,
 // with one chosen call made to fail.
 struct FakeModule {
@@ -52,7 +55,8 @@ std::int32_t FakeEntry(std::int32_t selector, void* context, void*, void* param2
       if (fail) return module.failAnswer;
       namespace clip = records::ClipDescription;
       const float rate = records::Read<clip::sampleRate>(param2);
-      module.plan = std::make_unique<tallyreel::BlipPlan>(tallyreel::MakeBlipPlan(rate));
+      const tallyreel::PictureRate picture{records::Read<clip::timeScale>(param2), records::Read<clip::frameDuration>(param2)};
+      module.plan = std::make_unique<tallyreel::BlipPlan>(tallyreel::MakeBlipPlan(rate, picture));
       module.madePlan = module.plan.get();
       records::Write<clip::audioDuration>(param2, tallyreel::ClipAudioDuration(rate));
       records::Write<clip::privateData>(param2, module.plan.get());
@@ -61,7 +65,7 @@ std::int32_t FakeEntry(std::int32_t selector, void* context, void*, void* param2
     case selRenderAudio:
       module.audioRequests.emplace_back(records::Read<records::AudioRequest::firstSample>(param2),
                                         records::Read<records::AudioRequest::sampleCount>(param2));
-      return fail ? module.failAnswer : tallyreel::renderBlips(nullptr, param2);
+      return fail ? module.failAnswer : tallyreel::RenderBlips(nullptr, param2);
     case selDisposePlan:
       module.disposedPlan = param2;
       module.plan.reset();
@@ -133,7 +137,8 @@ TEST_F(RenderClipAudioTest, WritesTheTrackExactlyAsTheModuleRendersIt) {
     const fs::path path = dir_ / "leader.wav";
     FakeModule module;
     std::string error;
-    ASSERT_TRUE(RenderClipAudio(FakeEntry, &module, BytesOf(c.settings), 48000.0f, path.string(), &error)) << error;
+    ASSERT_TRUE(RenderClipAudio(FakeEntry, &module, BytesOf(c.settings), kRate, 48000.0f, path.string(), &error))
+        << error;
     EXPECT_EQ(module.disposedPlan, module.madePlan);
     EXPECT_EQ(module.calls[selDisposePlan], 1);
     EXPECT_EQ(FilesInDir(), std::vector<fs::path>{path});
@@ -144,8 +149,8 @@ TEST_F(RenderClipAudioTest, WritesTheTrackExactlyAsTheModuleRendersIt) {
     EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     ASSERT_EQ(wav.samples.size(), static_cast<std::size_t>(11 * L));
 
-    // The same requests, asked of the generator directly, give the file's bits.
-    const auto geometry = tallyreel::BlipGeometryOf(tallyreel::MakeBlipPlan(48000.0f));
+    // The same requests, asked of the generator directly at the clip's rate, give the file's bits.
+    const auto geometry = tallyreel::BlipGeometryOf(tallyreel::MakeBlipPlan(48000.0f, {kRate.timeScale, kRate.frameDuration}));
     ASSERT_TRUE(geometry.has_value());
     std::vector<float> expected;
     for (const auto& [first, count] : module.audioRequests) {
@@ -198,7 +203,7 @@ TEST_F(RenderClipAudioTest, AFailedSelectorIsReportedAndNoFileClaimsSuccess) {
     module.failOnCall = c.onCall;
     module.failAnswer = c.answer;
     std::string error;
-    EXPECT_FALSE(RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), 48000.0f,
+    EXPECT_FALSE(RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, 48000.0f,
                                  path.string(), &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(module.calls[selDisposePlan], c.disposals);
@@ -230,7 +235,7 @@ TEST_F(RenderClipAudioTest, RefusesWhatCannotBeWrittenBeforeAskingTheModule) {
     SCOPED_TRACE(c.name);
     FakeModule module;
     std::string error;
-    EXPECT_FALSE(RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), c.rate,
+    EXPECT_FALSE(RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, c.rate,
                                  c.path.string(), &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_TRUE(module.calls.empty());

@@ -90,6 +90,24 @@ TEST(FrameCache, StoringUnderAKeyReplacesItsEntry) {
   EXPECT_EQ(cache.Counters().evictions, 0u) << "a replaced entry is not an eviction";
 }
 
+TEST(FrameCache, ClearDropsEveryEntryAndKeepsCounting) {
+  FrameCache cache;
+  FrixRef block = RawBlock(100, 1);
+  cache.Store("a", block.get());
+  cache.Store("b", FilledFrame({0, 0, 4, 4}, 0).get());
+  cache.Clear();
+  EXPECT_EQ(cache.BytesHeld(), 0u);
+  EXPECT_EQ(cache.Fetch("a"), nullptr);
+  EXPECT_EQ(cache.Fetch("b"), nullptr);
+  cache.Store("a", block.get());
+  FrixRef fetched(cache.Fetch("a"));
+  EXPECT_EQ(fetched.get(), block.get()) << "a key cleared can be stored again";
+  const tessaly::FrameCacheCounters counters = cache.Counters();
+  EXPECT_EQ(counters.stores, 3u);
+  EXPECT_EQ(counters.misses, 2u);
+  EXPECT_EQ(counters.evictions, 0u) << "clearing is not evicting";
+}
+
 TEST(FrameCache, OnlyTheFirst36CharactersMakeTheKey) {
   FrameCache cache;
   const std::string key(36, 'a');

@@ -28,6 +28,8 @@ std::vector<float> ReadWav(const std::string& path, SF_INFO& info) {
   return samples;
 }
 
+// At 30000/1001 the 2 is first shown by frame 270, which starts at 9.009 s:
+// sample 432432 at 48000 Hz.
 TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
   std::string why;
   auto session = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes, &why);
@@ -35,7 +37,8 @@ TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
   SettingsBytes settings{};
   ASSERT_TRUE(session->MakeSettings(CommandLine{}, settings, &why)) << why;
   const auto path = std::filesystem::temp_directory_path() / ("tally-leader-" + std::to_string(getpid()) + ".wav");
-  ASSERT_TRUE(WriteLeaderAudio(*session, settings, 48000.0f, path.string(), &why)) << why;
+  const FrameRate rate{30000, 1001};
+  ASSERT_TRUE(WriteLeaderAudio(*session, settings, rate, 48000.0f, path.string(), &why)) << why;
 
   SF_INFO info{};
   const std::vector<float> samples = ReadWav(path.string(), info);
@@ -45,7 +48,7 @@ TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
   EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   ASSERT_EQ(samples.size(), 528000u);
 
-  constexpr std::size_t kBlipStart = 9 * 48000, kBlipLength = 2400;
+  constexpr std::size_t kBlipStart = 432432, kBlipLength = 2400;
   EXPECT_EQ(std::bit_cast<std::uint32_t>(samples[kBlipStart]), 0u);  // exactly +0
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const bool inBlip = i >= kBlipStart && i < kBlipStart + kBlipLength;
@@ -59,7 +62,7 @@ TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
   // The same requests the host made, answered by the generator itself.
   tallyreel::LeaderSettings leader;
   std::memcpy(&leader, settings.data(), sizeof leader);
-  const auto geometry = tallyreel::BlipGeometryOf(tallyreel::MakeBlipPlan(48000.0f));
+  const auto geometry = tallyreel::BlipGeometryOf(tallyreel::MakeBlipPlan(48000.0f, {rate.timeScale, rate.frameDuration}));
   ASSERT_TRUE(geometry);
   std::vector<float> expected(samples.size());
   for (std::size_t first = 0; first < expected.size(); first += kAudioChunkSamples) {

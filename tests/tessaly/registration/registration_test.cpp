@@ -216,12 +216,8 @@ void ExpectTallyreel(const std::string& path) {
   EXPECT_TRUE(IsLeaderImporter(r, &why)) << why;
 }
 
-#ifdef TALLY_BOUND_PROBE
 TEST(RealRegistrationTest, LibraryBoundWithTheCompiledResources) { ExpectTallyreel(TALLY_BOUND_PROBE); }
-#endif
-#ifdef TALLY_MODULE
 TEST(RealRegistrationTest, TallyreelModule) { ExpectTallyreel(TALLY_MODULE); }
-#endif
 
 }  // namespace
 }  // namespace tessaly

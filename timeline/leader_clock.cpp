@@ -1,4 +1,4 @@
-#include "audio/cue_seconds.h"
+#include "timeline/leader_clock.h"
 
 #include <array>
 
@@ -10,14 +10,14 @@ enum class Flag { off, on, any };
 struct CueRow {
   Flag cueBlipAll;
   Flag cueBlipOn2;
-  std::int64_t lastSilent;
+  std::int32_t lastSilent;
 };
 
 constexpr std::array<CueRow, 3> kCueRows = {{
-    // cueBlipAll  cueBlipOn2  T
-    {Flag::on,     Flag::any,  2},   // numerals 8 down to 2
-    {Flag::off,    Flag::on,   8},   // the numeral 2 only
-    {Flag::off,    Flag::off,  10},  // no blip
+    // cueBlipAll  cueBlipOn2  last silent second
+    {Flag::on,     Flag::any,  kFirstCountdownSecond - 1},  // numerals 8 down to 2
+    {Flag::off,    Flag::on,   kLastCountdownSecond - 1},   // the numeral 2 only
+    {Flag::off,    Flag::off,  kLastCountdownSecond + 1},   // no blip
 }};
 
 constexpr bool Matches(Flag flag, std::uint8_t byte) {
@@ -26,13 +26,13 @@ constexpr bool Matches(Flag flag, std::uint8_t byte) {
 
 }  // namespace
 
-std::int64_t LastSilentSecond(const LeaderSettings& settings) {
+std::int32_t LastSilentSecond(const LeaderSettings& settings) {
   for (const CueRow& row : kCueRows) {
     if (Matches(row.cueBlipAll, settings.cueBlipAll) && Matches(row.cueBlipOn2, settings.cueBlipOn2)) {
       return row.lastSilent;
     }
   }
-  return kFirstSecondAfterCues;  // unreachable: the rows cover every pair of flags
+  return kLastCountdownSecond + 1;  // unreachable: the rows cover every pair of flags
 }
 
 }  // namespace tallyreel
