@@ -62,7 +62,7 @@ class ResourceTable {
   std::vector<Resource> resources_;
 };
 
-// Reads one section of an ELF file without loading it; nothing and why when
+// Linux: reads one section of an ELF file without loading it; nothing and why when
 // the file is missing, not ELF, truncated, corrupt or lacks the section.
 std::optional<std::vector<std::uint8_t>> ReadElfSection(const std::string& path, std::string_view section,
                                                         std::string* error);

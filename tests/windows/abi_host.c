@@ -207,19 +207,19 @@ static void Frames(void) {
   CHECK(Call(selRenderFrame, NULL, request) == 1);
   FrameRequest(request, NULL, 45, 30, settings, frame);
   CHECK(Call(selRenderFrame, NULL, request) == 1);
-  /* A zero scale, and a time of more ticks than 64 bits hold: the core
-   * library throws in its own DLL and the module catches it. */
   FrameRequest(request, frixGetPixels(frame), 45, 0, settings, frame);
-  CHECK(Call(selRenderFrame, NULL, request) != 0);
-  FrameRequest(request, frixGetPixels(frame), INT32_MAX, 1, settings, frame);
   CHECK(Call(selRenderFrame, NULL, request) != 0);
   CHECK(Untouched(frame));
 
   /* 1.5 s: a frame of the wipe colour alone. */
+  const uint8_t* pixel = (const uint8_t*)frixGetPixels(frame);
   FrameRequest(request, frixGetPixels(frame), 45, 30, settings, frame);
   CHECK(Call(selRenderFrame, NULL, request) == 0);
-  const uint8_t* pixel = (const uint8_t*)frixGetPixels(frame);
   CHECK(pixel[0] == 0xA0 && pixel[1] == 0xA0 && pixel[2] == 0xA0);
+  /* 2^31 seconds, more ticks than 64 bits hold: outside the clip, black. */
+  FrameRequest(request, frixGetPixels(frame), INT32_MAX, 1, settings, frame);
+  CHECK(Call(selRenderFrame, NULL, request) == 0);
+  CHECK(pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0);
   frixDispose(frame);
 }
 

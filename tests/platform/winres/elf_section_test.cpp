@@ -94,7 +94,6 @@ TEST_P(DamagedElfTest, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedElfTest, ::testing::ValuesIn(kDamage), [](const auto& row) { return testing::TestName(row.param.what); });
 
-#ifdef TALLY_MODULES_ARE_ELF
 TEST_F(ElfSectionTest, LoadsTheResourcesOfAModule) {
   const Bytes image = testing::BuildResImage({{ResourceName::Text("PIPL"), ResourceName::Id(16000), 0, ToBytes("list")}});
   std::string error;
@@ -112,7 +111,6 @@ TEST_F(ElfSectionTest, LoadsTheResourcesOfAModule) {
   EXPECT_FALSE(LoadModuleResources(folder_.Write("bare.tsm", BuildElf({{".text", image}})), &error));
   EXPECT_EQ(error, "no section .tsmres");
 }
-#endif
 
 }  // namespace
 }  // namespace winres
