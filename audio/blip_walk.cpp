@@ -85,7 +85,7 @@ std::optional<BlipGeometry> BlipGeometryOf(const BlipPlan& plan) {
       .holdSamples = plan.holdSamples,
       .rampDownSamples = plan.rampDownSamples,
       .phaseStep = plan.phaseStep,
-      .secondStarts = AlignSecondStarts(plan.pictureRate, length),
+      .secondStarts = plan.secondStarts,
   };
 }
 

@@ -8,10 +8,15 @@
 #include <array>
 #include <cstdint>
 
-#include "entry/blip_plan.h"
 #include "timeline/leader_clock.h"
 
 namespace tallyreel {
+
+// The picture's rate as the clip description gives it.
+struct PictureRate {
+  std::int32_t timeScale;      // time units per second
+  std::int32_t frameDuration;  // time units per frame
+};
 
 // The starts of seconds 0 to kLastCountdownSecond + 1, the last one the
 // start of the silent tail.

@@ -22,7 +22,7 @@ bool IsUsableRate(float sampleRate) {
 }  // namespace
 
 BlipPlan MakeBlipPlan(float sampleRate, PictureRate pictureRate) {
-  if (!IsUsableRate(sampleRate)) return BlipPlan{0.0f, 0.0, 0, 0, 0, pictureRate};
+  if (!IsUsableRate(sampleRate)) return BlipPlan{0.0f, 0.0, 0, 0, 0, {}};
   const double rate = sampleRate;
   const auto ramp = static_cast<std::int32_t>(std::trunc(rate * 0.005));
   return BlipPlan{
@@ -31,7 +31,7 @@ BlipPlan MakeBlipPlan(float sampleRate, PictureRate pictureRate) {
       .rampUpSamples = ramp,
       .holdSamples = static_cast<std::int32_t>(std::trunc(rate * 0.04)),
       .rampDownSamples = ramp,
-      .pictureRate = pictureRate,
+      .secondStarts = AlignSecondStarts(pictureRate, static_cast<std::int64_t>(sampleRate)),
   };
 }
 

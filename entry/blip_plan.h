@@ -5,13 +5,9 @@
 
 #include <cstdint>
 
-namespace tallyreel {
+#include "audio/cue_alignment.h"
 
-// The picture's rate as the clip description gives it.
-struct PictureRate {
-  std::int32_t timeScale;      // time units per second
-  std::int32_t frameDuration;  // time units per frame
-};
+namespace tallyreel {
 
 struct BlipPlan {
   float sampleRate;           // 0 when the host's rate was unusable
@@ -19,12 +15,11 @@ struct BlipPlan {
   std::int32_t rampUpSamples;
   std::int32_t holdSamples;
   std::int32_t rampDownSamples;
-  PictureRate pictureRate;    // the cues begin with the frames that show their seconds
+  SecondStarts secondStarts;  // aligned to the picture's frames once, not on every request
 };
 
 // A rate below 1, above the largest one whose 11-second length fits 32 bits,
-// infinite or NaN gives the silent plan: every field 0. The picture rate is
-// kept as the host gave it.
+// infinite or NaN gives the silent plan: every field 0.
 BlipPlan MakeBlipPlan(float sampleRate, PictureRate pictureRate);
 
 // The clip's length in samples as the host is told it: 0 for an unusable rate.

@@ -83,6 +83,16 @@ const std::map<std::string, Option>& Options() {
                                l.cacheMegabytes <= (std::numeric_limits<std::size_t>::max() >> 20);
                       }}},
       {"--verbose", {false, "", [](CommandLine& l, const std::string&) { l.verbose = true; return true; }}},
+      {"--json", {false, "", [](CommandLine& l, const std::string&) { l.json = true; return true; }}},
+      {"--tolerance", {true, "a time in milliseconds",
+                       [](CommandLine& l, const std::string& v) {
+                         double ms = 0;
+                         if (!ParseNumber(v, ms) || !std::isfinite(ms) || ms < 0) return false;
+                         l.toleranceMs = ms;
+                         return true;
+                       }}},
+      {"--video-stream", {true, "a stream number", [](CommandLine& l, const std::string& v) { return ParseNumber(v, l.videoStream) && l.videoStream >= 0; }}},
+      {"--audio-stream", {true, "a stream number", [](CommandLine& l, const std::string& v) { return ParseNumber(v, l.audioStream) && l.audioStream >= 0; }}},
       {"--wipe-color", {true, "a colour #rrggbb", Edit("wipeColor")}},
       {"--background-color", {true, "a colour #rrggbb", Edit("backgroundColor")}},
       {"--line-color", {true, "a colour #rrggbb", Edit("lineColor")}},
@@ -131,6 +141,8 @@ std::string UsageText() {
          "  frame --time T --out F.png   one frame (--size, --aspect, settings options)\n"
          "  render --out DIR     every frame as PNG and leader.wav (--rate, --size, --threads, --cache-mb)\n"
          "  sheet --out F.png    one labelled thumbnail for each distinct frame\n"
+         "  check FILE           the leader's sync in a media file: exit 0 in sync, 1 out of sync, 2 no leader\n"
+         "                       (--tolerance MS, default a quarter frame; --json; --video-stream N, --audio-stream N)\n"
          "common options: --module PATH, --settings FILE, --wipe-color, --background-color, --line-color,\n"
          "  --target-color, --numeral-color '#rrggbb', --[no-]cue-out, --[no-]cue-2, --[no-]cue-all, --verbose\n";
 }

@@ -38,6 +38,10 @@ struct CommandLine {
   unsigned threads = 0;               // 0: every core
   std::uint64_t cacheMegabytes = 512;
   bool verbose = false;
+  std::optional<double> toleranceMs;  // check: how far a blip may be off
+  bool json = false;
+  int videoStream = -1;  // the file's stream number; -1: the first of its kind
+  int audioStream = -1;
 };
 
 struct ParseResult {

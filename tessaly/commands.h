@@ -15,6 +15,8 @@ int RunAudio(const CommandLine& line);
 int RunFrame(const CommandLine& line);
 int RunRender(const CommandLine& line);
 int RunSheet(const CommandLine& line);
+// Exits 0 in sync, 1 out of sync, 2 when no leader is found or the file cannot be read.
+int RunCheck(const CommandLine& line);
 
 class HostSession;
 // The clip's whole sound track as a mono float WAV file.

@@ -22,6 +22,7 @@ constexpr CommandRow kCommands[] = {
     {"frame",   tessaly::RunFrame},
     {"render",  tessaly::RunRender},
     {"sheet",   tessaly::RunSheet},
+    {"check",   tessaly::RunCheck},
 };
 
 // The module's start-up timing lines are the host's log, shown on request only.

@@ -1,6 +1,7 @@
 # The tessaly program: the host's own code plus its libraries.
 add_library(tessaly_host STATIC
   audio_command.cpp
+  check_command.cpp
   command_line.cpp
   frame_buffer.cpp
   frame_command.cpp
@@ -10,6 +11,7 @@ add_library(tessaly_host STATIC
   info_command.cpp
   leader_settings_file.cpp
   loaded_module.cpp
+  module_leader_reference.cpp
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
@@ -17,7 +19,7 @@ add_library(tessaly_host STATIC
 )
 tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration tessaly_audio
+target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration tessaly_audio tessaly_media
                       PkgConfig::CAIRO
                       nlohmann_json::nlohmann_json dl)
 

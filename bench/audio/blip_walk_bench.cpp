@@ -46,11 +46,19 @@ void OneBlip(benchmark::State& state) {
   const tallyreel::LeaderSettings settings = tallyreel::kDefaultLeaderSettings;
   std::vector<float> out(2400);
   for (auto _ : state) {
-    tallyreel::WriteBlipSamples(geometry, settings, 9 * kSecond, out);
+    tallyreel::WriteBlipSamples(geometry, settings, geometry.secondStarts[9], out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * 2400);
 }
 BENCHMARK(OneBlip);
+
+// What every request pays before its first sample: the plan read into the
+// walk's numbers, the seconds aligned to the picture's frames among them.
+void GeometryOfThePlan(benchmark::State& state) {
+  const tallyreel::BlipPlan plan = tallyreel::MakeBlipPlan(kRate, {30000, 1001});
+  for (auto _ : state) benchmark::DoNotOptimize(tallyreel::BlipGeometryOf(plan));
+}
+BENCHMARK(GeometryOfThePlan);
 
 }  // namespace

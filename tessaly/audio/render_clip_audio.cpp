@@ -79,7 +79,7 @@ struct ClipAudio {
 };
 
 std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, FrameRate rate, float sampleRate,
-                                     std::string* error) {
+                                      std::string* error) {
   namespace clip = records::ClipDescription;
   Record<clip::size> description;
   // The cues follow the picture's frames, so the clip is described at its own rate.
@@ -113,13 +113,27 @@ bool RenderSpan(ImportEntryFn entry, void* context, const LeaderSettingsBytes& s
   return true;
 }
 
-bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, void* plan,
-                 std::int64_t duration, FloatWavFile& wav, std::string* error) {
+// Describes the clip, hands each chunk of its whole track to take, and
+// returns the plan on every path.
+template <class Take>
+bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
+                 float sampleRate, Take take, std::string* error) {
+  const std::optional<ClipAudio> clip = DescribeClip(entry, context, rate, sampleRate, error);
+  if (!clip) return false;
+  PlanLease lease(entry, context, clip->plan);
+  if (clip->duration < 0) {
+    SetError(error, SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration));
+    return false;
+  }
   std::vector<float> chunk(kAudioChunkSamples);
-  for (std::int64_t first = 0; first < duration; first += kAudioChunkSamples) {
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kAudioChunkSamples, duration - first));
+  for (std::int64_t first = 0; first < clip->duration; first += kAudioChunkSamples) {
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kAudioChunkSamples, clip->duration - first));
     const std::span<float> out(chunk.data(), count);
-    if (!RenderSpan(entry, context, settings, plan, first, out, error) || !wav.Append(out, error)) return false;
+    if (!RenderSpan(entry, context, settings, lease.plan(), first, out, error) || !take(out, error)) return false;
+  }
+  if (const std::int32_t answer = lease.Return(); answer != 0) {
+    SetError(error, SelectorFailure(selDisposePlan, answer));
+    return false;
   }
   return true;
 }
@@ -135,21 +149,20 @@ bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsByt
   }
   std::optional<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate), error);
   if (!wav) return false;
+  const auto append = [&wav](std::span<const float> samples, std::string* why) { return wav->Append(samples, why); };
+  return RenderTrack(entry, context, settings, rate, sampleRate, append, error) &&
+         wav->Commit(error);
+}
 
-  const std::optional<ClipAudio> clip = DescribeClip(entry, context, rate, sampleRate, error);
-  if (!clip) return false;
-  PlanLease lease(entry, context, clip->plan);
-  if (clip->duration < 0) {
-    SetError(error, SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration));
-    return false;
-  }
-  if (!RenderTrack(entry, context, settings, lease.plan(), clip->duration, *wav, error)) return false;
-
-  if (const std::int32_t answer = lease.Return(); answer != 0) {
-    SetError(error, SelectorFailure(selDisposePlan, answer));
-    return false;
-  }
-  return wav->Commit(error);
+std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
+                                                    FrameRate rate, float sampleRate, std::string* error) {
+  std::vector<float> samples;
+  const auto append = [&samples](std::span<const float> chunk, std::string*) {
+    samples.insert(samples.end(), chunk.begin(), chunk.end());
+    return true;
+  };
+  if (!RenderTrack(entry, context, settings, rate, sampleRate, append, error)) return std::nullopt;
+  return samples;
 }
 
 }  // namespace tessaly

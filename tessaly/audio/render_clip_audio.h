@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/tessaly_sdk/importer.h"
 #include "tessaly/importer.h"
@@ -25,6 +27,10 @@ inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 // and wavPath is as it was before the call.
 bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
                      float sampleRate, const std::string& wavPath, std::string* error);
+
+// The same requests for a clip described at rate, the samples kept in memory.
+std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
+                                                    FrameRate rate, float sampleRate, std::string* error);
 
 }  // namespace tessaly
 

@@ -18,8 +18,12 @@ namespace tallyreel::testing {
 // A picture of whole frames per second: every second starts on k x L.
 inline constexpr PictureRate kWholeFrames = {30, 1};
 
+// A plan as selector 37 would make it from these numbers; a rate that gives
+// no whole second of samples has its seconds all at 0.
 inline BlipPlan PlanOf(float rate, std::int32_t ramp, std::int32_t hold, PictureRate picture = kWholeFrames) {
-  return BlipPlan{rate, static_cast<double>(6283.1855f / rate), ramp, hold, ramp, picture};
+  const bool countable = rate >= 1.0f && rate < 9223372036854775808.0f;
+  const std::int64_t second = countable ? static_cast<std::int64_t>(rate) : 0;
+  return BlipPlan{rate, static_cast<double>(6283.1855f / rate), ramp, hold, ramp, AlignSecondStarts(picture, second)};
 }
 
 // The plan numbers as selector 37 derives them, for rates with no documented row.

@@ -36,6 +36,29 @@ TEST(BlipPlan, FollowsTheSampleRate) {
   }
 }
 
+// The seconds are aligned to the picture's frames once, when the clip is described.
+TEST(BlipPlan, CarriesTheSecondsAlignedToThePicturesFrames) {
+  struct Case {
+    float rate;
+    PictureRate picture;
+    std::int64_t second3, second9;
+  };
+  const Case cases[] = {
+      // rate     picture         second 3   second 9
+      {48000.0f,  {30, 1},        144000,    432000},
+      {48000.0f,  {30000, 1001},  144144,    432432},  // frames 90 and 270
+      {44100.0f,  {30000, 1001},  132433,    397297},
+      {48000.0f,  {0, 1},         144000,    432000},  // no usable frame: on the clock
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rate << " at " << c.picture.timeScale << "/" << c.picture.frameDuration);
+    const BlipPlan plan = MakeBlipPlan(c.rate, c.picture);
+    EXPECT_EQ(plan.secondStarts[0], 0);
+    EXPECT_EQ(plan.secondStarts[3], c.second3);
+    EXPECT_EQ(plan.secondStarts[9], c.second9);
+  }
+}
+
 TEST(BlipPlan, PhaseStepIsTheSinglePrecisionQuotientWidened) {
   EXPECT_EQ(MakeBlipPlan(48000.0f, {30, 1}).phaseStep, 0.13089969754219055);
   EXPECT_EQ(MakeBlipPlan(44100.0f, {30, 1}).phaseStep, static_cast<double>(6283.1855f / 44100.0f));
@@ -52,6 +75,7 @@ TEST(BlipPlan, UnusableRatesGiveTheSilentPlan) {
     EXPECT_EQ(plan.rampUpSamples, 0) << rate;
     EXPECT_EQ(plan.holdSamples, 0) << rate;
     EXPECT_EQ(plan.rampDownSamples, 0) << rate;
+    EXPECT_EQ(plan.secondStarts, SecondStarts{}) << rate;
     EXPECT_EQ(ClipAudioDuration(rate), 0) << rate;
   }
 }

@@ -1,0 +1,46 @@
+// What the check reads from a media file: each picture reduced to a
+// thumbnail at its presentation time, and the sound as float samples.
+#ifndef TESSALY_CHECK_DECODED_MEDIA_H
+#define TESSALY_CHECK_DECODED_MEDIA_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tessaly/check/thumbnail.h"
+#include "tessaly/importer.h"
+
+namespace tessaly::check {
+
+struct DecodedPicture {
+  double start = 0;  // seconds on the file's presentation timeline
+  Thumbnail thumbnail;
+};
+
+struct DecodedVideo {
+  int stream = -1;
+  std::string codec;
+  int width = 0;
+  int height = 0;
+  FrameRate rate;                       // as the file declares it
+  std::uint32_t aspect = 0x00010001;    // pixel aspect, numerator << 16 | denominator
+  std::vector<DecodedPicture> pictures;  // in presentation order
+};
+
+struct DecodedAudio {
+  int stream = -1;
+  std::string codec;
+  int sampleRate = 0;
+  std::string layout;  // "mono", "stereo", ...
+  double start = 0;    // presentation time of the first sample, seconds
+  std::vector<std::vector<float>> channels;
+};
+
+struct DecodedMedia {
+  DecodedVideo video;
+  DecodedAudio audio;
+};
+
+}  // namespace tessaly::check
+
+#endif

@@ -1,0 +1,32 @@
+// Finds the leader's picture in a file: where its first frame lies and the
+// file's frame for each numeral and for the black after the 2.
+#ifndef TESSALY_CHECK_LOCATE_LEADER_H
+#define TESSALY_CHECK_LOCATE_LEADER_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tessaly/check/decoded_media.h"
+#include "tessaly/check/count_frames.h"
+#include "tessaly/check/leader_reference.h"
+
+namespace tessaly::check {
+
+struct LeaderPicture {
+  std::int64_t firstFrame = 0;  // the file's picture that is the clip's frame 0 (before 0: cut off)
+  double firstFrameStart = 0;   // seconds
+  LevelMap levels;              // how the file codes the module's levels
+  // The file's picture that first shows each count second (index 0: the 8), if found.
+  std::array<std::optional<std::int64_t>, kCountSeconds> countFrames;
+  std::optional<std::int64_t> blackFrame;  // the first black picture after the 2
+};
+
+// Looks at pictures that start in the first minute of the video. Nothing and
+// why when the leader is not there.
+std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference, std::string* why);
+
+}  // namespace tessaly::check
+
+#endif

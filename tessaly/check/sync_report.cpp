@@ -1,0 +1,111 @@
+#include "tessaly/check/sync_report.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tessaly::check {
+namespace {
+
+std::string Printed(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+std::string RateText(FrameRate rate) {
+  return rate.frameDuration == 1 ? std::to_string(rate.timeScale)
+                                 : std::to_string(rate.timeScale) + "/" + std::to_string(rate.frameDuration);
+}
+
+double Milliseconds(double seconds) { return seconds * 1000; }
+
+// What rounds to nothing in the table is printed as +0, not as -0.
+double Tidy(double value, double unit) { return std::abs(value) < unit / 2 ? 0.0 : value; }
+
+std::string Verdict(const SyncReport& report, FrameRate rate) {
+  std::size_t beyond = 0;
+  for (const BlipOffset& blip : report.blips) beyond += Beyond(blip.offset, report.tolerance);
+  const bool quarter = std::abs(report.tolerance - DefaultTolerance(rate)) < 1e-12;
+  const std::string limit = Printed("%.1f ms", Milliseconds(report.tolerance)) + (quarter ? " (a quarter frame)" : "");
+  if (beyond == 0) return "in sync: every blip within " + limit;
+  return Printed("out of sync: %zu of %zu blips beyond ", beyond, report.blips.size()) + limit;
+}
+
+}  // namespace
+
+std::string SummaryLine(const SyncReport& report) {
+  const BlipOffset& blip = report.blips.back();
+  const std::string where = "at the " + std::to_string(blip.numeral);
+  const double ms = Milliseconds(blip.offset);
+  if (std::abs(ms) < 0.0005) return "audio in sync " + where;
+  const char* format = std::abs(ms) < 0.05 ? "audio %.3f ms %s " : "audio %.1f ms %s ";
+  return Printed(format, std::abs(ms), ms < 0 ? "early" : "late") + where;
+}
+
+std::string ReportText(const std::string& path, const DecodedMedia& media, const SyncReport& report) {
+  const DecodedVideo& video = media.video;
+  const DecodedAudio& audio = media.audio;
+  const double fps = FramesPerSecond(video.rate);
+  std::string text = path + ": leader found, its first frame at " +
+                     Printed("%.3f s (frame %lld)\n", report.picture.firstFrameStart,
+                             static_cast<long long>(report.picture.firstFrame));
+  text += Printed("video: stream %d, %s, %dx%d at %s fps\n", video.stream, video.codec.c_str(), video.width, video.height,
+                  RateText(video.rate).c_str());
+  text += Printed("audio: stream %d, %s, %d Hz, %s\n", audio.stream, audio.codec.c_str(), audio.sampleRate,
+                  audio.layout.c_str());
+  text += "numeral   frame   picture s    blip s    channel       ms   samples   frames\n";
+  for (const BlipOffset& blip : report.blips) {
+    text += Printed("%7d %7lld %11.6f %9.6f %7d %+10.3f %+9.1f %+8.3f\n", blip.numeral, static_cast<long long>(blip.frame),
+                    blip.frameStart, blip.onset, blip.channel + 1, Tidy(Milliseconds(blip.offset), 0.001),
+                    Tidy(blip.offset * audio.sampleRate, 0.1), Tidy(blip.offset * fps, 0.001));
+  }
+  if (report.picture.blackFrame)
+    text += Printed("black after the 2 from frame %lld (%.6f s)\n", static_cast<long long>(*report.picture.blackFrame),
+                    video.pictures[static_cast<std::size_t>(*report.picture.blackFrame)].start);
+  return text + SummaryLine(report) + "\n" + Verdict(report, video.rate) + "\n";
+}
+
+nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, const SyncReport& report) {
+  const DecodedVideo& video = media.video;
+  const DecodedAudio& audio = media.audio;
+  nlohmann::json numerals = nlohmann::json::array();
+  for (std::size_t i = 0; i < report.picture.countFrames.size(); ++i) {
+    const auto frame = report.picture.countFrames[i];
+    numerals.push_back({{"numeral", NumeralOfSecond(kFirstCountdownSecond + static_cast<int>(i))},
+                        {"frame", frame ? nlohmann::json(*frame) : nlohmann::json()},
+                        {"time", frame ? nlohmann::json(video.pictures[static_cast<std::size_t>(*frame)].start)
+                                       : nlohmann::json()}});
+  }
+  nlohmann::json blips = nlohmann::json::array();
+  for (const BlipOffset& blip : report.blips) {
+    blips.push_back({{"numeral", blip.numeral},
+                     {"frame", blip.frame},
+                     {"frameTime", blip.frameStart},
+                     {"onsetTime", blip.onset},
+                     {"onsetSample", blip.onsetSample},
+                     {"channel", blip.channel + 1},
+                     {"frequency", blip.frequency},
+                     {"offsetMs", Milliseconds(blip.offset)},
+                     {"offsetSamples", blip.offset * audio.sampleRate},
+                     {"offsetFrames", blip.offset * FramesPerSecond(video.rate)},
+                     {"inTolerance", !Beyond(blip.offset, report.tolerance)}});
+  }
+  const auto black = report.picture.blackFrame;
+  return {
+      {"file", path},
+      {"video", {{"stream", video.stream}, {"codec", video.codec}, {"width", video.width}, {"height", video.height},
+                 {"rate", RateText(video.rate)}, {"fps", FramesPerSecond(video.rate)}}},
+      {"audio", {{"stream", audio.stream}, {"codec", audio.codec}, {"sampleRate", audio.sampleRate}, {"layout", audio.layout}}},
+      {"leader", {{"firstFrame", report.picture.firstFrame}, {"firstFrameTime", report.picture.firstFrameStart}}},
+      {"numerals", numerals},
+      {"blackAfterTwo", black ? nlohmann::json({{"frame", *black},
+                                                {"time", video.pictures[static_cast<std::size_t>(*black)].start}})
+                              : nlohmann::json()},
+      {"blips", blips},
+      {"summary", SummaryLine(report)},
+      {"toleranceMs", Milliseconds(report.tolerance)},
+      {"inSync", report.inSync},
+  };
+}
+
+}  // namespace tessaly::check

@@ -1,0 +1,23 @@
+// The sync check's findings as people and scripts read them.
+#ifndef TESSALY_CHECK_SYNC_REPORT_H
+#define TESSALY_CHECK_SYNC_REPORT_H
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tessaly/check/check_sync.h"
+
+namespace tessaly::check {
+
+// "audio 9.0 ms early at the 2": the last blip measured, the 2's when it sounds.
+std::string SummaryLine(const SyncReport& report);
+
+// The findings as lines of text, ending with the summary and the verdict.
+std::string ReportText(const std::string& path, const DecodedMedia& media, const SyncReport& report);
+
+nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, const SyncReport& report);
+
+}  // namespace tessaly::check
+
+#endif

@@ -1,0 +1,51 @@
+// Owners for FFmpeg's C handles, each released exactly once on every path.
+// libav's release functions take the address of the pointer; the adapters
+// below let the one owner template hold them by value.
+#ifndef TESSALY_MEDIA_AV_HANDLES_H
+#define TESSALY_MEDIA_AV_HANDLES_H
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <string>
+
+#include "platform/kelcore/unique_handle.h"
+
+namespace tessaly::media {
+
+namespace release {
+inline void CloseInput(AVFormatContext* context) { avformat_close_input(&context); }
+inline void FreeCodec(AVCodecContext* context) { avcodec_free_context(&context); }
+inline void FreeFrame(AVFrame* frame) { av_frame_free(&frame); }
+inline void FreePacket(AVPacket* packet) { av_packet_free(&packet); }
+inline void FreeResampler(SwrContext* context) { swr_free(&context); }
+// An output file's context, with the file it opened.
+inline void CloseOutput(AVFormatContext* context) {
+  if (!(context->oformat->flags & AVFMT_NOFILE)) avio_closep(&context->pb);
+  avformat_free_context(context);
+}
+}  // namespace release
+
+using InputFormat = kelcore::utility::UniqueHandle<AVFormatContext*, &release::CloseInput>;
+using OutputFormat = kelcore::utility::UniqueHandle<AVFormatContext*, &release::CloseOutput>;
+using CodecContext = kelcore::utility::UniqueHandle<AVCodecContext*, &release::FreeCodec>;
+using FramePtr = kelcore::utility::UniqueHandle<AVFrame*, &release::FreeFrame>;
+using PacketPtr = kelcore::utility::UniqueHandle<AVPacket*, &release::FreePacket>;
+using Scaler = kelcore::utility::UniqueHandle<SwsContext*, &sws_freeContext>;
+using Resampler = kelcore::utility::UniqueHandle<SwrContext*, &release::FreeResampler>;
+
+// libav's text for an error code, for one-line messages.
+inline std::string AvErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+}  // namespace tessaly::media
+
+#endif

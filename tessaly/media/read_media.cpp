@@ -1,0 +1,216 @@
+#include "tessaly/media/read_media.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+#include <cmath>
+
+#include "tessaly/media/av_handles.h"
+#include "tessaly/media/thumbnail_scaler.h"
+
+namespace tessaly::media {
+namespace {
+
+const char* KindName(AVMediaType kind) { return kind == AVMEDIA_TYPE_VIDEO ? "video" : "audio"; }
+
+// The stream asked for, or the first of its kind; -1 and why if there is none.
+int ChooseStream(AVFormatContext* format, AVMediaType kind, int wanted, std::string* why) {
+  if (wanted >= 0) {
+    if (wanted >= static_cast<int>(format->nb_streams) || format->streams[wanted]->codecpar->codec_type != kind) {
+      *why = "stream " + std::to_string(wanted) + " is not " + (kind == AVMEDIA_TYPE_VIDEO ? "a video" : "an audio") + " stream";
+      return -1;
+    }
+    return wanted;
+  }
+  const int found = av_find_best_stream(format, kind, -1, -1, nullptr, 0);
+  if (found < 0) *why = std::string("no ") + KindName(kind) + " stream";
+  return found;
+}
+
+CodecContext OpenDecoder(AVStream* stream, std::string* why) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (codec == nullptr) {
+    *why = std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id);
+    return {};
+  }
+  CodecContext context(avcodec_alloc_context3(codec));
+  if (!context) {
+    *why = "out of memory";
+    return {};
+  }
+  int error = avcodec_parameters_to_context(context.get(), stream->codecpar);
+  context.get()->pkt_timebase = stream->time_base;
+  context.get()->thread_count = 0;
+  if (error >= 0) error = avcodec_open2(context.get(), codec, nullptr);
+  if (error < 0) {
+    *why = std::string("cannot open the ") + codec->name + " decoder: " + AvErrorText(error);
+    return {};
+  }
+  return context;
+}
+
+double Seconds(std::int64_t timestamp, AVRational base) {
+  return timestamp == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(timestamp) * av_q2d(base);
+}
+
+std::string LayoutName(const AVChannelLayout& layout) {
+  char name[64] = {};
+  if (av_channel_layout_describe(&layout, name, sizeof name) < 0) return std::to_string(layout.nb_channels) + " channels";
+  return name;
+}
+
+class VideoSink {
+ public:
+  VideoSink(AVStream* stream, check::DecodedVideo& video) : stream_(stream), video_(video) {}
+  // False once past the end of what is wanted.
+  bool Take(const AVFrame& frame, double until) {
+    const double start = Seconds(frame.best_effort_timestamp, stream_->time_base);
+    if (start > until) return false;
+    if (auto thumbnail = scaler_.FromFrame(frame)) video_.pictures.push_back({start, *thumbnail});
+    return true;
+  }
+
+ private:
+  AVStream* stream_;
+  check::DecodedVideo& video_;
+  ThumbnailScaler scaler_;
+};
+
+class AudioSink {
+ public:
+  AudioSink(AVStream* stream, check::DecodedAudio& audio) : stream_(stream), audio_(audio) {}
+  bool Take(const AVFrame& frame, double until) {
+    if (audio_.channels.empty()) {
+      audio_.start = Seconds(frame.best_effort_timestamp, stream_->time_base);
+      audio_.channels.resize(static_cast<std::size_t>(frame.ch_layout.nb_channels));
+    }
+    const auto total = static_cast<double>(audio_.channels[0].size()) / audio_.sampleRate;
+    if (audio_.start + total > until) return false;
+    if (!Convert(frame)) return false;
+    return true;
+  }
+
+ private:
+  // Every sample format and layout to planar floats, channel by channel.
+  bool Convert(const AVFrame& frame) {
+    if (!resampler_) {
+      SwrContext* context = nullptr;
+      AVChannelLayout layout{};  // this libswresample takes the layouts as mutable
+      if (av_channel_layout_copy(&layout, &frame.ch_layout) < 0) return false;
+      const int made = swr_alloc_set_opts2(&context, &layout, AV_SAMPLE_FMT_FLTP, frame.sample_rate, &layout,
+                                           static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+      av_channel_layout_uninit(&layout);
+      if (made < 0) return false;
+      resampler_.reset(context);
+      if (swr_init(context) < 0) return false;
+    }
+    if (frame.ch_layout.nb_channels != static_cast<int>(audio_.channels.size())) return false;
+    const std::size_t count = static_cast<std::size_t>(frame.nb_samples);
+    std::vector<std::uint8_t*> planes;
+    for (auto& channel : audio_.channels) {
+      channel.resize(channel.size() + count);
+      planes.push_back(reinterpret_cast<std::uint8_t*>(channel.data() + channel.size() - count));
+    }
+    const int converted = swr_convert(resampler_.get(), planes.data(), frame.nb_samples,
+                                      const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+    if (converted < 0) return false;
+    for (auto& channel : audio_.channels) channel.resize(channel.size() - count + static_cast<std::size_t>(converted));
+    return true;
+  }
+
+  AVStream* stream_;
+  check::DecodedAudio& audio_;
+  Resampler resampler_;
+};
+
+// Hands each frame the decoder gives to take until it says it has enough.
+template <class Sink>
+bool Drain(AVCodecContext* decoder, AVFrame* frame, Sink& sink, double until) {
+  while (avcodec_receive_frame(decoder, frame) >= 0) {
+    const bool more = sink.Take(*frame, until);
+    av_frame_unref(frame);
+    if (!more) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ShowLibavMessages(bool show) { av_log_set_level(show ? AV_LOG_INFO : AV_LOG_QUIET); }
+
+std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions& options, std::string* why) {
+  InputFormat format;
+  if (const int error = avformat_open_input(format.out(), path.c_str(), nullptr, nullptr); error < 0) {
+    *why = "not a media file that can be read (" + AvErrorText(error) + ")";
+    return std::nullopt;
+  }
+  if (const int error = avformat_find_stream_info(format.get(), nullptr); error < 0) {
+    *why = "no streams can be read (" + AvErrorText(error) + ")";
+    return std::nullopt;
+  }
+  check::DecodedMedia media;
+  const int videoIndex = ChooseStream(format.get(), AVMEDIA_TYPE_VIDEO, options.videoStream, why);
+  if (videoIndex < 0) return std::nullopt;
+  const int audioIndex = ChooseStream(format.get(), AVMEDIA_TYPE_AUDIO, options.audioStream, why);
+  if (audioIndex < 0) return std::nullopt;
+  AVStream* videoStream = format.get()->streams[videoIndex];
+  AVStream* audioStream = format.get()->streams[audioIndex];
+  CodecContext videoDecoder = OpenDecoder(videoStream, why);
+  if (!videoDecoder) return std::nullopt;
+  CodecContext audioDecoder = OpenDecoder(audioStream, why);
+  if (!audioDecoder) return std::nullopt;
+
+  const AVRational rate = av_guess_frame_rate(format.get(), videoStream, nullptr);
+  if (rate.num <= 0 || rate.den <= 0) {
+    *why = "the video stream has no frame rate";
+    return std::nullopt;
+  }
+  const AVRational aspect = videoStream->codecpar->sample_aspect_ratio;
+  media.video = {.stream = videoIndex,
+                 .codec = avcodec_get_name(videoStream->codecpar->codec_id),
+                 .width = videoStream->codecpar->width,
+                 .height = videoStream->codecpar->height,
+                 .rate = {rate.num, rate.den},
+                 .aspect = aspect.num > 0 && aspect.den > 0 && aspect.num <= 0xFFFF && aspect.den <= 0xFFFF
+                               ? static_cast<std::uint32_t>(aspect.num) << 16 | static_cast<std::uint32_t>(aspect.den)
+                               : 0x00010001u,
+                 .pictures = {}};
+  media.audio.stream = audioIndex;
+  media.audio.codec = avcodec_get_name(audioStream->codecpar->codec_id);
+  media.audio.sampleRate = audioStream->codecpar->sample_rate;
+  media.audio.layout = LayoutName(audioStream->codecpar->ch_layout);
+  if (media.video.width <= 0 || media.video.height <= 0 || media.audio.sampleRate <= 0) {
+    *why = "the streams do not say their picture size or sample rate";
+    return std::nullopt;
+  }
+
+  const double startTime = format.get()->start_time == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(format.get()->start_time) / AV_TIME_BASE;
+  const double until = startTime + options.seconds;
+  VideoSink video(videoStream, media.video);
+  AudioSink audio(audioStream, media.audio);
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
+  if (!packet || !frame) {
+    *why = "out of memory";
+    return std::nullopt;
+  }
+  bool wantVideo = true, wantAudio = true;
+  // A damaged packet is skipped; the read ends at the end of the file, on a
+  // read error, or once both streams have given enough.
+  while ((wantVideo || wantAudio) && av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet.get()->stream_index == videoIndex && wantVideo) {
+      if (avcodec_send_packet(videoDecoder.get(), packet.get()) >= 0)
+        wantVideo = Drain(videoDecoder.get(), frame.get(), video, until);
+    } else if (packet.get()->stream_index == audioIndex && wantAudio) {
+      if (avcodec_send_packet(audioDecoder.get(), packet.get()) >= 0)
+        wantAudio = Drain(audioDecoder.get(), frame.get(), audio, until);
+    }
+    av_packet_unref(packet.get());
+  }
+  if (wantVideo && avcodec_send_packet(videoDecoder.get(), nullptr) >= 0) Drain(videoDecoder.get(), frame.get(), video, until);
+  if (wantAudio && avcodec_send_packet(audioDecoder.get(), nullptr) >= 0) Drain(audioDecoder.get(), frame.get(), audio, until);
+  return media;
+}
+
+}  // namespace tessaly::media

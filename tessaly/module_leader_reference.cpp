@@ -1,0 +1,60 @@
+#include "tessaly/module_leader_reference.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "tessaly/audio/render_clip_audio.h"
+#include "tessaly/leader_settings_file.h"
+
+namespace tessaly {
+
+ModuleLeaderReference::ModuleLeaderReference(const Importer& importer, const SettingsBytes& settings, FrameSize size,
+                                             std::uint32_t aspect, FrameRate rate, int sampleRate)
+    : importer_(importer), settings_(settings), size_(size), aspect_(aspect), rate_(rate), sampleRate_(sampleRate) {}
+
+const check::Thumbnail& ModuleLeaderReference::Frame(std::int64_t index) {
+  if (auto found = frames_.find(index); found != frames_.end()) return found->second;
+  if (!buffer_) buffer_ = NewFrameBuffer(size_, aspect_);
+  if (!buffer_) throw std::runtime_error("no frame buffer of the file's size can be made");
+  const std::int64_t time = index * rate_.frameDuration;
+  if (time < 0 || time > std::numeric_limits<std::int32_t>::max())
+    throw std::runtime_error("the file's frame rate puts the leader's frame times beyond 32 bits");
+  std::string why;
+  if (!DrawFrame(importer_, static_cast<std::int32_t>(time), rate_.timeScale, buffer_.get(), settings_, &why))
+    throw std::runtime_error(why);
+  // The module's rows run bottom-up.
+  const Frix frame = buffer_.get();
+  const int stride = frixGetRowbytes(frame);
+  const auto* lastRow = static_cast<const std::uint8_t*>(frixGetPixels(frame)) + std::ptrdiff_t{size_.height - 1} * stride;
+  const auto thumbnail = scaler_.FromPixels(lastRow, -stride, AV_PIX_FMT_BGR0, size_.width, size_.height);
+  if (!thumbnail) throw std::runtime_error("the module's frame cannot be scaled");
+  return frames_.emplace(index, *thumbnail).first->second;
+}
+
+std::span<const float> ModuleLeaderReference::Blip(int second) {
+  if (auto found = blips_.find(second); found != blips_.end()) return found->second;
+  if (!sound_) {
+    SettingsBytes everySecond = settings_;
+    std::string why;
+    if (!ApplySetting(everySecond, "cueBlipAll", "1", &why)) throw std::runtime_error(why);
+    sound_ = RenderClipSamples(importer_.entry(), importer_.context(), everySecond,
+                               {rate_.timeScale, rate_.frameDuration}, static_cast<float>(sampleRate_), &why);
+    if (!sound_) throw std::runtime_error(why);
+  }
+  // The blip's first sample is silent (its fade starts at 0): it is the one
+  // before the first that sounds, looked for from a quarter second early.
+  const std::vector<float>& sound = *sound_;
+  std::size_t start = static_cast<std::size_t>(std::max(0, second * sampleRate_ - sampleRate_ / 4));
+  while (start < sound.size() && sound[start] == 0.0f) ++start;
+  if (start == 0 || start >= sound.size()) throw std::runtime_error("the module sounds no blip in second " + std::to_string(second));
+  --start;
+  std::size_t end = start + 1;
+  const std::size_t longest = std::min(sound.size(), start + static_cast<std::size_t>(sampleRate_ / 5));
+  for (std::size_t i = start + 1; i < longest; ++i)
+    if (sound[i] != 0.0f) end = i + 1;
+  return blips_.emplace(second, std::vector<float>(sound.begin() + static_cast<std::ptrdiff_t>(start),
+                                                   sound.begin() + static_cast<std::ptrdiff_t>(end)))
+      .first->second;
+}
+
+}  // namespace tessaly

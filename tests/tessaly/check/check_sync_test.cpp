@@ -1,0 +1,229 @@
+// The sync check on files made here: the module's leader encoded as tessaly
+// renders it, then shifted, delayed, scaled, squeezed and moved to one channel.
+#include "tessaly/check/check_sync.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tessaly/check/count_frames.h"
+#include "tessaly/check/sync_report.h"
+#include "tessaly/media/read_media.h"
+#include "tessaly/module_leader_reference.h"
+#include "tests/tessaly/check/leader_file_maker.h"
+
+namespace tessaly {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LeaderFileSpec;
+using testing::LeaderTruth;
+
+class CheckSyncTest : public testing::LeaderFileTest {
+ protected:
+
+  struct Checked {
+    check::DecodedMedia media;
+    std::optional<check::SyncReport> report;
+    std::string why;
+  };
+
+  Checked CheckFile(const std::string& path) {
+    Checked checked;
+    auto media = media::ReadMedia(path, {}, &checked.why);
+    if (!media) return checked;
+    checked.media = std::move(*media);
+    SettingsBytes settings{};
+    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &checked.why)) << checked.why;
+    const check::DecodedVideo& video = checked.media.video;
+    ModuleLeaderReference reference(session_->importer(), settings, {video.width, video.height}, video.aspect,
+                                    video.rate, checked.media.audio.sampleRate);
+    checked.report = check::CheckSync(checked.media, reference, check::DefaultTolerance(video.rate), &checked.why);
+    return checked;
+  }
+
+  // Writes the file, checks it, and holds every finding against where the
+  // file was made to have it: numerals on their frames, each blip's offset
+  // within `samples` of the truth, the verdict that the true offsets call for.
+  Checked ExpectMeasured(const LeaderFileSpec& spec, double samples, std::int64_t blackAfterTwo = 1) {
+    const LeaderTruth truth = testing::WriteLeaderFile(*session_, spec);
+    Checked checked = CheckFile(spec.path);
+    EXPECT_TRUE(checked.report) << checked.why;
+    if (!checked.report) return checked;
+    const check::SyncReport& report = *checked.report;
+    const FrameRate rate = spec.rate;
+    EXPECT_EQ(report.picture.firstFrame, truth.leadInFrames);
+    for (int second = check::kFirstCountdownSecond; second <= check::kLastCountdownSecond; ++second)
+      EXPECT_EQ(report.picture.countFrames[static_cast<std::size_t>(second - check::kFirstCountdownSecond)],
+                truth.leadInFrames + check::FirstFrameOfSecond(second, rate))
+          << "the " << check::NumeralOfSecond(second);
+    EXPECT_EQ(report.picture.blackFrame, *report.picture.countFrames.back() + blackAfterTwo);
+
+    const double tolerance = check::DefaultTolerance(rate);
+    bool trulyInSync = true;
+    EXPECT_EQ(report.blips.size(), spec.cueAll ? 7u : 1u);
+    for (const check::BlipOffset& blip : report.blips) {
+      const auto onset = truth.blipOnsets[static_cast<std::size_t>(blip.second - check::kFirstCountdownSecond)];
+      const double frameStart =
+          static_cast<double>(truth.leadInFrames + check::FirstFrameOfSecond(blip.second, rate)) * rate.frameDuration /
+          rate.timeScale;
+      const double expected =
+          static_cast<double>(onset + spec.audioShift + truth.leadInSamples) / spec.sampleRate - frameStart;
+      EXPECT_NEAR(blip.offset * spec.sampleRate, expected * spec.sampleRate, samples) << "the " << blip.numeral;
+      EXPECT_EQ(blip.channel, spec.leaderChannel);
+      trulyInSync = trulyInSync && std::abs(expected) <= tolerance;
+    }
+    EXPECT_EQ(report.inSync, trulyInSync);
+    return checked;
+  }
+
+};
+
+// Lossless sound is measured to a tenth of a sample; AAC within half a millisecond.
+constexpr double kLossless = 0.1;
+constexpr double kAac = 24.0;
+
+struct RenderedCase {
+  const char* name;
+  const char* container;
+  const char* videoEncoder;
+  const char* audioEncoder;
+  FrameRate rate;
+  FrameSize size;
+  std::uint32_t aspect;
+  double samples;
+  std::int64_t blackAfterTwo;
+};
+
+void PrintTo(const RenderedCase& c, std::ostream* out) { *out << c.name; }
+
+class RenderedFile : public CheckSyncTest, public ::testing::WithParamInterface<RenderedCase> {};
+
+TEST_P(RenderedFile, IsFoundAndMeasuredAsMade) {
+  const RenderedCase& c = GetParam();
+  LeaderFileSpec spec;
+  spec.path = PathOf(std::string("leader.") + c.container);
+  spec.rate = c.rate;
+  spec.size = c.size;
+  spec.aspect = c.aspect;
+  spec.videoEncoder = c.videoEncoder;
+  spec.audioEncoder = c.audioEncoder;
+  const Checked checked = ExpectMeasured(spec, c.samples, c.blackAfterTwo);
+  ASSERT_TRUE(checked.report);
+  // The module starts each blip on the first sample of its numeral's frame.
+  EXPECT_TRUE(checked.report->inSync);
+  for (const check::BlipOffset& blip : checked.report->blips) {
+    EXPECT_GT(blip.offset * spec.sampleRate, -c.samples) << "the " << blip.numeral;
+    EXPECT_LT(blip.offset * spec.sampleRate, 1 + c.samples) << "the " << blip.numeral;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, RenderedFile,
+    ::testing::Values(
+        //           name            container  video      audio        rate               size        aspect      samples    black
+        RenderedCase{"Mov23976Ntsc", "mov",     "prores",  "pcm_s24le", {24000, 1001},     {720, 480}, 0x000A000B, kLossless, 1},
+        RenderedCase{"Mp4At25",      "mp4",     "libx264", "aac",       {25, 1},           {320, 180}, 0x00010001, kAac,      1},
+        RenderedCase{"Mkv2997",      "mkv",     "ffv1",    "flac",      {30000, 1001},     {320, 180}, 0x00010001, kLossless, 1},
+        RenderedCase{"Mov5994",      "mov",     "prores",  "pcm_s24le", {60000, 1001},     {320, 180}, 0x00010001, kLossless, 2},
+        RenderedCase{"Mp42997Ntsc",  "mp4",     "libx264", "aac",       {30000, 1001},     {720, 480}, 0x000A000B, kAac,      1}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+struct ShiftCase {
+  const char* name;
+  const char* container;
+  const char* audioEncoder;
+  std::int64_t shift;  // samples at 48 kHz
+  double samples;
+};
+
+void PrintTo(const ShiftCase& c, std::ostream* out) { *out << c.name; }
+
+class ShiftedFile : public CheckSyncTest, public ::testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(ShiftedFile, ReportsTheShift) {
+  const ShiftCase& c = GetParam();
+  LeaderFileSpec spec;
+  spec.path = PathOf(std::string("shifted.") + c.container);
+  spec.videoEncoder = std::string(c.container) == "mp4" ? "libx264" : "ffv1";
+  spec.audioEncoder = c.audioEncoder;
+  spec.audioShift = c.shift;
+  ExpectMeasured(spec, c.samples);
+}
+
+// At 30000/1001 a frame is 1601.6 samples.
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, ShiftedFile,
+    ::testing::Values(
+        //        name              container audio   shift  samples
+        ShiftCase{"OneSampleLate",  "mkv",    "flac",     1, kLossless},
+        ShiftCase{"OneSampleEarly", "mkv",    "flac",    -1, kLossless},
+        ShiftCase{"TenMsLate",      "mkv",    "flac",   480, kLossless},
+        ShiftCase{"TenMsEarly",     "mkv",    "flac",  -480, kLossless},
+        ShiftCase{"OneFrameLate",   "mkv",    "flac",  1602, kLossless},
+        ShiftCase{"OneFrameEarly",  "mkv",    "flac", -1602, kLossless},
+        ShiftCase{"TwoFramesEarly", "mkv",    "flac", -3203, kLossless},
+        ShiftCase{"AacTenMsEarly",  "mp4",    "aac",   -480, kAac}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(CheckSyncTest, FindsTheLeaderAfterFiveSecondsOfBarsAndTone) {
+  LeaderFileSpec spec;
+  spec.path = PathOf("after-bars.mkv");
+  spec.leadInSeconds = 5;
+  spec.audioShift = -480;
+  ExpectMeasured(spec, kLossless);
+}
+
+TEST_F(CheckSyncTest, MeasuresALeaderScaledFrom1080pTo720p) {
+  LeaderFileSpec spec;
+  spec.path = PathOf("scaled.mp4");
+  spec.rate = {25, 1};
+  spec.size = {1920, 1080};
+  spec.scaledTo = FrameSize{1280, 720};
+  spec.videoEncoder = "libx264";
+  spec.audioEncoder = "aac";
+  ExpectMeasured(spec, kAac);
+}
+
+TEST_F(CheckSyncTest, MeasuresALowBitRateH264) {
+  LeaderFileSpec spec;
+  spec.path = PathOf("squeezed.mp4");
+  spec.size = {640, 360};
+  spec.videoEncoder = "libx264";
+  spec.videoBitRate = 100'000;
+  spec.audioEncoder = "aac";
+  spec.audioShift = 480;
+  ExpectMeasured(spec, kAac);
+}
+
+TEST_F(CheckSyncTest, MeasuresTheSoundInTheRightChannelOfAStereoTrack) {
+  LeaderFileSpec spec;
+  spec.path = PathOf("right.mov");
+  spec.videoEncoder = "prores";
+  spec.audioEncoder = "pcm_s16le";
+  spec.channels = 2;
+  spec.leaderChannel = 1;
+  spec.audioShift = -3203;
+  const Checked checked = ExpectMeasured(spec, kLossless);
+  ASSERT_TRUE(checked.report);
+  EXPECT_EQ(checked.media.audio.layout, "stereo");
+}
+
+TEST_F(CheckSyncTest, MeasuresOnlyTheTwoWhenOnlyTheTwoIsMarked) {
+  LeaderFileSpec spec;
+  spec.path = PathOf("two-only.mkv");
+  spec.rate = {25, 1};
+  spec.cueAll = false;
+  const Checked checked = ExpectMeasured(spec, kLossless);
+  ASSERT_TRUE(checked.report);
+  ASSERT_EQ(checked.report->blips.size(), 1u);
+  EXPECT_EQ(checked.report->blips[0].numeral, 2);
+  EXPECT_EQ(checked.report->blips[0].frequency, 1000);
+  EXPECT_EQ(check::SummaryLine(*checked.report), "audio in sync at the 2");
+}
+
+}  // namespace
+}  // namespace tessaly
