@@ -33,8 +33,8 @@ constexpr std::array<GainFn, 4> kSegmentGains = {
     nullptr,      // rest      U + H + D <= r < L
 };
 
-// The first position past each segment. Clamping into [previous end, L]
-// leaves a sane plan as it is; for a plan with a ramp of 0 samples (rates
+// The first position past each segment of a second of that length. Clamping
+// into [previous end, length] leaves a sane plan as it is; for a plan with a ramp of 0 samples (rates
 // below 200) it makes that segment empty, so its 0 / 0 gain is never taken.
 std::array<std::int64_t, kSegmentGains.size()> SegmentEnds(const BlipGeometry& g, std::int64_t length) {
   const std::int64_t fadeInEnd = std::clamp<std::int64_t>(g.rampUpSamples, 0, length);

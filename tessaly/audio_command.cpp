@@ -3,6 +3,7 @@
 #include "tessaly/audio/render_clip_audio.h"
 #include "tessaly/commands.h"
 #include "tessaly/host_session.h"
+#include "tessaly/output/output_names.h"
 
 namespace tessaly {
 
@@ -13,14 +14,14 @@ bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings,
 }
 
 int RunAudio(const CommandLine& line) {
-  if (!line.out) {
-    std::fprintf(stderr, "tessaly: audio needs --out F.wav\n");
+  std::string why;
+  if (!CheckExtension(*line.out, ".wav", &why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitUsage;
   }
   SettingsBytes settings{};
   auto session = OpenCommandSession(line, settings);
   if (!session) return kExitFailed;
-  std::string why;
   if (!WriteLeaderAudio(*session, settings, line.rate, line.sampleRate, *line.out, &why)) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;

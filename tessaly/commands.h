@@ -2,9 +2,10 @@
 #ifndef TESSALY_COMMANDS_H
 #define TESSALY_COMMANDS_H
 
+#include <span>
 #include <string>
 
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
 #include "tessaly/importer.h"
 
 namespace tessaly {
@@ -18,6 +19,9 @@ int RunSheet(const CommandLine& line);
 // Exits 0 in sync, 1 out of sync, 2 when no leader is found or the file cannot be read.
 int RunCheck(const CommandLine& line);
 
+// Every command with the options it takes, in the order the help lists them.
+std::span<const CommandSpec> Commands();
+
 class HostSession;
 // The clip's whole sound track as a mono float WAV file.
 bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, FrameRate rate, float sampleRate,
@@ -27,6 +31,7 @@ bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings,
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
 
 }  // namespace tessaly
 

@@ -6,7 +6,7 @@
 
 #include "platform/kelcore/unique_handle.h"
 #include "platform/pixhold/pixhold.h"
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
 #include "tessaly/importer.h"
 
 namespace tessaly {

@@ -40,6 +40,12 @@ bool HostSession::MakeSettings(const CommandLine& line, SettingsBytes& settings,
   return true;
 }
 
+std::optional<ClipLength> HostSession::DescribeClip(FrameRate rate, float sampleRate, std::string* why) const {
+  const ClipInfo info = importer_.DescribeClip(rate, sampleRate);
+  importer_.DisposePlan(info.plan);
+  return CheckClip(info, rate, sampleRate, why);
+}
+
 std::string DefaultModulePath() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);

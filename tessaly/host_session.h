@@ -8,7 +8,8 @@
 #include <string>
 
 #include "tessaly/cache/frame_cache.h"
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
+#include "tessaly/clip_length.h"
 #include "tessaly/host_services.h"
 #include "tessaly/importer.h"
 #include "tessaly/loaded_module.h"
@@ -28,6 +29,10 @@ class HostSession {
   // The clip's settings as the host keeps them: a buffer of the size the
   // module asks for, defaulted by the module, then the user's file and edits.
   bool MakeSettings(const CommandLine& line, SettingsBytes& settings, std::string* why) const;
+
+  // The clip at that rate and sample rate (selector 37, its plan handed
+  // straight back with selector 9); nothing and why if it cannot be rendered.
+  std::optional<ClipLength> DescribeClip(FrameRate rate, float sampleRate, std::string* why) const;
 
  private:
   HostSession(LoadedModule module, std::size_t cacheBytes);

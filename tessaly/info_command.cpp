@@ -1,15 +1,71 @@
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "tessaly/commands.h"
 #include "tessaly/host_session.h"
 
 namespace tessaly {
+namespace {
+
+std::string ChannelsName(std::uint32_t channels) {
+  return channels == 1 ? "mono" : std::to_string(channels) + " channels";
+}
+
+// "48 kHz", "44.1 kHz".
+std::string KilohertzName(float sampleRate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g kHz", static_cast<double>(sampleRate) / 1000.0);
+  return text;
+}
+
+struct InfoFacts {
+  std::string path;
+  Registration registration;
+  std::string fileType;
+  std::string pixelFormat;
+  ClipLength clip;
+};
+
+void PrintText(const InfoFacts& f) {
+  const FrameRate rate = f.clip.rate;
+  std::printf("module:        %s\n", f.path.c_str());
+  std::printf("display name:  %s\n", f.registration.displayName.c_str());
+  std::printf("match name:    %s\n", f.registration.matchName.c_str());
+  std::printf("category:      %s\n", f.registration.category.c_str());
+  std::printf("file type:     %s\n", f.fileType.c_str());
+  std::printf("pixel format:  %s\n", f.pixelFormat.c_str());
+  std::printf("duration:      %.3f s, %lld frames at %s (%d/%d)\n", f.clip.Seconds(),
+              static_cast<long long>(f.clip.frameCount), FrameRateName(rate).c_str(), rate.timeScale,
+              rate.frameDuration);
+  std::printf("audio:         %s, 32-bit float, %s, %.3f s\n", ChannelsName(1).c_str(),
+              KilohertzName(f.clip.sampleRate).c_str(), f.clip.AudioSeconds());
+}
+
+void PrintJson(const InfoFacts& f) {
+  const FrameRate rate = f.clip.rate;
+  const nlohmann::ordered_json info = {
+      {"module", f.path},
+      {"displayName", f.registration.displayName},
+      {"matchName", f.registration.matchName},
+      {"category", f.registration.category},
+      {"fileType", f.fileType},
+      {"pixelFormat", f.pixelFormat},
+      {"rate", {{"name", FrameRateName(rate)}, {"timeScale", rate.timeScale}, {"frameDuration", rate.frameDuration}}},
+      {"duration", {{"seconds", f.clip.Seconds()}, {"frames", f.clip.frameCount}, {"units", f.clip.clipDuration}}},
+      {"audio",
+       {{"channels", 1},
+        {"sampleFormat", "32-bit float"},
+        {"sampleRate", f.clip.sampleRate},
+        {"samples", f.clip.audioSamples},
+        {"seconds", f.clip.AudioSeconds()}}},
+  };
+  std::printf("%s\n", info.dump(2).c_str());
+}
+
+}  // namespace
 
 int RunInfo(const CommandLine& line) {
-  if (line.arguments.size() > 1) {
-    std::fprintf(stderr, "tessaly: info takes one module at most\n");
-    return kExitUsage;
-  }
   const std::string path = !line.arguments.empty() ? line.arguments[0] : line.module.value_or(DefaultModulePath());
   std::string why;
   auto session = HostSession::Open(path, kDefaultCacheBytes, &why);
@@ -17,23 +73,18 @@ int RunInfo(const CommandLine& line) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }
-  const Registration& registration = session->module().registration();
   const Importer& importer = session->importer();
-  const ClipInfo clip = importer.DescribeClip(line.rate, line.sampleRate);
-  importer.DisposePlan(clip.plan);
-  const double frames = static_cast<double>(clip.clipDuration) / line.rate.frameDuration;
-
-  std::printf("module:        %s\n", path.c_str());
-  std::printf("display name:  %s\n", registration.displayName.c_str());
-  std::printf("match name:    %s\n", registration.matchName.c_str());
-  std::printf("category:      %s\n", registration.category.c_str());
-  std::printf("file type:     %s\n", FourCharacters(importer.FileType()).c_str());
-  std::printf("pixel format:  %s\n", PixelFormatName(importer.PixelFormat()).c_str());
-  std::printf("clip duration: %d units of 1/%d s at %d/%d (%lld frames)\n", clip.clipDuration, line.rate.timeScale,
-              line.rate.timeScale, line.rate.frameDuration, static_cast<long long>(frames));
-  std::printf("audio:         %u channel%s, sample type %u, %lld samples at %g Hz\n", clip.audioChannels,
-              clip.audioChannels == 1 ? "" : "s", clip.sampleType, static_cast<long long>(clip.audioDuration),
-              static_cast<double>(line.sampleRate));
+  const std::optional<ClipLength> clip = session->DescribeClip(line.rate, line.sampleRate, &why);
+  if (!clip) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return kExitFailed;
+  }
+  const InfoFacts facts{path, session->module().registration(), FourCharacters(importer.FileType()),
+                        PixelFormatName(importer.PixelFormat()), *clip};
+  if (line.json)
+    PrintJson(facts);
+  else
+    PrintText(facts);
   return kExitOk;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
 #include "tessaly/importer.h"
 
 namespace tessaly {

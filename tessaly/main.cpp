@@ -5,25 +5,11 @@
 #include <vector>
 
 #include "platform/kelcore/time_measurement.h"
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
 #include "tessaly/commands.h"
+#include "tessaly/media/read_media.h"
 
 namespace {
-
-struct CommandRow {
-  const char* name;
-  int (*run)(const tessaly::CommandLine&);
-};
-
-constexpr CommandRow kCommands[] = {
-    {"info",    tessaly::RunInfo},
-    {"plugins", tessaly::RunPlugins},
-    {"audio",   tessaly::RunAudio},
-    {"frame",   tessaly::RunFrame},
-    {"render",  tessaly::RunRender},
-    {"sheet",   tessaly::RunSheet},
-    {"check",   tessaly::RunCheck},
-};
 
 // The module's start-up timing lines are the host's log, shown on request only.
 void RouteLog(bool verbose) {
@@ -38,18 +24,16 @@ void RouteLog(bool verbose) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.size() == 1 && (words[0] == "help" || words[0] == "--help" || words[0] == "-h")) {
-    std::fputs(tessaly::UsageText().c_str(), stdout);
-    return tessaly::kExitOk;
-  }
-  const tessaly::ParseResult parsed = tessaly::ParseCommandLine(words);
+  const tessaly::ParseResult parsed = tessaly::ParseCommandLine(words, tessaly::Commands());
   if (!parsed.commandLine) {
-    std::fprintf(stderr, "tessaly: %s\n%s", parsed.error.c_str(), tessaly::UsageText().c_str());
-    return tessaly::kExitUsage;
+    std::fputs(parsed.output.c_str(), stdout);
+    if (!parsed.error.empty()) std::fprintf(stderr, "tessaly: %s\n", parsed.error.c_str());
+    return parsed.exitCode;
   }
   const tessaly::CommandLine& line = *parsed.commandLine;
   RouteLog(line.verbose);
-  for (const CommandRow& command : kCommands) {
+  tessaly::media::ShowLibavMessages(line.verbose);
+  for (const tessaly::CommandSpec& command : tessaly::Commands()) {
     if (line.command != command.name) continue;
     try {
       return command.run(line);
@@ -60,6 +44,5 @@ int main(int argc, char** argv) {
     }
     return tessaly::kExitFailed;
   }
-  std::fprintf(stderr, "tessaly: unknown command '%s'\n%s", line.command.c_str(), tessaly::UsageText().c_str());
   return tessaly::kExitUsage;
 }

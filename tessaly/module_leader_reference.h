@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tessaly/check/leader_reference.h"
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
 #include "tessaly/frame_buffer.h"
 #include "tessaly/importer.h"
 #include "tessaly/media/thumbnail_scaler.h"

@@ -11,10 +11,6 @@ namespace tessaly {
 // Registration is read from each file without loading it: a folder may hold
 // anything, and nothing in it runs just by being listed.
 int RunPlugins(const CommandLine& line) {
-  if (line.arguments.size() != 1) {
-    std::fprintf(stderr, "tessaly: plugins needs one folder\n");
-    return kExitUsage;
-  }
   std::error_code error;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(line.arguments[0], error))
@@ -28,10 +24,11 @@ int RunPlugins(const CommandLine& line) {
   for (const auto& file : files) {
     const auto registration = ReadRegistration(file.string());
     std::string why;
-    if (!registration.ok()) {
-      std::printf("%s: skipped: %s\n", file.filename().c_str(), registration.error().c_str());
-    } else if (!IsImporter(registration.value(), &why)) {
-      std::printf("%s: skipped: %s\n", file.filename().c_str(), why.c_str());
+    if (!registration.ok() || !IsImporter(registration.value(), &why)) {
+      // A folder of modules holds other files too; their reasons are for --verbose.
+      if (line.verbose)
+        std::printf("%s: skipped: %s\n", file.filename().c_str(),
+                    registration.ok() ? why.c_str() : registration.error().c_str());
     } else {
       const Registration& r = registration.value();
       std::printf("%s: importer \"%s\" (%s), file type %s\n", file.filename().c_str(), r.displayName.c_str(),

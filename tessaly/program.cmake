@@ -1,8 +1,15 @@
 # The tessaly program: the host's own code plus its libraries.
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+find_package(CLI11 CONFIG REQUIRED)
+find_package(TBB REQUIRED)
+
 add_library(tessaly_host STATIC
   audio_command.cpp
   check_command.cpp
-  command_line.cpp
+  cli/command_line.cpp
+  cli/units.cpp
+  clip_length.cpp
+  commands.cpp
   frame_buffer.cpp
   frame_command.cpp
   host_services.cpp
@@ -11,7 +18,17 @@ add_library(tessaly_host STATIC
   info_command.cpp
   leader_settings_file.cpp
   loaded_module.cpp
+  media/container_formats.cpp
+  media/picture_converter.cpp
+  media/video_file.cpp
   module_leader_reference.cpp
+  output/output_names.cpp
+  output/partial_file.cpp
+  pipeline/interrupt.cpp
+  pipeline/png_sequence_sink.cpp
+  pipeline/progress.cpp
+  pipeline/render_pipeline.cpp
+  pipeline/video_sink.cpp
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
@@ -19,8 +36,10 @@ add_library(tessaly_host STATIC
 )
 tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration tessaly_audio tessaly_media
-                      PkgConfig::CAIRO
+target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSION}")
+# FFmpeg's libraries come with tessaly_media.
+target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration tessaly_audio
+                      tessaly_media PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
                       nlohmann_json::nlohmann_json dl)
 
 add_executable(tessaly main.cpp)

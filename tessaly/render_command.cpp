@@ -1,112 +1,165 @@
-#include <atomic>
-#include <chrono>
+// tessaly render: the whole leader as one video file, or as PNG frames and
+// leader.wav in a folder, rendered through the module as the host does.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <mutex>
 #include <thread>
-#include <vector>
 
+#include "tessaly/audio/float_wav_file.h"
+#include "tessaly/audio/render_clip_audio.h"
 #include "tessaly/commands.h"
-#include "tessaly/frame_buffer.h"
 #include "tessaly/host_session.h"
-#include "tessaly/png_file.h"
+#include "tessaly/media/video_file.h"
+#include "tessaly/output/output_names.h"
+#include "tessaly/pipeline/interrupt.h"
+#include "tessaly/pipeline/png_sequence_sink.h"
+#include "tessaly/pipeline/progress.h"
+#include "tessaly/pipeline/render_pipeline.h"
+#include "tessaly/pipeline/video_sink.h"
 
 namespace tessaly {
 namespace {
 
-// The first failure stops every worker; later ones are not worth reporting.
-class FirstError {
- public:
-  void Set(const std::string& why) {
-    std::lock_guard hold(mutex_);
-    if (!failed_.exchange(true)) why_ = why;
-  }
-  bool failed() const { return failed_.load(); }
-  std::string why() const {
-    std::lock_guard hold(mutex_);
-    return why_;
-  }
+constexpr const char* kDefaultOut = "leader.mov";
 
- private:
-  mutable std::mutex mutex_;
-  std::atomic<bool> failed_{false};
-  std::string why_;
+struct RenderPlan {
+  std::string out;
+  bool folder;
+  ClipLength clip;
+  unsigned threads;
 };
 
-std::string FramePath(const std::filesystem::path& folder, std::int64_t index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame_%04lld.png", static_cast<long long>(index));
-  return (folder / name).string();
+unsigned ThreadsFor(const CommandLine& line) {
+  return line.threads != 0 ? line.threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The checks that need no module: what the output names and whether it can hold this sound.
+bool CheckOutput(const CommandLine& line, const std::string& out, bool folder, std::string* why) {
+  if (folder) {
+    if (line.codec) *why = "--codec is for a video file; a folder gets PNG frames";
+    return !line.codec;
+  }
+  if (!ContainerFor(LowerExtension(out))) {
+    *why = out + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames";
+    return false;
+  }
+  if (line.codec && !VideoCodecNamed(*line.codec)) {
+    *why = "--codec " + *line.codec + ": tessaly writes prores, h264 or ffv1";
+    return false;
+  }
+  if (line.sampleRate != std::floor(line.sampleRate) || line.sampleRate > static_cast<float>(std::numeric_limits<std::int32_t>::max())) {
+    *why = "a video file's sound needs a whole number of samples a second, not " + std::to_string(line.sampleRate);
+    return false;
+  }
+  return true;
+}
+
+RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
+                 const RenderPlan& plan) {
+  return RenderJob{session.importer(), settings, line.size, line.aspect, line.rate, plan.clip.frameCount, plan.threads};
+}
+
+int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed) {
+  std::fprintf(stderr, "tessaly: interrupted after %lld of %lld frames; %s\n", static_cast<long long>(outcome.framesDone),
+               static_cast<long long>(plan.clip.frameCount), removed.c_str());
+  return kExitInterrupted;
+}
+
+int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
+                    const RenderPlan& plan, const std::vector<float>& sound) {
+  std::string why;
+  const VideoFileSpec spec{plan.out, line.codec, line.size, line.aspect, line.rate,
+                           static_cast<int>(line.sampleRate), plan.threads};
+  std::unique_ptr<VideoFile> file = VideoFile::Create(spec, &why);
+  if (!file) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return kExitFailed;
+  }
+  file->WriteSound(sound);
+  InterruptRequest interrupt;
+  ProgressBar progress(plan.clip.frameCount);
+  VideoSink sink(*file, line.size, line.aspect);
+  const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
+                                             [&](std::int64_t done) { progress.Update(done); });
+  if (outcome.stopped) {
+    const std::string partial = file->partialPath();
+    file.reset();
+    return ReportStop(outcome, plan, "removed the unfinished " + partial);
+  }
+  if (!file->Finish(&why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return kExitFailed;
+  }
+  std::printf("wrote %s: %lld frames of %dx%d at %s, %g kHz sound, in %.1f s on %u threads\n",
+              std::filesystem::absolute(plan.out).c_str(), static_cast<long long>(outcome.framesDone), line.size.width,
+              line.size.height, FrameRateName(line.rate).c_str(), static_cast<double>(line.sampleRate) / 1000.0,
+              progress.SecondsSoFar(), outcome.threads);
+  return kExitOk;
+}
+
+int RenderSequence(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
+                   const RenderPlan& plan, const std::vector<float>& sound) {
+  const std::filesystem::path folder(plan.out);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "tessaly: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
+    return kExitFailed;
+  }
+  InterruptRequest interrupt;
+  ProgressBar progress(plan.clip.frameCount);
+  PngSequenceSink sink(folder);
+  const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
+                                             [&](std::int64_t done) { progress.Update(done); });
+  if (outcome.stopped) return ReportStop(outcome, plan, "the frames written so far are whole; no partial file is left");
+  sink.RemoveFramesFrom(plan.clip.frameCount);
+  std::string why;
+  std::optional<FloatWavFile> wav =
+      FloatWavFile::Create((folder / "leader.wav").string(), static_cast<int>(line.sampleRate), &why);
+  if (!wav || !wav->Append(sound, &why) || !wav->Commit(&why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return kExitFailed;
+  }
+  std::printf("wrote %lld frames of %dx%d at %s and leader.wav to %s in %.1f s on %u threads\n",
+              static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
+              FrameRateName(line.rate).c_str(), std::filesystem::absolute(folder).c_str(), progress.SecondsSoFar(),
+              outcome.threads);
+  if (line.verbose) std::printf("%lld frames were repeats of the one before\n", static_cast<long long>(outcome.repeats));
+  return kExitOk;
 }
 
 }  // namespace
 
 int RunRender(const CommandLine& line) {
-  if (!line.out) {
-    std::fprintf(stderr, "tessaly: render needs --out DIR\n");
+  const std::string out = line.out.value_or(kDefaultOut);
+  const bool folder = NamesFolder(out);
+  std::string why;
+  if (!CheckOutput(line, out, folder, &why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitUsage;
   }
   SettingsBytes settings{};
   auto session = OpenCommandSession(line, settings);
   if (!session) return kExitFailed;
-  std::string why;
-  const std::filesystem::path folder(*line.out);
-  std::error_code fsError;
-  std::filesystem::create_directories(folder, fsError);
-  if (fsError) {
-    std::fprintf(stderr, "tessaly: cannot make %s: %s\n", folder.c_str(), fsError.message().c_str());
-    return kExitFailed;
-  }
-
+  const std::optional<ClipLength> clip = session->DescribeClip(line.rate, line.sampleRate, &why);
   const Importer& importer = session->importer();
-  const ClipInfo clip = importer.DescribeClip(line.rate, line.sampleRate);
-  importer.DisposePlan(clip.plan);
-  const std::int64_t frameCount = clip.clipDuration / line.rate.frameDuration;
-  if (static_cast<std::int64_t>(frameCount) * line.rate.frameDuration > std::numeric_limits<std::int32_t>::max()) {
-    std::fprintf(stderr, "tessaly: the rate %d/%d puts frame times beyond 32 bits\n", line.rate.timeScale,
-                 line.rate.frameDuration);
-    return kExitFailed;
-  }
-
-  const unsigned threads = line.threads != 0 ? line.threads : std::max(1u, std::thread::hardware_concurrency());
-  const auto started = std::chrono::steady_clock::now();
-  std::atomic<std::int64_t> next{0};
-  FirstError error;
-  auto work = [&] {
-    FrameBuffer frame = NewFrameBuffer(line.size, line.aspect);
-    if (!frame) return error.Set("no frame buffer can be made");
-    SettingsBytes mine = settings;  // the host keeps one record per clip; each worker reads its own copy
-    std::string failure;
-    for (std::int64_t i = next++; i < frameCount && !error.failed(); i = next++) {
-      const auto time = static_cast<std::int32_t>(i * line.rate.frameDuration);
-      if (!DrawFrame(importer, time, line.rate.timeScale, frame.get(), mine, &failure) ||
-          !WritePng(frame.get(), FramePath(folder, i), &failure))
-        return error.Set(failure);
-    }
-  };
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
-  for (auto& worker : workers) worker.join();
-  if (error.failed()) {
-    std::fprintf(stderr, "tessaly: %s\n", error.why().c_str());
-    return kExitFailed;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (!WriteLeaderAudio(*session, settings, line.rate, line.sampleRate, (folder / "leader.wav").string(), &why)) {
+  const auto sound = clip ? RenderClipSamples(importer.entry(), importer.context(), settings, line.rate, line.sampleRate, &why)
+                          : std::nullopt;
+  if (!sound) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }
-  std::printf("wrote %lld frames of %dx%d at %d/%d and leader.wav to %s in %.2f s on %u threads\n", static_cast<long long>(frameCount),
-              line.size.width, line.size.height, line.rate.timeScale, line.rate.frameDuration, folder.c_str(), seconds,
-              threads);
+  const RenderPlan plan{out, folder, *clip, ThreadsFor(line)};
+  const int result = folder ? RenderSequence(*session, settings, line, plan, *sound)
+                            : RenderVideoFile(*session, settings, line, plan, *sound);
   if (line.verbose) {
     const FrameCacheCounters counters = session->cache().Counters();
     std::printf("frame cache: %llu hits, %llu misses, %llu stores, %llu evictions\n",
                 static_cast<unsigned long long>(counters.hits), static_cast<unsigned long long>(counters.misses),
                 static_cast<unsigned long long>(counters.stores), static_cast<unsigned long long>(counters.evictions));
   }
-  return kExitOk;
+  return result;
 }
 
 }  // namespace tessaly

@@ -2,6 +2,7 @@
 #ifndef KELCORE_UNIQUE_HANDLE_H
 #define KELCORE_UNIQUE_HANDLE_H
 
+#include <type_traits>
 #include <utility>
 
 namespace kelcore::utility {
@@ -21,6 +22,12 @@ class UniqueHandle {
   ~UniqueHandle() { reset(); }
 
   Handle get() const { return handle_; }
+  // For handles that are pointers to a C library's structs, whose fields callers set.
+  Handle operator->() const
+    requires std::is_pointer_v<Handle>
+  {
+    return handle_;
+  }
   explicit operator bool() const { return handle_ != Empty; }
   Handle release() { return std::exchange(handle_, Empty); }
   void reset(Handle handle = Empty) {

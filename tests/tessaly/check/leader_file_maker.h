@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
 #include "tessaly/host_session.h"
 
 #include <gtest/gtest.h>

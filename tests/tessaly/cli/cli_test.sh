@@ -17,8 +17,11 @@ info)
   expect_line "$out" "category:      Importer"
   expect_line "$out" "file type:     LEAD"
   expect_line "$out" "pixel format:  bgrx"
-  expect_line "$out" "331000 units of 1/30000 s at 30000/1001 (330 frames)"
-  expect_line "$out" "485100 samples at 44100 Hz"
+  expect_line "$out" "duration:      11.011 s, 330 frames at 29.97 (30000/1001)"
+  expect_line "$out" "audio:         mono, 32-bit float, 44.1 kHz, 11.000 s"
+  json=$("$tessaly" info "$module" --rate 25 --json)
+  [[ $(jq -r '.duration.frames, .rate.name, .audio.samples' <<<"$json" | tr '\n' ' ') == "275 25 528000 " ]] ||
+    fail "json: $json"
   # The start-up timing lines are the host's log: shown with --verbose only.
   quiet=$("$tessaly" info "$module" 2>&1)
   grep -q StartupTime <<<"$quiet" && fail "log lines without --verbose"
@@ -26,7 +29,10 @@ info)
   expect_line "$loud" "[StartupTime] Start Initializing Tallyreel"
   expect_line "$loud" "[StartupTime] Finish Initializing Tallyreel"
   if "$tessaly" info "$module" "$module" 2>"$work/err"; then fail "info accepted two modules"; fi
-  expect_line "$(cat "$work/err")" "one module at most"
+  [[ $(wc -l <"$work/err") -eq 1 ]] || fail "more than one line: $(cat "$work/err")"
+  # A rate whose 11 seconds do not fit 32 bits is refused, not rendered wrapped.
+  if "$tessaly" info "$module" --rate 2000000000/1 2>"$work/err"; then fail "a wrapped duration was accepted"; fi
+  expect_line "$(cat "$work/err")" "do not fit 32 bits"
   ;;
 plugins)
   cp "$module" "$work/Tallyreel.tsm"
@@ -36,6 +42,8 @@ plugins)
   out=$("$tessaly" plugins "$work")
   expect_line "$out" 'Tallyreel.tsm: importer "Quorrel Counting Leader" (NRVN Quorrel), file type LEAD'
   expect_line "$out" "1 importer in $work"
+  grep -q skipped <<<"$out" && fail "ordinary files reported without --verbose: $out"
+  out=$("$tessaly" plugins "$work" --verbose)
   for skipped in truncated.tsm notes.txt libpixhold.so; do
     line=$(grep "^$skipped: skipped: " <<<"$out") || fail "$skipped not reported"
     [[ $(wc -l <<<"$line") -eq 1 ]] || fail "$skipped reported twice"
@@ -54,14 +62,81 @@ settings)
     fail "an unknown option was accepted"
   fi
   expect_line "$(cat "$work/err")" "unknown option --sparkle"
+  if "$tessaly" frame --module "$module" --time 0 --out "$work/f.jpg" 2>"$work/err"; then fail "a .jpg frame was written"; fi
+  [[ ! -e "$work/f.jpg" ]] || fail "f.jpg exists"
+  if "$tessaly" audio --module "$module" --out "$work/a.mp3" 2>"$work/err"; then fail "an .mp3 WAV was written"; fi
+  # A time outside the clip is drawn, with a warning saying so.
+  "$tessaly" frame --module "$module" --time 12 --size 64x36 --out "$work/late.png" 2>"$work/err" >/dev/null
+  expect_line "$(cat "$work/err")" "outside the clip"
+  [[ -s "$work/late.png" ]] || fail "no frame outside the clip"
   ;;
 render)
   # The bytes of every frame are the same whatever the thread count.
-  "$tessaly" render --module "$module" --size 192x108 --rate 25 --threads 1 --out "$work/one" >/dev/null
+  "$tessaly" render --module "$module" --size 192x108 --rate 25 --threads 1 --out "$work/one/" >/dev/null
+  mkdir "$work/seven"
   "$tessaly" render --module "$module" --size 192x108 --rate 25 --threads 7 --out "$work/seven" >/dev/null
   [[ $(ls "$work/one" | grep -c '^frame_.*\.png$') -eq 275 ]] || fail "expected 275 frames at 25 fps"
   [[ -s "$work/one/leader.wav" ]] || fail "no leader.wav"
   diff -r "$work/one" "$work/seven" >/dev/null || fail "frames differ between 1 and 7 threads"
+  # The pixel aspect travels with each PNG.
+  "$tessaly" frame --module "$module" --size ntsc --time 7.6 --out "$work/ntsc.png" >/dev/null
+  grep -q pHYs "$work/ntsc.png" || fail "no pHYs in ntsc.png"
+  ;;
+refusals)
+  # What the host cannot render is refused with one line and a non-zero exit, and leaves no file.
+  refused() {
+    if "$tessaly" render --module "$module" --size 64x36 "$@" 2>"$work/err" >/dev/null; then fail "accepted: $*"; fi
+    [[ $(wc -l <"$work/err") -eq 1 ]] || fail "not one line for $*: $(cat "$work/err")"
+  }
+  cd "$work"
+  refused --rate 2000000000/1 --out wrapped.mov
+  expect_line "$(cat "$work/err")" "do not fit 32 bits"
+  refused --out leader.avi
+  refused --out leader.mov --codec vp9
+  refused --out leader.mp4 --codec prores
+  refused --out leader.mov --sample-rate 44100.5
+  refused --out frames/ --codec ffv1
+  refused --threads 3000
+  [[ -z $(ls "$work" | grep -v '^err$') ]] || fail "a refusal left files: $(ls "$work")"
+  # Threads that cannot be started under a memory limit are a refusal too, never an abort.
+  # (A sanitizer's shadow memory does not fit such a limit at all.)
+  if ! ldd "$tessaly" | grep -q libasan; then
+    for limit in 300000 500000 700000; do
+      status=0
+      (ulimit -v $limit; exec "$tessaly" render --module "$module" --size 64x36 --threads 64 --out "$work/t.mov") \
+        >/dev/null 2>"$work/err" || status=$?
+      [[ $status -eq 0 || ( $status -eq 1 && $(wc -l <"$work/err") -eq 1 ) ]] ||
+        fail "exit $status under a $limit kB limit: $(cat "$work/err")"
+      rm -f "$work/t.mov"
+    done
+  fi
+  ;;
+interrupt)
+  # Ctrl-C stops a render within a second or so, says what it removed and leaves no file behind.
+  cd "$work"
+  "$tessaly" render --module "$module" --size 2160p --threads 1 --out leader.mov 2>"$work/err" >/dev/null &
+  pid=$!
+  for _ in $(seq 100); do [[ -e leader.mov.partial ]] && break; sleep 0.05; done
+  [[ -e leader.mov.partial ]] || fail "the render did not start"
+  sleep 0.3
+  kill -INT "$pid"
+  status=0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "still running 5 s after Ctrl-C"; }
+  wait "$pid" || status=$?
+  [[ $status -eq 130 ]] || fail "exit $status after Ctrl-C: $(cat "$work/err")"
+  expect_line "$(cat "$work/err")" "removed the unfinished"
+  [[ ! -e leader.mov && ! -e leader.mov.partial ]] || fail "Ctrl-C left $(ls)"
+  ;;
+folder)
+  # A folder that held a longer render keeps only the new clip's frames, each written whole.
+  mkdir "$work/frames"
+  touch "$work/frames/frame_0300.png" "$work/frames/frame_9999.png" "$work/frames/notes.txt"
+  "$tessaly" render --module "$module" --size 64x36 --rate 25 --out "$work/frames" --verbose >"$work/out"
+  [[ $(ls "$work/frames" | grep -c '^frame_.*\.png$') -eq 275 ]] || fail "stale frames left: $(ls "$work/frames" | tail -3)"
+  [[ -e "$work/frames/notes.txt" ]] || fail "an unrelated file was removed"
+  [[ -z $(ls "$work/frames" | grep partial) ]] || fail "partial files left"
+  expect_line "$(cat "$work/out")" "frames were repeats of the one before"
   ;;
 sheet)
   "$tessaly" sheet --module "$module" --numeral-color '#ff0000' --out "$work/sheet.png" >/dev/null

@@ -1,49 +1,96 @@
-#include "tessaly/command_line.h"
+#include "tessaly/cli/command_line.h"
 
 #include <gtest/gtest.h>
+
+#include "tessaly/commands.h"
 
 namespace tessaly {
 namespace {
 
-TEST(CommandLine, ReadsTheOptionsOfEveryCommand) {
-  const ParseResult parsed = ParseCommandLine({"render", "--out", "dir", "--rate", "24", "--size", "720x480", "--aspect",
-                                               "10/11", "--threads", "3", "--cache-mb", "64", "--sample-rate", "44100",
-                                               "--time", "228/30", "--verbose", "extra"});
+ParseResult Parse(const std::vector<std::string>& words) { return ParseCommandLine(words, Commands()); }
+
+TEST(CommandLine, ReadsTheOptionsOfRenderInBothSpellings) {
+  const ParseResult parsed = Parse({"render", "--out=dir/", "--rate", "23.976", "--size=ntsc", "--threads", "3",
+                                    "--cache-mb", "64", "--sample-rate=44100", "--codec", "ffv1", "--verbose"});
   ASSERT_TRUE(parsed.commandLine) << parsed.error;
   const CommandLine& line = *parsed.commandLine;
   EXPECT_EQ(line.command, "render");
-  EXPECT_EQ(line.out, "dir");
-  EXPECT_EQ(line.rate.timeScale, 24);
-  EXPECT_EQ(line.rate.frameDuration, 1);
+  EXPECT_EQ(line.out, "dir/");
+  EXPECT_EQ(line.rate.timeScale, 24000);
+  EXPECT_EQ(line.rate.frameDuration, 1001);
   EXPECT_EQ(line.size.width, 720);
   EXPECT_EQ(line.size.height, 480);
-  EXPECT_EQ(line.aspect, 0x000A000Bu);
+  EXPECT_EQ(line.aspect, 0x000A000Bu);  // the pixel aspect ntsc implies
   EXPECT_EQ(line.threads, 3u);
   EXPECT_EQ(line.cacheMegabytes, 64u);
   EXPECT_EQ(line.sampleRate, 44100.0f);
-  EXPECT_EQ(line.time, "228/30");
+  EXPECT_EQ(line.codec, "ffv1");
   EXPECT_TRUE(line.verbose);
-  EXPECT_EQ(line.arguments, std::vector<std::string>{"extra"});
 }
 
-TEST(CommandLine, KeepsSettingsEditsInTheirOrder) {
-  const ParseResult parsed =
-      ParseCommandLine({"frame", "--wipe-color", "#102030", "--no-cue-2", "--cue-all", "--cue-2"});
-  ASSERT_TRUE(parsed.commandLine);
+TEST(CommandLine, AnExplicitAspectOverridesTheNamedSizes) {
+  for (const auto& words : {std::vector<std::string>{"frame", "--time", "1", "--out", "f.png", "--aspect", "1/1", "--size", "pal"},
+                            std::vector<std::string>{"frame", "--time", "1", "--out", "f.png", "--size", "pal", "--aspect", "1/1"}}) {
+    const ParseResult parsed = Parse(words);
+    ASSERT_TRUE(parsed.commandLine) << parsed.error;
+    EXPECT_EQ(parsed.commandLine->aspect, kSquarePixels);
+    EXPECT_EQ(parsed.commandLine->size.height, 576);
+  }
+}
+
+TEST(CommandLine, ReadsTimesAsSecondsOrFrames) {
+  const ParseResult seconds = Parse({"frame", "--time", "7.6", "--out", "f.png"});
+  ASSERT_TRUE(seconds.commandLine) << seconds.error;
+  ASSERT_TRUE(seconds.commandLine->time);
+  EXPECT_EQ(seconds.commandLine->time->time, 38);
+  EXPECT_EQ(seconds.commandLine->time->timeScale, 5);
+  const ParseResult frame = Parse({"frame", "--frame", "228", "--out", "f.png"});
+  ASSERT_TRUE(frame.commandLine) << frame.error;
+  EXPECT_EQ(frame.commandLine->frame, 228);
+  EXPECT_FALSE(Parse({"frame", "--frame", "2", "--time", "1", "--out", "f.png"}).commandLine);
+  const ParseResult twice = Parse({"frame", "--time", "1", "--time", "2.5", "--out", "f.png"});
+  ASSERT_TRUE(twice.commandLine) << twice.error;
+  EXPECT_EQ(twice.commandLine->time->time, 5);
+}
+
+TEST(CommandLine, AppliesSettingsEditsInTheirOrderSoTheLastWins) {
+  const ParseResult parsed = Parse({"frame", "--time", "0", "--out", "f.png", "--wipe-color", "#102030", "--no-cue-2",
+                                    "--cue-all", "--cue-2", "--wipe-color=#405060"});
+  ASSERT_TRUE(parsed.commandLine) << parsed.error;
   const auto& edits = parsed.commandLine->settingsEdits;
-  ASSERT_EQ(edits.size(), 4u);
+  ASSERT_EQ(edits.size(), 5u);
   EXPECT_EQ(edits[0].key, "wipeColor");
   EXPECT_EQ(edits[0].value, "#102030");
   EXPECT_EQ(edits[1].key, "cueBlipOn2");
   EXPECT_EQ(edits[1].value, "0");
   EXPECT_EQ(edits[2].key, "cueBlipAll");
+  EXPECT_EQ(edits[3].key, "cueBlipOn2");
   EXPECT_EQ(edits[3].value, "1");
+  EXPECT_EQ(edits[4].value, "#405060");
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+  const ParseResult help = Parse({"render", "--help"});
+  EXPECT_FALSE(help.commandLine);
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* shown : {"tessaly render", "--out PATH=leader.mov", "--rate RATE=29.97", "--size SIZE=1080p",
+                            "--threads", "--no-cue-all"})
+    EXPECT_NE(help.output.find(shown), std::string::npos) << shown;
+  EXPECT_NE(Parse({"--help"}).output.find("plugins"), std::string::npos);
+  EXPECT_NE(Parse({"help"}).output.find("render"), std::string::npos);
+  EXPECT_EQ(Parse({"--version"}).output, "tessaly " TESSALY_VERSION "\n");
+}
+
+TEST(CommandLine, AnswersAMistypeWithTheNearestName) {
+  EXPECT_EQ(Parse({"render", "--rat", "25"}).error, "unknown option --rat (did you mean --rate?)");
+  EXPECT_EQ(Parse({"render", "--thread=4"}).error, "unknown option --thread (did you mean --threads?)");
+  EXPECT_EQ(Parse({"rendr"}).error, "unknown command 'rendr' (did you mean render?)");
+  EXPECT_EQ(Parse({"render", "--sparkle"}).error, "unknown option --sparkle");
 }
 
 TEST(CommandLine, RefusesBadInputWithOneLineNamingIt) {
   const std::vector<std::vector<std::string>> bad = {
-      {},
-      {"render", "--bogus"},
+      {"render", "stray"},
       {"render", "--out"},
       {"render", "--rate", "30/0"},
       {"render", "--rate", "-30"},
@@ -52,17 +99,23 @@ TEST(CommandLine, RefusesBadInputWithOneLineNamingIt) {
       {"render", "--size", "0x1080"},
       {"render", "--aspect", "70000/1"},
       {"render", "--threads", "0"},
+      {"render", "--threads", "3000"},
       {"render", "--cache-mb", "17592186044416"},  // 2^44 megabytes: 2^64 bytes
-      {"audio", "--sample-rate", "0"},
-      {"audio", "--sample-rate", "inf"},
-      {"frame", "--time", "1/0"},
+      {"audio", "--out", "a.wav", "--sample-rate", "0"},
+      {"audio", "--out", "a.wav", "--sample-rate", "inf"},
+      {"frame", "--out", "f.png", "--time", "1/0"},
+      {"frame", "--time", "1"},  // no --out
+      {"info", "a.tsm", "b.tsm"},
+      {"plugins"},
   };
   for (const auto& words : bad) {
-    const ParseResult parsed = ParseCommandLine(words);
-    EXPECT_FALSE(parsed.commandLine) << (words.empty() ? "" : words.back());
-    EXPECT_FALSE(parsed.error.empty());
-    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    const ParseResult parsed = Parse(words);
+    EXPECT_FALSE(parsed.commandLine) << words.back();
+    EXPECT_EQ(parsed.exitCode, 2) << words.back();
+    EXPECT_FALSE(parsed.error.empty()) << words.back();
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
   }
+  EXPECT_NE(Parse({}).error.find("no command given"), std::string::npos);
 }
 
 }  // namespace

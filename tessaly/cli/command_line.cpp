@@ -1,0 +1,371 @@
+#include "tessaly/cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <sstream>
+
+namespace tessaly {
+namespace {
+
+struct SettingOption {
+  const char* option;
+  const char* key;
+  const char* help;
+};
+
+constexpr SettingOption kColourOptions[] = {
+    {"--wipe-color",       "wipeColor",       "wipe colour, #rrggbb"},
+    {"--background-color", "backgroundColor", "background colour, #rrggbb"},
+    {"--line-color",       "lineColor",       "line colour, #rrggbb"},
+    {"--target-color",     "targetColor",     "target colour, #rrggbb"},
+    {"--numeral-color",    "numeralColor",    "numeral colour, #rrggbb"},
+};
+
+struct CueOption {
+  const char* on;
+  const char* off;
+  const char* key;
+  const char* help;
+};
+
+constexpr CueOption kCueOptions[] = {
+    {"--cue-out", "--no-cue-out", "cueBlipOnOut", "a cue blip on the out marker"},
+    {"--cue-2",   "--no-cue-2",   "cueBlipOn2",   "a cue blip on the 2"},
+    {"--cue-all", "--no-cue-all", "cueBlipAll",   "a cue blip on every second from 8 to 2"},
+};
+
+// What each option's value looks like, for the help.
+constexpr std::pair<const char*, const char*> kValueNames[] = {
+    {"module",      "FILE"},
+    {"out",         "PATH"},
+    {"rate",        "RATE"},
+    {"size",        "SIZE"},
+    {"aspect",      "N/D"},
+    {"sample-rate", "HZ"},
+    {"time",        "SECONDS"},
+    {"frame",       "N"},
+    {"threads",     "N"},
+    {"codec",       "NAME"},
+    {"cache-mb",    "MB"},
+    {"tolerance",   "MS"},
+    {"video-stream", "N"},
+    {"audio-stream", "N"},
+};
+
+void NameValues(CLI::App& command) {
+  for (CLI::Option* option : command.get_options())
+    for (const auto& [name, value] : kValueNames)
+      if (option->check_lname(name)) option->type_name(value);
+}
+
+template <class Number>
+bool ParseNumber(const std::string& text, Number& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+[[noreturn]] void Refuse(const std::string& option, const std::string& what, const std::string& value) {
+  throw CLI::ValidationError(option + " needs " + what + ", not '" + value + "'");
+}
+
+// What one parse fills in beyond the plain fields: the settings options
+// apply in a fixed order, the last of each kind winning, and a named size's
+// pixel aspect gives way to an explicit --aspect.
+struct ParseState {
+  CommandLine line;
+  std::optional<PixelAspect> sizeAspect;
+  std::optional<PixelAspect> explicitAspect;
+  // The settings options, applied in the order given so that the last word counts.
+  std::map<const CLI::Option*, SettingsEdit> edits;
+  CLI::App* command = nullptr;
+};
+
+void AddModuleOption(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>("--module", [&s](const std::string& v) { s.line.module = v; },
+                                       "the importer module [beside tessaly]");
+}
+
+void AddSettingsOptions(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>("--settings", [&s](const std::string& v) { s.line.settingsFile = v; },
+                                       "a JSON settings file, applied before the options below")
+      ->type_name("FILE");
+  for (const SettingOption& colour : kColourOptions) {
+    CLI::Option* option = app.add_option(colour.option, colour.help)
+                              ->type_name("#RRGGBB")
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    s.edits[option] = {colour.key, ""};
+  }
+  for (const CueOption& cue : kCueOptions) {
+    s.edits[app.add_flag(cue.on, cue.help)->default_str("")] = {cue.key, "1"};
+    const std::string offHelp = std::string("no ") + (cue.help + 2);
+    s.edits[app.add_flag(cue.off, offHelp)->default_str("")] = {cue.key, "0"};
+  }
+}
+
+void AddPictureOptions(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>(
+         "--size",
+         [&s](const std::string& v) {
+           const auto choice = ParseFrameSize(v);
+           if (!choice) Refuse("--size", "WxH or a name (720p, 1080p, 2160p, uhd, 4k, 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide)", v);
+           s.line.size = choice->size;
+           s.sizeAspect = choice->aspect;
+         },
+         "frame size: WxH or 720p, 1080p, 2160p (uhd, 4k), 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide")
+      ->default_str("1080p");
+  app.add_option_function<std::string>(
+         "--aspect",
+         [&s](const std::string& v) {
+           s.explicitAspect = ParsePixelAspect(v);
+           if (!s.explicitAspect) Refuse("--aspect", "a pixel aspect N/D such as 10/11", v);
+         },
+         "pixel aspect N/D [1/1, or what a named size implies]");
+}
+
+void AddRateOption(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>(
+         "--rate",
+         [&s](const std::string& v) {
+           const auto rate = ParseFrameRate(v);
+           if (!rate) Refuse("--rate", "a frame rate such as 29.97, 25 or 30000/1001", v);
+           s.line.rate = *rate;
+         },
+         "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D")
+      ->default_str("29.97");
+}
+
+void AddSoundOption(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>(
+         "--sample-rate",
+         [&s](const std::string& v) {
+           float rate = 0;
+           if (!ParseNumber(v, rate) || !std::isfinite(rate) || rate < 1.0f)
+             Refuse("--sample-rate", "a sample rate such as 48000", v);
+           s.line.sampleRate = rate;
+         },
+         "audio samples per second")
+      ->default_str("48000");
+}
+
+void AddTimeOptions(CLI::App& app, ParseState& s) {
+  auto* time = app.add_option_function<std::string>(
+      "--time",
+      [&s](const std::string& v) {
+        s.line.time = ParseSeconds(v);
+        if (!s.line.time) Refuse("--time", "seconds such as 7.6 or 38/5", v);
+      },
+      "the instant, in seconds: 7.6 or N/D");
+  auto* frame = app.add_option_function<std::string>(
+      "--frame",
+      [&s](const std::string& v) {
+        std::int64_t number = 0;
+        if (!ParseNumber(v, number) || number < 0) Refuse("--frame", "a frame number such as 228", v);
+        s.line.frame = number;
+      },
+      "the instant as a frame number at --rate");
+  time->excludes(frame);
+}
+
+void AddOutOption(CLI::App& app, ParseState& s, const CommandSpec& spec) {
+  auto* out = app.add_option_function<std::string>("--out", [&s](const std::string& v) { s.line.out = v; }, spec.outHelp);
+  if (spec.outDefault != nullptr)
+    out->default_str(spec.outDefault);
+  else
+    out->required();
+}
+
+void AddRenderOptions(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>(
+         "--threads",
+         [&s](const std::string& v) {
+           if (!ParseNumber(v, s.line.threads) || s.line.threads == 0 || s.line.threads > kMaxThreads)
+             Refuse("--threads", "a thread count from 1 to " + std::to_string(kMaxThreads), v);
+         },
+         "render threads")
+      ->default_str("every core");
+  app.add_option_function<std::string>("--codec", [&s](const std::string& v) { s.line.codec = v; },
+                                       "video codec in place of the container's own: prores, h264, ffv1");
+}
+
+void AddCacheOption(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>(
+         "--cache-mb",
+         [&s](const std::string& v) {
+           // Bounded so that the budget in bytes cannot wrap round to a tiny one.
+           if (!ParseNumber(v, s.line.cacheMegabytes) ||
+               s.line.cacheMegabytes > (std::numeric_limits<std::size_t>::max() >> 20))
+             Refuse("--cache-mb", "a size in megabytes", v);
+         },
+         "the host's frame cache budget")
+      ->default_str("512");
+}
+
+void AddCheckOptions(CLI::App& app, ParseState& s) {
+  app.add_option_function<std::string>(
+      "--tolerance",
+      [&s](const std::string& v) {
+        double ms = 0;
+        if (!ParseNumber(v, ms) || !std::isfinite(ms) || ms < 0) Refuse("--tolerance", "a time in milliseconds", v);
+        s.line.toleranceMs = ms;
+      },
+      "how far a blip may lie from its frame, in ms [a quarter frame]");
+  for (auto [name, stream] : {std::pair{"--video-stream", &s.line.videoStream}, std::pair{"--audio-stream", &s.line.audioStream}})
+    app.add_option_function<std::string>(
+        name,
+        [stream, name](const std::string& v) {
+          if (!ParseNumber(v, *stream) || *stream < 0) Refuse(name, "a stream number", v);
+        },
+        "the file's stream to read [the first of its kind]");
+}
+
+void AddCommand(CLI::App& app, ParseState& s, const CommandSpec& spec) {
+  CLI::App* command = app.add_subcommand(spec.name, spec.summary);
+  command->callback([&s, command, name = spec.name] {
+    s.line.command = name;
+    s.command = command;
+  });
+  const unsigned o = spec.options;
+  if (o & kModuleArgument)
+    command->add_option("MODULE", s.line.arguments, "the importer module [beside tessaly]")
+        ->expected(0, 1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  if (o & kFolderArgument)
+    command->add_option("DIR", s.line.arguments, "the folder to look in")
+        ->expected(1)
+        ->required()
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  if (o & kFileArgument)
+    command->add_option("FILE", s.line.arguments, "the media file")
+        ->expected(1)
+        ->required()
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  if (o & kModuleOption) AddModuleOption(*command, s);
+  if (o & kCheckOptions) AddCheckOptions(*command, s);
+  if (o & kOutOption) AddOutOption(*command, s, spec);
+  if (o & kTimeOptions) AddTimeOptions(*command, s);
+  if (o & kRateOption) AddRateOption(*command, s);
+  if (o & kPictureOptions) AddPictureOptions(*command, s);
+  if (o & kSoundOption) AddSoundOption(*command, s);
+  if (o & kRenderOptions) AddRenderOptions(*command, s);
+  if (o & kCacheOption) AddCacheOption(*command, s);
+  if (o & kSettingsOptions) AddSettingsOptions(*command, s);
+  if (o & kJsonOption) command->add_flag("--json", s.line.json, "print as JSON");
+  command->add_flag("--verbose,-v", s.line.verbose, "say more, and show the host's log");
+  NameValues(*command);
+}
+
+void Finish(ParseState& s) {
+  s.line.aspect = s.explicitAspect.value_or(s.sizeAspect.value_or(kSquarePixels));
+  if (s.command == nullptr) return;
+  std::map<const CLI::Option*, std::size_t> seen;  // occurrences of each option so far
+  for (const CLI::Option* option : s.command->parse_order()) {
+    auto edit = s.edits.find(option);
+    if (edit == s.edits.end()) continue;
+    SettingsEdit given = edit->second;
+    const std::size_t occurrence = seen[option]++;
+    if (given.value.empty()) given.value = option->results().at(occurrence);
+    s.line.settingsEdits.push_back(given);
+  }
+}
+
+std::vector<std::string> OptionNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_fnames()) names.push_back(name);
+  }
+  return names;
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// Words CLI11 could not place: a mistyped option gets its nearest neighbour,
+// anything else is a stray argument.
+std::string DescribeExtras(const CLI::App& app, const std::vector<std::string>& extras) {
+  const bool noCommand = app.get_subcommands().empty();
+  const CLI::App* command = noCommand ? &app : app.get_subcommands().front();
+  const std::string& word = extras.front();
+  if (noCommand && word.rfind("-", 0) != 0) {
+    std::vector<std::string> names;
+    for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
+    std::string error = "unknown command '" + word + "'";
+    if (auto nearest = NearestOption(word, names)) error += " (did you mean " + *nearest + "?)";
+    return error;
+  }
+  if (word.rfind("-", 0) != 0) return "unexpected argument '" + word + "'";
+  const std::string name = word.substr(0, word.find('='));
+  std::string error = "unknown option " + name;
+  if (auto nearest = NearestOption(name, OptionNames(*command))) error += " (did you mean " + *nearest + "?)";
+  return error;
+}
+
+std::string Usage(const CLI::App& app) { return app.help("", CLI::AppFormatMode::Normal); }
+
+}  // namespace
+
+std::optional<std::string> NearestOption(const std::string& typed, const std::vector<std::string>& options) {
+  std::optional<std::string> best;
+  std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 3) + 1;
+  for (const std::string& option : options) {
+    // A prefix of one option only is what the user meant.
+    const std::size_t distance =
+        option.rfind(typed, 0) == 0 && typed.size() > 3 ? 1 : EditDistance(typed, option);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = option;
+    }
+  }
+  return best;
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<const CommandSpec> commands) {
+  ParseState state;
+  CLI::App app("tessaly renders the counting leader through its importer module.", "tessaly");
+  app.set_version_flag("--version", "tessaly " TESSALY_VERSION);
+  app.require_subcommand(1);
+  // An option given twice means what it says the second time.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  for (const CommandSpec& spec : commands) AddCommand(app, state, spec);
+  std::vector<std::string> reversed(words.rbegin(), words.rend());
+  if (words.size() == 1 && words[0] == "help") reversed = {"--help"};
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    const CLI::App* command = app.get_subcommands().empty() ? nullptr : app.get_subcommands().front();
+    return {std::nullopt, 0, command != nullptr ? command->help("tessaly") : Usage(app), ""};
+  } catch (const CLI::CallForVersion&) {
+    return {std::nullopt, 0, std::string("tessaly ") + TESSALY_VERSION + "\n", ""};
+  } catch (const CLI::ExtrasError& error) {
+    return {std::nullopt, 2, "", DescribeExtras(app, app.remaining(true))};
+  } catch (const CLI::RequiredError& error) {
+    if (app.get_subcommands().empty() && !app.remaining().empty())
+      return {std::nullopt, 2, "", DescribeExtras(app, app.remaining())};
+    if (app.get_subcommands().empty()) return {std::nullopt, 2, "", "no command given\n" + Usage(app)};
+    return {std::nullopt, 2, "", error.what()};
+  } catch (const CLI::ParseError& error) {
+    return {std::nullopt, 2, "", error.what()};
+  }
+  Finish(state);
+  return {std::move(state.line), 0, "", ""};
+}
+
+}  // namespace tessaly

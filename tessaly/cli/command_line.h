@@ -1,0 +1,89 @@
+// The tessaly command line: one command word, then that command's options.
+#ifndef TESSALY_CLI_COMMAND_LINE_H
+#define TESSALY_CLI_COMMAND_LINE_H
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tessaly/cli/units.h"
+#include "tessaly/importer.h"
+
+namespace tessaly {
+
+// A change to the settings asked for on the command line, applied after the
+// module's defaults and any settings file.
+struct SettingsEdit {
+  std::string key;    // as in the settings file: "wipeColor", "cueBlipAll", ...
+  std::string value;  // "#rrggbb", or "1" / "0" for a cue flag
+};
+
+inline constexpr unsigned kMaxThreads = 256;
+
+struct CommandLine {
+  std::string command;
+  std::vector<std::string> arguments;  // the command's positional words
+  std::optional<std::string> module;
+  std::optional<std::string> out;
+  std::optional<std::string> settingsFile;
+  std::optional<std::string> codec;
+  std::vector<SettingsEdit> settingsEdits;
+  FrameRate rate;
+  float sampleRate = 48000.0f;
+  std::optional<ClipTime> time;
+  std::optional<std::int64_t> frame;  // a frame number at the rate, in place of time
+  FrameSize size;
+  PixelAspect aspect = kSquarePixels;
+  unsigned threads = 0;  // 0: every core
+  std::uint64_t cacheMegabytes = 512;
+  bool verbose = false;
+  bool json = false;
+  std::optional<double> toleranceMs;  // check: how far a blip may be off
+  int videoStream = -1;  // check: the file's stream number; -1: the first of its kind
+  int audioStream = -1;
+};
+
+// Which options a command takes.
+enum OptionGroup : unsigned {
+  kModuleOption = 1u << 0,    // --module
+  kSettingsOptions = 1u << 1, // --settings and the colour and cue options
+  kPictureOptions = 1u << 2,  // --size, --aspect
+  kRateOption = 1u << 3,      // --rate
+  kSoundOption = 1u << 4,     // --sample-rate
+  kTimeOptions = 1u << 5,     // --time, --frame
+  kOutOption = 1u << 6,       // --out
+  kRenderOptions = 1u << 7,   // --threads, --codec
+  kCacheOption = 1u << 8,     // --cache-mb
+  kJsonOption = 1u << 9,      // --json
+  kModuleArgument = 1u << 10, // an optional MODULE word
+  kFolderArgument = 1u << 11, // a required DIR word
+  kFileArgument = 1u << 12,   // a required FILE word
+  kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream
+};
+
+struct CommandSpec {
+  const char* name;
+  const char* summary;
+  unsigned options;       // OptionGroup bits
+  const char* outHelp;    // what --out names, for the help
+  const char* outDefault; // nullptr: --out is required
+  int (*run)(const CommandLine&);
+};
+
+struct ParseResult {
+  std::optional<CommandLine> commandLine;
+  int exitCode = 0;    // when there is no command line to run
+  std::string output;  // help or version text, for standard output
+  std::string error;   // what was wrong, for standard error
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<const CommandSpec> commands);
+
+// The option closest to a mistyped one, if any is close enough to be meant.
+std::optional<std::string> NearestOption(const std::string& typed, const std::vector<std::string>& options);
+
+}  // namespace tessaly
+
+#endif

@@ -1,0 +1,61 @@
+// The video files tessaly writes: which container an extension asks for,
+// and which codecs, pixel formats and colour tags go into it.
+#ifndef TESSALY_MEDIA_CONTAINER_FORMATS_H
+#define TESSALY_MEDIA_CONTAINER_FORMATS_H
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "tessaly/cli/units.h"
+
+namespace tessaly {
+
+struct VideoCodecChoice {
+  const char* name;     // as --codec takes it
+  const char* encoder;  // libavcodec's encoder
+  AVPixelFormat pixelFormat;
+  // Every frame coded alone: identical frames give identical packets.
+  bool intraOnly;
+  // A thread count the encoder must always use, when its bytes depend on it (0: any).
+  int fixedThreads;
+  std::span<const std::pair<const char*, const char*>> options;  // the encoder's private options
+};
+
+struct AudioCodecChoice {
+  const char* encoder;
+  AVSampleFormat sampleFormat;
+  int bitsPerSample;  // 0: the encoder's own
+};
+
+struct ContainerChoice {
+  const char* extension;  // ".mov"
+  const char* muxer;      // libavformat's name
+  const char* videoCodec; // a VideoCodecChoice name
+  AudioCodecChoice audio;
+};
+
+// The container an extension names ("" when none); nothing for others.
+std::optional<ContainerChoice> ContainerFor(const std::string& extension);
+std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name);
+// ".mov, .mp4 or .mkv", for messages.
+std::string ContainerExtensions();
+
+// The Y'CbCr a frame of that size is coded in, tagged in the file.
+struct ColourTags {
+  AVColorPrimaries primaries;
+  AVColorTransferCharacteristic transfer;
+  AVColorSpace matrix;
+  int scalerMatrix;  // SWS_CS_* for the conversion
+};
+ColourTags ColourTagsFor(FrameSize size);
+
+}  // namespace tessaly
+
+#endif

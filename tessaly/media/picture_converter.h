@@ -1,0 +1,36 @@
+// The module's bgrx frames (rows bottom-up) as the encoder's Y'CbCr
+// pictures: limited range, the matrix the size calls for, the colour tags
+// on every picture (an encoder writes its own tags from them).
+#ifndef TESSALY_MEDIA_PICTURE_CONVERTER_H
+#define TESSALY_MEDIA_PICTURE_CONVERTER_H
+
+#include "platform/pixhold/pixhold.h"
+#include "tessaly/cli/units.h"
+#include "tessaly/media/av_handles.h"
+#include "tessaly/media/container_formats.h"
+
+namespace tessaly {
+
+// One converter per thread: a scaler context is not shared.
+class PictureConverter {
+ public:
+  // Throws std::runtime_error when the conversion cannot be set up.
+  PictureConverter(FrameSize size, AVPixelFormat format, PixelAspect aspect);
+
+  // A new picture of the frame; throws when none can be allocated.
+  media::FramePtr Convert(Frix frame) const;
+
+ private:
+  FrameSize size_;
+  AVPixelFormat format_;
+  AVRational aspect_;
+  ColourTags tags_;
+  media::Scaler scaler_;
+};
+
+// Tags a picture (or codec) the way the converter codes it.
+void TagPicture(AVFrame* picture, const ColourTags& tags, AVRational aspect);
+
+}  // namespace tessaly
+
+#endif

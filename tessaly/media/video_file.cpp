@@ -1,0 +1,231 @@
+#include "tessaly/media/video_file.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "tessaly/media/picture_converter.h"
+#include "tessaly/output/output_names.h"
+
+namespace tessaly {
+namespace {
+
+// Samples per frame for encoders that take any number.
+constexpr int kPcmFrameSamples = 1024;
+constexpr std::int64_t kAacBitRate = 192000;
+// libavcodec refuses more frame threads than this.
+constexpr unsigned kMostEncoderThreads = 16;
+
+void Check(int result, const std::string& what) {
+  if (result < 0) throw std::runtime_error(what + ": " + media::AvErrorText(result));
+}
+
+const AVCodec* FindEncoder(const char* name) {
+  const AVCodec* encoder = avcodec_find_encoder_by_name(name);
+  if (encoder == nullptr) throw std::runtime_error(std::string("this FFmpeg has no ") + name + " encoder");
+  return encoder;
+}
+
+media::CodecContext NewCodec(const AVCodec* encoder, const AVFormatContext* format) {
+  media::CodecContext codec(avcodec_alloc_context3(encoder));
+  if (!codec) throw std::runtime_error("out of memory for an encoder");
+  // No encoder name or version in the stream, so that runs give the same bytes.
+  codec->flags |= AV_CODEC_FLAG_BITEXACT;
+  if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  return codec;
+}
+
+AVStream* NewStream(AVFormatContext* format, const AVCodecContext* codec) {
+  AVStream* stream = avformat_new_stream(format, nullptr);
+  if (stream == nullptr) throw std::runtime_error("out of memory for a stream");
+  Check(avcodec_parameters_from_context(stream->codecpar, codec), "cannot describe the stream");
+  stream->time_base = codec->time_base;
+  return stream;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileSpec& spec, std::string* why) {
+  const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(spec.path));
+  if (!container) {
+    *why = spec.path + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames";
+    return nullptr;
+  }
+  const std::string codecName = spec.codec.value_or(container->videoCodec);
+  const std::optional<VideoCodecChoice> codec = VideoCodecNamed(codecName);
+  if (!codec) {
+    *why = "--codec " + codecName + ": tessaly writes prores, h264 or ffv1";
+    return nullptr;
+  }
+  std::unique_ptr<VideoFile> file(new VideoFile(spec.path));
+  try {
+    Check(avformat_alloc_output_context2(file->format_.out(), nullptr, container->muxer, file->partialPath().c_str()),
+          "cannot make a " + std::string(container->muxer) + " file");
+    const AVCodec* encoder = FindEncoder(codec->encoder);
+    if (avformat_query_codec(file->format_->oformat, encoder->id, FF_COMPLIANCE_NORMAL) != 1)
+      throw std::runtime_error(codecName + " does not go into a " + container->extension + " file");
+    // No creation time, no muxer version, no random identifiers.
+    file->format_->flags |= AVFMT_FLAG_BITEXACT;
+    file->OpenVideo(*codec, spec);
+    file->OpenAudio(container->audio, spec);
+    Check(avio_open(&file->format_->pb, file->partialPath().c_str(), AVIO_FLAG_WRITE), "cannot write " + spec.path);
+    Check(avformat_write_header(file->format_.get(), nullptr), "cannot start " + spec.path);
+    file->headerWritten_ = true;
+  } catch (const std::runtime_error& error) {
+    *why = error.what();
+    return nullptr;
+  }
+  return file;
+}
+
+VideoFile::~VideoFile() = default;
+
+void VideoFile::OpenVideo(const VideoCodecChoice& choice, const VideoFileSpec& spec) {
+  const AVCodec* encoder = FindEncoder(choice.encoder);
+  video_ = NewCodec(encoder, format_.get());
+  AVCodecContext* codec = video_.get();
+  codec->width = spec.size.width;
+  codec->height = spec.size.height;
+  codec->pix_fmt = choice.pixelFormat;
+  codec->time_base = {spec.rate.frameDuration, spec.rate.timeScale};
+  codec->framerate = {spec.rate.timeScale, spec.rate.frameDuration};
+  const AVRational aspect{static_cast<int>(spec.aspect >> 16), static_cast<int>(spec.aspect & 0xFFFF)};
+  codec->sample_aspect_ratio = aspect;
+  const ColourTags tags = ColourTagsFor(spec.size);
+  codec->color_primaries = tags.primaries;
+  codec->color_trc = tags.transfer;
+  codec->colorspace = tags.matrix;
+  codec->color_range = AVCOL_RANGE_MPEG;
+  codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
+  intraOnly_ = choice.intraOnly;
+  if (intraOnly_) codec->gop_size = 1;
+  codec->thread_count = choice.fixedThreads != 0 ? choice.fixedThreads : static_cast<int>(std::clamp(spec.threads, 1u, kMostEncoderThreads));
+  for (const auto& [name, value] : choice.options)
+    Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
+  Check(avcodec_open2(codec, encoder, nullptr), std::string("cannot open the ") + choice.name + " encoder at " +
+                                                    std::to_string(spec.size.width) + "x" +
+                                                    std::to_string(spec.size.height));
+  videoStream_ = NewStream(format_.get(), codec);
+  videoStream_->avg_frame_rate = codec->framerate;
+  videoStream_->sample_aspect_ratio = aspect;
+  lastPicture_.reset(av_packet_alloc());
+  if (!lastPicture_) throw std::runtime_error("out of memory for a packet");
+}
+
+void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileSpec& spec) {
+  const AVCodec* encoder = FindEncoder(choice.encoder);
+  audio_ = NewCodec(encoder, format_.get());
+  AVCodecContext* codec = audio_.get();
+  codec->sample_fmt = choice.sampleFormat;
+  codec->sample_rate = spec.sampleRate;
+  codec->time_base = {1, spec.sampleRate};
+  if (choice.bitsPerSample != 0) codec->bits_per_raw_sample = choice.bitsPerSample;
+  if (encoder->id == AV_CODEC_ID_AAC) codec->bit_rate = kAacBitRate;
+  av_channel_layout_default(&codec->ch_layout, 1);
+  Check(avcodec_open2(codec, encoder, nullptr), std::string("cannot open the ") + choice.encoder + " encoder at " +
+                                                    std::to_string(spec.sampleRate) + " Hz");
+  audioStream_ = NewStream(format_.get(), codec);
+}
+
+AVPixelFormat VideoFile::pixelFormat() const { return video_->pix_fmt; }
+
+bool VideoFile::repeatsAreCopies() const { return intraOnly_; }
+
+void VideoFile::WritePacket(AVPacket* packet, AVCodecContext* codec, AVStream* stream) {
+  if (packet->duration == 0 && codec == video_.get()) packet->duration = 1;
+  av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+  packet->stream_index = stream->index;
+  Check(av_interleaved_write_frame(format_.get(), packet), "cannot write " + file_.path());
+}
+
+void VideoFile::WriteSound(std::span<const float> samples) {
+  AVCodecContext* codec = audio_.get();
+  media::Resampler resampler;
+  Check(swr_alloc_set_opts2(resampler.out(), &codec->ch_layout, codec->sample_fmt, codec->sample_rate,
+                            &codec->ch_layout, AV_SAMPLE_FMT_FLT, codec->sample_rate, 0, nullptr),
+        "cannot convert the sound");
+  Check(swr_init(resampler.get()), "cannot convert the sound");
+  media::PacketPtr packet(av_packet_alloc());
+  if (!packet) throw std::runtime_error("out of memory for a packet");
+  auto drain = [&] {
+    for (;;) {
+      const int result = avcodec_receive_packet(codec, packet.get());
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
+      Check(result, "cannot encode the sound");
+      WritePacket(packet.get(), codec, audioStream_);
+    }
+  };
+  const int frameSamples = codec->frame_size > 0 ? codec->frame_size : kPcmFrameSamples;
+  for (std::size_t first = 0; first < samples.size(); first += static_cast<std::size_t>(frameSamples)) {
+    const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(frameSamples), samples.size() - first));
+    media::FramePtr frame(av_frame_alloc());
+    if (!frame) throw std::runtime_error("out of memory for sound");
+    frame->format = codec->sample_fmt;
+    frame->sample_rate = codec->sample_rate;
+    frame->nb_samples = count;
+    Check(av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout), "cannot describe the sound");
+    Check(av_frame_get_buffer(frame.get(), 0), "out of memory for sound");
+    const auto* in = reinterpret_cast<const std::uint8_t*>(samples.data() + first);
+    Check(swr_convert(resampler.get(), frame->data, count, &in, count), "cannot convert the sound");
+    frame->pts = static_cast<std::int64_t>(first);
+    Check(avcodec_send_frame(codec, frame.get()), "cannot encode the sound");
+    drain();
+  }
+  Check(avcodec_send_frame(codec, nullptr), "cannot encode the sound");
+  drain();
+}
+
+void VideoFile::WritePicture(const AVFrame* picture, std::int64_t index) {
+  media::FramePtr timed(av_frame_clone(picture));
+  if (!timed) throw std::runtime_error("out of memory for a picture");
+  timed->pts = index;
+  Check(avcodec_send_frame(video_.get(), timed.get()), "cannot encode frame " + std::to_string(index));
+  waiting_.emplace_back(index, false);
+  Drain(false);
+}
+
+void VideoFile::RepeatPicture(std::int64_t index) {
+  waiting_.emplace_back(index, true);
+  Drain(false);
+}
+
+void VideoFile::Drain(bool flushing) {
+  media::PacketPtr packet(av_packet_alloc());
+  if (!packet) throw std::runtime_error("out of memory for a packet");
+  while (!waiting_.empty()) {
+    const auto [index, repeat] = waiting_.front();
+    if (repeat) {
+      Check(av_packet_ref(packet.get(), lastPicture_.get()), "cannot repeat frame " + std::to_string(index));
+      packet->pts = packet->dts = index;
+    } else {
+      const int result = avcodec_receive_packet(video_.get(), packet.get());
+      if (result == AVERROR(EAGAIN) && !flushing) return;
+      Check(result, "cannot encode frame " + std::to_string(index));
+      if (intraOnly_) {
+        av_packet_unref(lastPicture_.get());
+        Check(av_packet_ref(lastPicture_.get(), packet.get()), "cannot keep frame " + std::to_string(index));
+      }
+    }
+    WritePacket(packet.get(), video_.get(), videoStream_);
+    waiting_.pop_front();
+  }
+}
+
+bool VideoFile::Finish(std::string* why) {
+  try {
+    Check(avcodec_send_frame(video_.get(), nullptr), "cannot finish the picture");
+    Drain(true);
+    Check(av_write_trailer(format_.get()), "cannot finish " + file_.path());
+    Check(avio_closep(&format_->pb), "cannot finish " + file_.path());
+  } catch (const std::runtime_error& error) {
+    *why = error.what();
+    return false;
+  }
+  return file_.Commit(why);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,75 @@
+// A leader as one video file: the picture stream and the sound stream
+// encoded with libavcodec and muxed with libavformat, timestamps exact in
+// the rate's own time base, nothing in it that changes from run to run.
+// The file is written under a partial name and renamed by Finish; dropped
+// unfinished, the partial file is removed.
+#ifndef TESSALY_MEDIA_VIDEO_FILE_H
+#define TESSALY_MEDIA_VIDEO_FILE_H
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "tessaly/cli/units.h"
+#include "tessaly/media/av_handles.h"
+#include "tessaly/media/container_formats.h"
+#include "tessaly/output/partial_file.h"
+
+namespace tessaly {
+
+struct VideoFileSpec {
+  std::string path;
+  std::optional<std::string> codec;  // in place of the container's own
+  FrameSize size;
+  PixelAspect aspect = kSquarePixels;
+  FrameRate rate;
+  int sampleRate = 48000;
+  unsigned threads = 1;  // the encoder's own threads
+};
+
+class VideoFile {
+ public:
+  // Nothing, and one line why, when the file or its encoders cannot be set up.
+  static std::unique_ptr<VideoFile> Create(const VideoFileSpec& spec, std::string* why);
+  ~VideoFile();
+
+  AVPixelFormat pixelFormat() const;
+  // Whether a frame identical to the one before may be written as a copy of its packet.
+  bool repeatsAreCopies() const;
+  const std::string& partialPath() const { return file_.partialPath(); }
+
+  // The whole sound track, before any picture.
+  void WriteSound(std::span<const float> samples);
+  // In frame order: a new picture, or the last one again. Throw std::runtime_error on failure.
+  void WritePicture(const AVFrame* picture, std::int64_t index);
+  void RepeatPicture(std::int64_t index);
+  // Drains the encoder, writes the trailer, closes and renames the file.
+  bool Finish(std::string* why);
+
+ private:
+  explicit VideoFile(std::string path) : file_(std::move(path)) {}
+  void OpenVideo(const VideoCodecChoice& codec, const VideoFileSpec& spec);
+  void OpenAudio(const AudioCodecChoice& codec, const VideoFileSpec& spec);
+  void Drain(bool flushing);
+  void WritePacket(AVPacket* packet, AVCodecContext* codec, AVStream* stream);
+
+  PartialFile file_;
+  media::OutputFormat format_;
+  media::CodecContext video_;
+  media::CodecContext audio_;
+  AVStream* videoStream_ = nullptr;
+  AVStream* audioStream_ = nullptr;
+  bool intraOnly_ = false;
+  // Frames sent in order, each waiting for its packet; a repeat waits for
+  // the packet before it.
+  std::deque<std::pair<std::int64_t, bool>> waiting_;  // index, repeat
+  media::PacketPtr lastPicture_;
+  bool headerWritten_ = false;
+};
+
+}  // namespace tessaly
+
+#endif

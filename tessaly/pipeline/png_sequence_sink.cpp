@@ -1,0 +1,52 @@
+#include "tessaly/pipeline/png_sequence_sink.h"
+
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+
+#include "tessaly/output/partial_file.h"
+#include "tessaly/png_file.h"
+
+namespace tessaly {
+namespace {
+
+class PngWork : public FrameSink::Work {
+ public:
+  void Prepare(Frix frame) override {
+    std::string why;
+    auto encoded = EncodePng(frame, &why);
+    if (!encoded) throw std::runtime_error(why);
+    bytes = std::move(*encoded);
+  }
+  std::vector<std::uint8_t> bytes;
+};
+
+}  // namespace
+
+std::string PngSequenceSink::FrameName(std::int64_t index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%04lld.png", static_cast<long long>(index));
+  return name;
+}
+
+std::unique_ptr<FrameSink::Work> PngSequenceSink::NewWork() { return std::make_unique<PngWork>(); }
+
+void PngSequenceSink::Accept(std::int64_t index, bool repeat, Frix, Work& work) {
+  if (!repeat) last_ = std::move(static_cast<PngWork&>(work).bytes);
+  std::string why;
+  if (!WriteWholeFile((folder_ / FrameName(index)).string(), last_, &why)) throw std::runtime_error(why);
+}
+
+void PngSequenceSink::RemoveFramesFrom(std::int64_t frameCount) const {
+  static const std::regex frameName(R"(frame_(\d+)\.png)");
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+    std::smatch match;
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, match, frameName) &&
+        (match[1].length() > 12 || std::stoll(match[1].str()) >= frameCount))
+      std::filesystem::remove(entry.path(), error);
+  }
+}
+
+}  // namespace tessaly

@@ -1,0 +1,34 @@
+// Rendered frames into a folder of PNG files, frame_0000.png onwards: each
+// encoded on the render threads, a repeat written from the bytes before it.
+#ifndef TESSALY_PIPELINE_PNG_SEQUENCE_SINK_H
+#define TESSALY_PIPELINE_PNG_SEQUENCE_SINK_H
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "tessaly/pipeline/render_pipeline.h"
+
+namespace tessaly {
+
+class PngSequenceSink : public FrameSink {
+ public:
+  explicit PngSequenceSink(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  std::unique_ptr<Work> NewWork() override;
+  bool ReusesRepeats() const override { return true; }
+  void Accept(std::int64_t index, bool repeat, Frix frame, Work& work) override;
+
+  // Removes frames an earlier, longer render left beyond frameCount.
+  void RemoveFramesFrom(std::int64_t frameCount) const;
+
+  static std::string FrameName(std::int64_t index);
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<std::uint8_t> last_;  // the PNG of the frame before
+};
+
+}  // namespace tessaly
+
+#endif

@@ -1,0 +1,63 @@
+// The render pipeline: every frame of the clip through the module, a fixed
+// number of frames in flight on a pool of threads, handed on in frame order
+// to what writes them. A frame identical to the one before it is marked as
+// a repeat, so that what writes it can reuse the work already done.
+#ifndef TESSALY_PIPELINE_RENDER_PIPELINE_H
+#define TESSALY_PIPELINE_RENDER_PIPELINE_H
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/pixhold/pixhold.h"
+#include "tessaly/cli/units.h"
+#include "tessaly/importer.h"
+
+namespace tessaly {
+
+// What becomes of the rendered frames.
+class FrameSink {
+ public:
+  // Per frame in flight: work done on any thread, many frames at once.
+  class Work {
+   public:
+    virtual ~Work() = default;
+    virtual void Prepare(Frix frame) = 0;
+  };
+
+  virtual ~FrameSink() = default;
+  virtual std::unique_ptr<Work> NewWork() = 0;
+  // True when a repeated frame needs no Prepare.
+  virtual bool ReusesRepeats() const = 0;
+  // One frame at a time, in frame order; Prepare has run unless the frame
+  // is a repeat that ReusesRepeats skips.
+  virtual void Accept(std::int64_t index, bool repeat, Frix frame, Work& work) = 0;
+};
+
+struct RenderJob {
+  const Importer& importer;
+  const SettingsBytes& settings;
+  FrameSize size;
+  PixelAspect aspect;
+  FrameRate rate;
+  std::int64_t frameCount;
+  unsigned threads;  // at least 1; more than the cores are not used
+};
+
+struct RenderOutcome {
+  std::int64_t framesDone = 0;
+  std::int64_t repeats = 0;
+  unsigned threads = 0;  // render threads used
+  bool stopped = false;  // stop was raised before the last frame
+};
+
+// Renders frames 0 to frameCount − 1 into sink. Stops taking new frames
+// once stop is raised; progress hears of each frame accepted. Throws what a
+// stage threw: std::runtime_error when the module or the sink fails.
+RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
+                           const std::function<void(std::int64_t done)>& progress);
+
+}  // namespace tessaly
+
+#endif

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "tessaly/audio/render_clip_audio.h"
+#include "tessaly/host_session.h"
+#include "tessaly/media/av_handles.h"
+
+namespace tessaly {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What an application decoding the file sees.
+struct DecodedLeader {
+  std::int64_t frames = 0;
+  double firstFrameSeconds = -1;
+  AVCodecID videoCodec = AV_CODEC_ID_NONE;
+  AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+  AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
+  AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
+  AVRational aspect{0, 1};
+  double firstSoundSeconds = -1;
+  int sampleRate = 0;
+  std::vector<float> sound;  // from the file's time 0
+};
+
+media::CodecContext OpenDecoder(const AVStream* stream) {
+  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  media::CodecContext codec(avcodec_alloc_context3(decoder));
+  EXPECT_GE(avcodec_parameters_to_context(codec.get(), stream->codecpar), 0);
+  codec->pkt_timebase = stream->time_base;
+  EXPECT_EQ(avcodec_open2(codec.get(), decoder, nullptr), 0);
+  return codec;
+}
+
+// Appends a decoded sound frame as float samples, placed by its timestamp.
+void TakeSound(const AVFrame* frame, const AVStream* stream, DecodedLeader& leader) {
+  media::Resampler resampler;
+  AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+  AVChannelLayout layout{};
+  ASSERT_GE(av_channel_layout_copy(&layout, &frame->ch_layout), 0);
+  ASSERT_GE(swr_alloc_set_opts2(resampler.out(), &mono, AV_SAMPLE_FMT_FLT, frame->sample_rate, &layout,
+                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr),
+            0);
+  av_channel_layout_uninit(&layout);
+  ASSERT_GE(swr_init(resampler.get()), 0);
+  const double seconds = static_cast<double>(frame->best_effort_timestamp) * av_q2d(stream->time_base);
+  if (leader.firstSoundSeconds < 0) leader.firstSoundSeconds = seconds;
+  const auto first = static_cast<std::size_t>(std::llround(seconds * frame->sample_rate));
+  if (leader.sound.size() < first + static_cast<std::size_t>(frame->nb_samples))
+    leader.sound.resize(first + static_cast<std::size_t>(frame->nb_samples));
+  auto* out = reinterpret_cast<std::uint8_t*>(leader.sound.data() + first);
+  ASSERT_EQ(swr_convert(resampler.get(), &out, frame->nb_samples, const_cast<const std::uint8_t**>(frame->extended_data),
+                        frame->nb_samples),
+            frame->nb_samples);
+}
+
+DecodedLeader Decode(const fs::path& path) {
+  DecodedLeader leader;
+  media::InputFormat format;
+  EXPECT_EQ(avformat_open_input(format.out(), path.c_str(), nullptr, nullptr), 0) << path;
+  if (!format) return leader;
+  EXPECT_GE(avformat_find_stream_info(format.get(), nullptr), 0);
+  const int video = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int audio = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  EXPECT_GE(video, 0);
+  EXPECT_GE(audio, 0);
+  if (video < 0 || audio < 0) return leader;
+  const AVStream* videoStream = format->streams[video];
+  const AVStream* audioStream = format->streams[audio];
+  leader.videoCodec = videoStream->codecpar->codec_id;
+  leader.matrix = videoStream->codecpar->color_space;
+  leader.primaries = videoStream->codecpar->color_primaries;
+  leader.transfer = videoStream->codecpar->color_trc;
+  leader.aspect = av_guess_sample_aspect_ratio(format.get(), format->streams[video], nullptr);
+  leader.sampleRate = audioStream->codecpar->sample_rate;
+  media::CodecContext decoders[2] = {OpenDecoder(videoStream), OpenDecoder(audioStream)};
+  media::PacketPtr packet(av_packet_alloc());
+  media::FramePtr frame(av_frame_alloc());
+  auto receive = [&](int which) {
+    AVCodecContext* codec = decoders[which].get();
+    while (avcodec_receive_frame(codec, frame.get()) == 0) {
+      if (which == 0) {
+        if (leader.frames++ == 0)
+          leader.firstFrameSeconds = static_cast<double>(frame->best_effort_timestamp) * av_q2d(videoStream->time_base);
+      } else {
+        TakeSound(frame.get(), audioStream, leader);
+      }
+      av_frame_unref(frame.get());
+    }
+  };
+  while (av_read_frame(format.get(), packet.get()) == 0) {
+    const int which = packet->stream_index == video ? 0 : packet->stream_index == audio ? 1 : -1;
+    if (which >= 0) {
+      EXPECT_EQ(avcodec_send_packet(decoders[which].get(), packet.get()), 0);
+      receive(which);
+    }
+    av_packet_unref(packet.get());
+  }
+  for (int which : {0, 1}) {
+    avcodec_send_packet(decoders[which].get(), nullptr);
+    receive(which);
+  }
+  return leader;
+}
+
+std::vector<float> ModuleSound(FrameRate rate) {
+  std::string why;
+  auto session = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes, &why);
+  EXPECT_TRUE(session) << why;
+  SettingsBytes settings{};
+  CommandLine line;
+  EXPECT_TRUE(session->MakeSettings(line, settings, &why)) << why;
+  const Importer& importer = session->importer();
+  auto samples = RenderClipSamples(importer.entry(), importer.context(), settings, rate, 48000.0f, &why);
+  EXPECT_TRUE(samples) << why;
+  return samples.value_or(std::vector<float>{});
+}
+
+std::ptrdiff_t FirstNonZero(const std::vector<float>& samples) {
+  const auto found = std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0.0f; });
+  return found == samples.end() ? -1 : found - samples.begin();
+}
+
+// The lag at which the decoded sound best matches the module's, searched a
+// little over one blip either way: 0 when it starts where the module put it.
+std::ptrdiff_t BestLag(const std::vector<float>& decoded, const std::vector<float>& module, std::ptrdiff_t onset) {
+  constexpr std::ptrdiff_t kSearch = 3000, kWindow = 2400;
+  std::ptrdiff_t best = 0;
+  double bestScore = -1;
+  for (std::ptrdiff_t lag = -kSearch; lag <= kSearch; ++lag) {
+    double score = 0;
+    for (std::ptrdiff_t i = onset; i < onset + kWindow; ++i) {
+      const std::ptrdiff_t j = i + lag;
+      if (j >= 0 && j < static_cast<std::ptrdiff_t>(decoded.size()))
+        score += static_cast<double>(module[static_cast<std::size_t>(i)]) * decoded[static_cast<std::size_t>(j)];
+    }
+    if (score > bestScore) {
+      bestScore = score;
+      best = lag;
+    }
+  }
+  return best;
+}
+
+class LeaderFile : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { folder_ = fs::temp_directory_path() / ("tessaly_leader_" + std::to_string(getpid())); fs::create_directories(folder_); }
+  static void TearDownTestSuite() { fs::remove_all(folder_); }
+
+  static fs::path Render(const std::string& name, const std::string& options = "") {
+    const fs::path out = folder_ / name;
+    const std::string command = std::string(TESSALY_PATH) + " render --module " + TALLY_MODULE_PATH +
+                                " --size 192x108 --out " + out.string() + " " + options + " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return out;
+  }
+
+  static fs::path folder_;
+};
+fs::path LeaderFile::folder_;
+
+TEST_F(LeaderFile, SoundAndPictureStartTogetherInEveryContainer) {
+  const std::vector<float> module = ModuleSound({30000, 1001});
+  const std::ptrdiff_t onset = FirstNonZero(module);
+  ASSERT_GT(onset, 9 * 48000);  // the blip on the 2
+  struct Case {
+    const char* name;
+    AVCodecID codec;
+    bool lossless;
+  };
+  for (const Case& c : {Case{"sync.mov", AV_CODEC_ID_PRORES, true}, Case{"sync.mp4", AV_CODEC_ID_H264, false},
+                        Case{"sync.mkv", AV_CODEC_ID_FFV1, true}}) {
+    SCOPED_TRACE(c.name);
+    const DecodedLeader leader = Decode(Render(c.name));
+    EXPECT_EQ(leader.videoCodec, c.codec);
+    EXPECT_EQ(leader.frames, 330);
+    EXPECT_DOUBLE_EQ(leader.firstFrameSeconds, 0.0);
+    EXPECT_DOUBLE_EQ(leader.firstSoundSeconds, 0.0);
+    EXPECT_EQ(leader.sampleRate, 48000);
+    EXPECT_EQ(leader.matrix, AVCOL_SPC_BT709);
+    EXPECT_EQ(leader.primaries, AVCOL_PRI_BT709);
+    EXPECT_EQ(leader.transfer, AVCOL_TRC_BT709);
+    ASSERT_GT(leader.sound.size(), static_cast<std::size_t>(onset + 2400));
+    if (c.lossless) {
+      EXPECT_NEAR(static_cast<double>(FirstNonZero(leader.sound)), static_cast<double>(onset), 1.0);
+    } else {
+      // A lossy coder smears a little noise ahead of the blip; where it best matches is what counts.
+      EXPECT_NEAR(static_cast<double>(BestLag(leader.sound, module, onset)), 0.0, 1.0);
+    }
+  }
+}
+
+TEST_F(LeaderFile, StandardDefinitionIsCodedWithBt601AndTaggedWithItsPixelAspect) {
+  const DecodedLeader leader = Decode(Render("pal.mov", "--size pal --rate 25"));
+  EXPECT_EQ(leader.frames, 275);
+  EXPECT_EQ(leader.matrix, AVCOL_SPC_SMPTE170M);  // the BT.601 matrix
+  EXPECT_EQ(leader.primaries, AVCOL_PRI_BT470BG);
+  EXPECT_EQ(leader.transfer, AVCOL_TRC_BT709);
+  EXPECT_EQ(leader.aspect.num, 12);
+  EXPECT_EQ(leader.aspect.den, 11);
+}
+
+std::vector<char> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(LeaderFile, TheSameCommandGivesTheSameBytes) {
+  for (const char* extension : {".mov", ".mp4", ".mkv"}) {
+    const fs::path first = Render(std::string("first") + extension, "--threads 2");
+    const fs::path second = Render(std::string("second") + extension, "--threads 5");
+    EXPECT_EQ(Bytes(first), Bytes(second)) << extension;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
