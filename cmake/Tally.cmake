@@ -15,13 +15,23 @@ function(tally_add_folders)
   endforeach()
 endfunction()
 
-# tally_add_test(name SOURCES a.cpp ... LIBS lib ... [PREFIX p.])
-# PREFIX tells apart the cases of an executable built twice from one source.
+# tally_add_test(name SOURCES a.cpp ... LIBS lib ... [PREFIX p.] [PROPERTIES prop value ...])
+# PREFIX tells apart the cases of an executable built twice from one source;
+# PROPERTIES are CTest properties of every test the executable holds.
 function(tally_add_test name)
-  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tally_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}")
+  if(T_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}"
+                         PROPERTIES ${T_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}")
+  endif()
 endfunction()
+
+# The CTest properties of a test that shows a dialog: Qt's offscreen window
+# system, and a time limit, so that a dialog left open fails instead of hanging.
+set(TALLY_DIALOG_TEST_PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)

@@ -1,6 +1,9 @@
 #include "render/countdown_graphics.h"
 
+#include <iterator>
+
 #include "render/countdown_geometry.h"
+#include "render/target_coverage.h"
 
 namespace tallyreel {
 namespace {
@@ -31,23 +34,33 @@ void PaintSweep(FrameDrawContext& context, std::uint32_t wipeColor, double angle
   Stroke(context, outline, path);
 }
 
-void PaintTarget(FrameDrawContext& context, std::uint32_t lineColor, std::uint32_t targetColor) {
-  penwork::SupplierInterface& supplier = *context.supplier();
-  const TargetLayout target = LayOutTarget(context.drawWidth(), context.height());
-  {
-    const penwork::PenP linePen = supplier.NewPen(ToolkitColor(lineColor), target.linePenWidth);
-    const penwork::PathP cross = supplier.NewPath();
-    if (cross) {
-      cross->MoveTo(target.vertical.from);
-      cross->LineTo(target.vertical.to);
-      cross->MoveTo(target.horizontal.from);
-      cross->LineTo(target.horizontal.to);
+void StrokeTargetPart(penwork::SupplierInterface& supplier, penwork::SurfaceInterface& surface,
+                      const TargetLayout& target, std::size_t part, std::uint32_t colour) {
+  const bool lines = part == 0;
+  const penwork::PenP pen = supplier.NewPen(ToolkitColor(colour), lines ? target.linePenWidth : target.circlePenWidth);
+  penwork::PathP path;
+  if (lines) {
+    path = supplier.NewPath();
+    if (path) {
+      path->MoveTo(target.vertical.from);
+      path->LineTo(target.vertical.to);
+      path->MoveTo(target.horizontal.from);
+      path->LineTo(target.horizontal.to);
     }
-    Stroke(context, linePen, cross);
+  } else {
+    path = CirclePath(supplier, part == 1 ? target.outer : target.inner);
   }
-  const penwork::PenP circlePen = supplier.NewPen(ToolkitColor(targetColor), target.circlePenWidth);
-  Stroke(context, circlePen, CirclePath(supplier, target.outer));
-  Stroke(context, circlePen, CirclePath(supplier, target.inner));
+  if (pen && path) surface.StrokePath(*pen, *path);
+}
+
+void PaintTarget(FrameDrawContext& context, std::uint32_t lineColor, std::uint32_t targetColor) {
+  // Every sweep frame of a size shows the same target: its coverage is kept.
+  if (LayCachedTarget(context, lineColor, targetColor)) return;
+  const TargetLayout target = LayOutTarget(context.drawWidth(), context.height());
+  const std::uint32_t colours[] = {lineColor, targetColor, targetColor};
+  for (std::size_t part = 0; part < std::size(colours); ++part) {
+    StrokeTargetPart(*context.supplier(), *context.surface(), target, part, colours[part]);
+  }
 }
 
 void PaintOutMarker(FrameDrawContext& context) {

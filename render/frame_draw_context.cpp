@@ -9,7 +9,15 @@ namespace tallyreel {
 
 FrameDrawContext::FrameDrawContext(Frix buffer) { SetUp(buffer); }
 
-bool FrameDrawContext::IsBuilt() const { return dc_ && maskBitmap_ && frame_ && supplier_ && surface_; }
+bool FrameDrawContext::IsBuilt() const { return dc_ && frame_ && supplier_ && surface_; }
+
+host::RasterBitmapHandle FrameDrawContext::maskBitmap() {
+  if (!maskBitmap_ && dc_) {
+    maskBitmap_ = host::CreateRasterBitmap(4 * width_, 4 * height_);
+    if (maskBitmap_) savedObject_ = host::RasterSelection(dc_.get(), maskBitmap_.get());
+  }
+  return maskBitmap_.get();
+}
 
 void FrameDrawContext::SetUp(Frix buffer) {
   const std::optional<FrameGeometry> geometry = MeasureDestination(buffer);
@@ -22,9 +30,6 @@ void FrameDrawContext::SetUp(Frix buffer) {
 
   dc_ = host::CreateRasterContext();
   if (!dc_) return;
-  maskBitmap_ = host::CreateRasterBitmap(4 * width_, 4 * height_);
-  if (!maskBitmap_) return;
-  savedObject_ = host::RasterSelection(dc_.get(), maskBitmap_.get());
 
   frixLockPixels(buffer);
   frame_ = LockedFrame(buffer);

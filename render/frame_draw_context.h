@@ -22,7 +22,7 @@ class FrameDrawContext {
   FrameDrawContext& operator=(const FrameDrawContext&) = delete;
   ~FrameDrawContext() = default;
 
-  // Raster, bitmap, locked frame, supplier and surface are all present.
+  // Raster context, locked frame, supplier and surface are all present.
   bool IsBuilt() const;
 
   std::int32_t width() const { return width_; }
@@ -32,7 +32,11 @@ class FrameDrawContext {
   std::int32_t maskByteCount() const { return maskByteCount_; }
 
   host::RasterContextHandle dc() const { return dc_.get(); }
-  host::RasterBitmapHandle maskBitmap() const { return maskBitmap_.get(); }
+  // The scratch raster, 4 x width by 4 x height, made and selected into dc
+  // on first use: most frames draw no image that needs one, and making it
+  // would clear and fault in 16 bytes for every frame pixel. Null when it
+  // cannot be made; a later call tries again.
+  host::RasterBitmapHandle maskBitmap();
   Frix frame() const { return frame_.get(); }
   penwork::SupplierInterface* supplier() const { return supplier_.get(); }
   penwork::SurfaceInterface* surface() const { return surface_.get(); }

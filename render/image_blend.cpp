@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "render/bgrx_pixel.h"
+
 namespace tallyreel {
 namespace {
 
@@ -24,8 +26,7 @@ struct BlendLookup {
         red[n][old] = static_cast<std::uint8_t>((old * share.keep + share.red + 127) / 255);
       }
     }
-    // The colour's bytes blue, green, red as a little-endian pixel, the fourth clear.
-    covered = (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+    covered = PixelWord(color);
   }
 
   std::uint8_t blue[kFullCoverage + 1][256];
@@ -33,17 +34,6 @@ struct BlendLookup {
   std::uint8_t red[kFullCoverage + 1][256];
   std::uint32_t covered;
 };
-
-std::uint32_t LoadPixel(const std::uint8_t* at) {
-  std::uint32_t pixel;
-  std::memcpy(&pixel, at, sizeof pixel);
-  return std::endian::native == std::endian::little ? pixel : __builtin_bswap32(pixel);
-}
-
-void StorePixel(std::uint8_t* at, std::uint32_t pixel) {
-  if constexpr (std::endian::native != std::endian::little) pixel = __builtin_bswap32(pixel);
-  std::memcpy(at, &pixel, sizeof pixel);
-}
 
 // Four mask bytes from at, the first the most significant.
 std::uint32_t LoadGroup(const std::uint8_t* at) {

@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "entry/module_state.h"
 #include "entry/result_codes.h"
-#include "entry/suite_registry.h"
 #include "render/image_blend.h"
+#include "render/making_gate.h"
+#include "render/raw_block.h"
 #include "timeline/frame_cache.h"
 
 namespace tallyreel {
 namespace {
-
-constinit SuiteSlot<FrixCreatorSuite> frixCreatorSuite{kFrixCreatorSuiteName, kFrixCreatorSuiteVersion};
-
-// A mask is a raw block of the creator suite: this access, the private raw
-// format, and 1 for each of the four layout numbers a block has no use for.
-constexpr std::int32_t kRawBlockAccess = 2;
-constexpr std::int32_t kNoLayout = 1;
 
 // Truncates toward zero; a numeral picture of odd proportions can ask for
 // more than 32 bits, and the raster clips whatever lies outside it anyway.
@@ -29,34 +24,19 @@ std::int32_t TruncateToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
-// The mask bytes of a buffer, or nothing when it holds fewer than byteCount.
-std::span<std::uint8_t> MaskBytes(Frix buffer, std::size_t byteCount) {
-  auto* data = static_cast<std::uint8_t*>(frixGetPixels(buffer));
-  if (data == nullptr || frixGetDataSize(buffer) < byteCount) return {};
-  return {data, byteCount};
-}
-
 host::FrixRef FetchMask(const FrixCacheSuite* cache, const LeaderFrameKey& key, std::size_t byteCount) {
   host::FrixRef mask;
   if (cache == nullptr) return mask;
   cache->FetchFrame(key.text, mask.out());
   // Something shorter than a mask under this key is not this mask.
-  if (mask && MaskBytes(mask.get(), byteCount).empty()) mask.reset();
+  if (mask && RawBlockBytes(mask.get(), byteCount).empty()) mask.reset();
   return mask;
 }
 
 host::FrixRef MakeMask(FrameDrawContext& context, const char* name, bool isNumeral) {
-  host::FrixRef mask;
-  const FrixCreatorSuite* creator = frixCreatorSuite.Fetch();
-  if (creator == nullptr) return mask;
   const auto byteCount = static_cast<std::uint32_t>(context.maskByteCount());
-  if (creator->CreateRawFrix(mask.out(), kRawBlockAccess, kFrixRawPixelFormat, kNoLayout, kNoLayout, kNoLayout,
-                             kNoLayout, byteCount) != 0) {
-    mask.reset();
-    return mask;
-  }
-  const std::span<std::uint8_t> bytes = MaskBytes(mask.get(), byteCount);
-  if (bytes.empty() || !RasterizeLeaderImage(context, name, bytes, isNumeral)) mask.reset();
+  host::FrixRef mask = NewRawBlock(byteCount);
+  if (mask && !RasterizeLeaderImage(context, name, RawBlockBytes(mask.get(), byteCount), isNumeral)) mask.reset();
   return mask;
 }
 
@@ -116,6 +96,8 @@ host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, s
 }
 
 bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral) {
+  const host::RasterBitmapHandle raster = context.maskBitmap();
+  if (raster == nullptr) return false;
   host::ClearRaster(context.dc(), 4 * context.width(), 4 * context.height());
   const host::LoadedPicture picture = host::LoadPicture(RecordedModuleHandle(), name);
   if (picture.bitmap) {
@@ -125,7 +107,7 @@ bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span
   } else if (!picture.noSuchPicture) {
     return false;
   }
-  return host::ReadRasterBits(context.maskBitmap(), mask);
+  return host::ReadRasterBits(raster, mask);
 }
 
 std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral) {
@@ -134,12 +116,19 @@ std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::u
   const auto byteCount = static_cast<std::size_t>(context.maskByteCount());
   host::FrixRef mask = FetchMask(cache, key, byteCount);
   if (!mask) {
-    // A mask that could not be made is not stored, so the next frame tries again.
-    mask = MakeMask(context, name, isNumeral);
-    if (!mask) return resultDrawFailed;
-    if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
+    MakingGate::Turn turn;
+    if (cache != nullptr) {
+      turn = TheMakingGate().Enter(key);
+      if (turn.waited()) mask = FetchMask(cache, key, byteCount);
+    }
+    if (!mask) {
+      // A mask that could not be made is not stored, so the next frame tries again.
+      mask = MakeMask(context, name, isNumeral);
+      if (!mask) return resultDrawFailed;
+      if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
+    }
   }
-  BlendImageMask(context.frame(), MaskBytes(mask.get(), byteCount), context.maskRowBytes(), context.width(),
+  BlendImageMask(context.frame(), RawBlockBytes(mask.get(), byteCount), context.maskRowBytes(), context.width(),
                  context.height(), color, ImageBounds(name, context.width(), context.height(), isNumeral));
   return resultOk;
 }

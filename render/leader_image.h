@@ -25,8 +25,9 @@ host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, s
 
 // Fills mask (the context's mask layout) from the named picture of the
 // module; no name, or a name the module has no picture of, leaves it empty.
-// False when the picture could not be drawn this time (it could not be
-// loaded or stretched, or the raster read back).
+// False when the picture could not be drawn this time (the scratch raster
+// could not be made, the picture loaded or stretched, or the raster read
+// back).
 bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral);
 
 // Blends the named picture into the context's frame in color, its mask taken

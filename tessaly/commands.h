@@ -18,6 +18,7 @@ int RunRender(const CommandLine& line);
 int RunSheet(const CommandLine& line);
 // Exits 0 in sync, 1 out of sync, 2 when no leader is found or the file cannot be read.
 int RunCheck(const CommandLine& line);
+int RunSettings(const CommandLine& line);
 
 // Every command with the options it takes, in the order the help lists them.
 std::span<const CommandSpec> Commands();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tessaly/cache/frame_cache_suites.h"
+#include "tessaly/freed_memory.h"
 #include "tessaly/leader_settings_file.h"
 
 namespace tessaly {
@@ -17,6 +18,7 @@ HostSession::HostSession(LoadedModule module, std::size_t cacheBytes)
 HostSession::~HostSession() { UnbindFrameCacheSuite(cache_); }
 
 std::unique_ptr<HostSession> HostSession::Open(const std::string& modulePath, std::size_t cacheBytes, std::string* why) {
+  KeepFreedMemory();
   auto module = LoadedModule::Open(modulePath, why);
   if (!module) {
     *why = modulePath + ": " + *why;

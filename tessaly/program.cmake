@@ -12,6 +12,7 @@ add_library(tessaly_host STATIC
   commands.cpp
   frame_buffer.cpp
   frame_command.cpp
+  freed_memory.cpp
   host_services.cpp
   host_session.cpp
   importer.cpp
@@ -32,14 +33,16 @@ add_library(tessaly_host STATIC
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
+  settings_command.cpp
   sheet_command.cpp
 )
 tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSION}")
 # FFmpeg's libraries come with tessaly_media.
-target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration tessaly_audio
-                      tessaly_media PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore kellum pixhold tessaly_cache tessaly_registration tessaly_audio
+                      tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
                       nlohmann_json::nlohmann_json dl)
 
 add_executable(tessaly main.cpp)

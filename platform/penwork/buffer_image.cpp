@@ -17,3 +17,14 @@ BufferImage::BufferImage(std::uint32_t width, std::uint32_t height, std::int32_t
     : keepAlive_(std::move(keepAlive)), width_(width), height_(height), rowBytes_(rowBytes), pixels_(pixels) {}
 
 }  // namespace penwork::internal
+
+namespace penwork {
+
+bool ReadBufferImage(const ImageInterface& image, BufferImagePixels& pixels) {
+  const auto* buffer = dynamic_cast<const internal::BufferImage*>(&image);
+  if (buffer == nullptr) return false;
+  pixels = {buffer->GetWidth(), buffer->GetHeight(), buffer->RowBytes(), buffer->TopRow()};
+  return true;
+}
+
+}  // namespace penwork

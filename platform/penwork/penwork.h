@@ -83,15 +83,33 @@ class SupplierInterface {
 // A supplier owned by the caller, who deletes it; null when none can be made.
 PENWORK_API SupplierInterface* NewOSSupplier();
 
-class UnManagedRGBA : public kelcore::utility::RefCounted<RefCountedInterface> {
+// A colour as the toolkit's controls take it.
+class AbstractColor : public RefCountedInterface {
+ public:
+  virtual bool IsManaged() const = 0;
+  virtual ColorRGBA Convert() const = 0;
+};
+
+using AbstractColorP = boost::intrusive_ptr<AbstractColor>;
+
+class UnManagedRGBA : public kelcore::utility::RefCounted<AbstractColor> {
  public:
   explicit UnManagedRGBA(const ColorRGBA& colour) : colour_(colour) {}
-  virtual bool IsManaged() const { return false; }
-  virtual ColorRGBA Convert() const { return colour_; }
+  bool IsManaged() const override { return false; }
+  ColorRGBA Convert() const override { return colour_; }
 
  private:
   ColorRGBA colour_;
 };
+
+// The pixels an image made by NewBufferImage shows, for the toolkit that
+// draws it: false for an image of another kind.
+struct BufferImagePixels {
+  std::uint32_t width = 0, height = 0;
+  std::int32_t rowBytes = 0;
+  const void* topRow = nullptr;
+};
+bool ReadBufferImage(const ImageInterface& image, BufferImagePixels& pixels);
 
 }  // namespace penwork
 

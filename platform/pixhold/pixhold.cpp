@@ -9,6 +9,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 struct FrixRecord {
   tsRect bounds;
   int32_t rowbytes;
@@ -43,6 +47,20 @@ bool IsRaw(const FrixRecord& frix) { return frix.rowbytes == 0; }
 int64_t Width(const tsRect& r) { return int64_t{r.right} - r.left; }
 int64_t Height(const tsRect& r) { return int64_t{r.bottom} - r.top; }
 
+// A frame's pages are first touched all at once, by a fill or a copy: in
+// pages of 2 MB where the system has them, that is 512 times fewer faults.
+void AskForLargePages(void* allocation, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<uintptr_t>(allocation) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(allocation) + size) & ~(kLargePage - 1);
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)allocation;
+  (void)size;
+#endif
+}
+
 // calloc keeps the lazy zeroing of fresh pages; the few bytes over let the
 // data start on a cache line. Copies between rows that are not so aligned
 // ran up to ten times slower than memcpy when the two buffers' addresses
@@ -50,6 +68,7 @@ int64_t Height(const tsRect& r) { return int64_t{r.bottom} - r.top; }
 Frix NewRecord(const tsRect& bounds, int32_t rowbytes, uint32_t dataSize) {
   void* allocation = std::calloc(size_t{dataSize} + kRowAlignment - 1, 1);
   if (!allocation) return nullptr;
+  AskForLargePages(allocation, size_t{dataSize} + kRowAlignment - 1);
   const auto address = reinterpret_cast<uintptr_t>(allocation);
   auto* data = static_cast<unsigned char*>(allocation) + (kRowAlignment - address % kRowAlignment) % kRowAlignment;
   auto* frix =

@@ -256,6 +256,12 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandSpec& spec) {
   if (o & kCacheOption) AddCacheOption(*command, s);
   if (o & kSettingsOptions) AddSettingsOptions(*command, s);
   if (o & kJsonOption) command->add_flag("--json", s.line.json, "print as JSON");
+  if (o & kScreenshotOption) {
+    command->add_option_function<std::string>(
+        "--screenshot", [&s](const std::string& v) { s.line.screenshot = v; },
+        "save a PNG of the open dialog, then cancel it")
+        ->type_name("FILE.png");
+  }
   command->add_flag("--verbose,-v", s.line.verbose, "say more, and show the host's log");
   NameValues(*command);
 }

@@ -28,6 +28,7 @@ struct CommandLine {
   std::optional<std::string> module;
   std::optional<std::string> out;
   std::optional<std::string> settingsFile;
+  std::optional<std::string> screenshot;  // settings: a PNG of the open dialog
   std::optional<std::string> codec;
   std::vector<SettingsEdit> settingsEdits;
   FrameRate rate;
@@ -61,6 +62,7 @@ enum OptionGroup : unsigned {
   kFolderArgument = 1u << 11, // a required DIR word
   kFileArgument = 1u << 12,   // a required FILE word
   kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream
+  kScreenshotOption = 1u << 14, // --screenshot
 };
 
 struct CommandSpec {

@@ -9,6 +9,7 @@
 
 #include "entry/result_codes.h"
 #include "render/leader_image.h"
+#include "render/target_coverage.h"
 #include "tests/platform/gdi/dib_builder.h"
 #include "tests/render/frame_pixels.h"
 #include "tests/render/render_fixture.h"
@@ -158,7 +159,6 @@ TEST_F(ComposeLeaderFrameTest, AFrameWhoseContextCannotBeBuiltIsLeftAsItWas) {
   UseLayerPictures();
   const FailedSetUp failures[] = {
       {"raster context", [] { gdi::testing::FailNextCreateCompatibleDC(); }, 64, 36, 0x00010001},
-      {"raster bitmap",  [] { gdi::testing::FailNextCreateBitmap(); },       64, 36, 0x00010001},
       {"supplier",       [] { penwork::testing::FailNextSupplier(); },       64, 36, 0x00010001},
       {"surface",        [] { penwork::testing::FailNextSurface(); },        64, 36, 0x00010001},
       {"oversized",      [] {},                                              40000, 1, 0xFFFF0001},
@@ -172,6 +172,20 @@ TEST_F(ComposeLeaderFrameTest, AFrameWhoseContextCannotBeBuiltIsLeftAsItWas) {
     EXPECT_EQ(testing::Snapshot(frame.get()), before) << failure.what;
   }
   EXPECT_TRUE(TheTestHost().keysStored.empty());
+}
+
+// The scratch raster is made only for an image whose mask is not cached: a
+// raster that cannot be made fails that image's step alone.
+TEST_F(ComposeLeaderFrameTest, AScratchRasterThatCannotBeMadeFailsOnlyTheImageThatNeedsIt) {
+  UseLayerPictures();
+  const host::FrixRef frame = NewFrame(64, 36);
+  gdi::testing::FailNextCreateBitmap();
+  EXPECT_EQ(ComposeLeaderFrame(frame.get(), LeaderFramePlan{.fillColor = 0x123456}, kSettings), resultOk);
+  EXPECT_EQ(testing::PixelAt(frame.get(), 10, 10), testing::PixelOf(0x123456)) << "no image, no raster asked for";
+  EXPECT_EQ(ComposeLeaderFrame(frame.get(), EveryLayer(), kSettings), resultDrawFailed);
+  EXPECT_EQ(TheTestHost().keysStored, std::vector<std::string>{ComputeTargetKey(64, 36, 0x00010001).text})
+      << "no mask was made, only the target's coverage kept";
+  EXPECT_EQ(ComposeLeaderFrame(frame.get(), EveryLayer(), kSettings), resultOk) << "the next frame makes it";
 }
 
 TEST_F(ComposeLeaderFrameTest, FramesComposedOnSeveralThreadsAtOnceComeOutAlike) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace {
 
 using gdi::testing::AllWhite;
 using gdi::testing::MakeOneBitDib;
+using testing::Bgrx;
 using testing::NewFrame;
 using testing::PixelAt;
 using testing::PixelOf;
@@ -102,6 +104,29 @@ class LeaderImageTest : public testing::RenderFixture {
 
   host::FrixRef frame = NewFrame(64, 36);
 };
+
+// Threads that miss the same mask at once wait for the first to make it.
+TEST_F(LeaderImageTest, ThreadsAskingForTheSameMaskAtOnceRasteriseItOnce) {
+  constexpr int kThreads = 8;
+  std::vector<std::thread> threads;
+  std::vector<std::int32_t> results(kThreads, -1);
+  std::vector<Bgrx> pixels(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      // The test pictures live with the thread that asks for them.
+      gdi::testing::ScopedBitmapResources pictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
+      const host::FrixRef own = NewFrame(64, 36);
+      FrameDrawContext context(own.get());
+      results[t] = DrawLeaderImage(context, "four", kInk, true);
+      pixels[t] = PixelAt(own.get(), 32, 18);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(results, std::vector<std::int32_t>(kThreads, resultOk));
+  EXPECT_EQ(pixels, std::vector<Bgrx>(kThreads, PixelOf(kInk)));
+  EXPECT_EQ(TheTestHost().created.size(), 1u);
+  EXPECT_EQ(TheTestHost().keysStored.size(), 1u);
+}
 
 TEST_F(LeaderImageTest, AMaskIsRasterisedOnceAndThenTakenFromTheCache) {
   UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});

@@ -24,7 +24,7 @@ std::filesystem::path PathOf(const std::string& utf8) {
 
 TEST(ModuleHandle, ProgramAndCoreLibraryHaveTheirOwnHandlesAndFiles) {
   const ModuleHandle program = ModuleHandleFromAddress(reinterpret_cast<const void*>(&functionInThisProgram));
-  const ModuleHandle library = ModuleHandleFromAddress(reinterpret_cast<const void*>(&kelcore::config::ThrowError));
+  const ModuleHandle library = ModuleHandleFromAddress(reinterpret_cast<const void*>(static_cast<void (*)(const char*)>(&kelcore::config::ThrowError)));
   ASSERT_NE(program, nullptr);
   ASSERT_NE(library, nullptr);
   EXPECT_NE(program, library);

@@ -1,0 +1,109 @@
+#include "dialog/leader_setup_dialog.h"
+
+#include <array>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <boost/bind/bind.hpp>
+
+#include "host/core.h"
+
+namespace tallyreel {
+namespace {
+
+using Response = kelui::ui::UI_DialogViewContainer::Response;
+
+// Made at module load, freed at unload.
+const std::u16string kLeaderSetupIdentifier = kelcore::string::AsciiToUTF16("LeaderSetup", 11);
+
+constexpr std::size_t kSettingsSize = 24;
+
+// Cancel must cancel: the handlers edit the host's buffer live, so the bytes
+// it held when the dialog opened are put back when the outcome is cancelled,
+// or when the dialog fails on the way.
+class RestoreUnlessAccepted {
+ public:
+  RestoreUnlessAccepted(void* settings, const std::uint8_t* cancelFlag)
+      : settings_(settings), cancelFlag_(cancelFlag), exceptions_(std::uncaught_exceptions()) {
+    std::memcpy(saved_.data(), settings_, saved_.size());
+  }
+  RestoreUnlessAccepted(const RestoreUnlessAccepted&) = delete;
+  RestoreUnlessAccepted& operator=(const RestoreUnlessAccepted&) = delete;
+  ~RestoreUnlessAccepted() {
+    if (*cancelFlag_ != 0 || std::uncaught_exceptions() > exceptions_) std::memcpy(settings_, saved_.data(), saved_.size());
+  }
+
+ private:
+  void* settings_;
+  const std::uint8_t* cancelFlag_;
+  int exceptions_;
+  std::array<std::byte, kSettingsSize> saved_;
+};
+
+}  // namespace
+
+const std::u16string& LeaderSetupIdentifier() { return kLeaderSetupIdentifier; }
+
+void RunLeaderSetupDialog(const void* context, void* settings, penwork::SupplierInterface* supplier,
+                          kelui::ui::UI_Node* parent, std::uint8_t* cancelFlag) {
+  std::vector<std::uint8_t> script;
+  if (const host::ModuleHandle module = host::ThisModuleHandle()) {
+    kelcore::utility::GetBinaryFromModule(module, kLeaderSetupIdentifier, kelcore::string::AsciiToUTF16("lum", 3), script);
+  }
+  std::stringstream stream;
+  if (script.empty()) return;
+  stream << std::string(script.begin(), script.end());
+
+  const RestoreUnlessAccepted restore(settings, cancelFlag);
+  LeaderSetupDialog dialog(supplier, parent, context, settings, cancelFlag);
+  dialog.ParseLumScript(stream, false);
+}
+
+LeaderSetupDialog::LeaderSetupDialog(penwork::SupplierInterface* supplier, kelui::ui::UI_Node* parent,
+                                     const void* callContext, void* hostSettings, std::uint8_t* callerFlag)
+    : kellum::UI_Lum(kLeaderSetupIdentifier, supplier, parent),
+      context(callContext),
+      settings(static_cast<std::byte*>(hostSettings)),
+      cancelFlag(callerFlag),
+      previewPixels(0) {}
+
+LeaderSetupDialog::~LeaderSetupDialog() = default;
+
+void LeaderSetupDialog::InstallPostClosedHandler() {
+  using namespace boost::placeholders;
+  const kellum::UI_LumDialog::PostClosedFnx handler = std::make_shared<boost::function<bool(Response&)>>(
+      boost::bind(&LeaderSetupDialog::HandlePostClosed, this, _1));
+  kellum::UI_LumDialog* lumDialog = nullptr;
+  {
+    const boost::intrusive_ptr<kelui::ui::UI_Dialog> view = GetView();
+    lumDialog = dynamic_cast<kellum::UI_LumDialog*>(view.get());
+  }
+  if (lumDialog != nullptr) lumDialog->SetOnHandlePostClosedFnx(handler);
+}
+
+bool LeaderSetupDialog::HandlePostClosed(Response& response) {
+  if (response == kelui::ui::UI_DialogViewContainer::kCancelled) {
+    *cancelFlag = 1;
+    return false;
+  }
+  if (response == kelui::ui::UI_DialogViewContainer::kAccepted) {
+    *cancelFlag = 0;
+    return true;
+  }
+  return false;
+}
+
+void LeaderSetupDialog::CloseWithFlag(std::uint8_t flag) {
+  *cancelFlag = flag;
+  const boost::intrusive_ptr<kelui::ui::UI_Dialog> view = GetView();
+  if (view) view->Close();
+}
+
+void LeaderSetupDialog::OnOK(kelui::controls::UI_ControlChangedMessage&) { CloseWithFlag(0); }
+
+void LeaderSetupDialog::OnCancel(kelui::controls::UI_ControlChangedMessage&) { CloseWithFlag(1); }
+
+}  // namespace tallyreel

@@ -1,0 +1,131 @@
+#include "platform/kellum/ui_lum.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+#include "platform/kelcore/error.h"
+#include "platform/kelcore/strings.h"
+#include "platform/kellum/lum_script.h"
+#include "platform/kellum/lum_view.h"
+#include "platform/kellum/seam_state.h"
+
+namespace kellum {
+namespace {
+
+// Hands the shown dialog to the test's script, then makes sure it closes.
+// Answers the clock that closes the dialog if the script never does.
+std::unique_ptr<QTimer> ArmScript(internal::ActiveScript& active, internal::DialogWindow& window,
+                                  const internal::NodeMap& nodes, UI_LumDialog& view) {
+  ++active.dialogsRun;
+  auto watchdog = std::make_unique<QTimer>();
+  watchdog->setSingleShot(true);
+  QObject::connect(watchdog.get(), &QTimer::timeout, &window, [&active, &window] {
+    ++active.timedOut;
+    window.done(kelui::ui::UI_DialogViewContainer::kCancelled);
+  });
+  watchdog->start(active.timeout);
+  QTimer::singleShot(0, &window, [&active, &window, &nodes, &view] {
+    try {
+      automation::DialogDriver driver(nodes, view);
+      active.script(driver);
+    } catch (...) {
+      kelui::ui::DeferException(std::current_exception());
+    }
+    if (window.isVisible()) {
+      ++active.leftOpen;
+      window.done(kelui::ui::UI_DialogViewContainer::kCancelled);
+    }
+  });
+  return watchdog;
+}
+
+}  // namespace
+
+UI_LumDialog::UI_LumDialog(std::string identifier, internal::DialogWindow* window)
+    : UI_Dialog(std::move(identifier), window), window_(window) {}
+
+UI_LumDialog::~UI_LumDialog() = default;
+
+void UI_LumDialog::Close() {
+  if (internal::DialogWindow* window = static_cast<internal::DialogWindow*>(Widget())) window->done(closeResponse_.value_or(buttonResponse_));
+}
+
+void UI_LumDialog::ReportClosed(Response response) {
+  if (postClosed_ && *postClosed_) (*postClosed_)(response);
+}
+
+UI_Lum::UI_Lum(const std::u16string& identifier, penwork::SupplierInterface* supplier, kelui::ui::UI_Node* parent)
+    : identifier_(identifier), supplier_(supplier), parent_(parent) {}
+
+UI_Lum::~UI_Lum() { UI_Lum::Destruction(); }
+
+void UI_Lum::InitializeControls() {}
+
+void UI_Lum::Destruction() {
+  nodes_.clear();
+  if (view_) {
+    delete view_->Widget();  // the window and every widget in it
+    view_.reset();
+  }
+}
+
+void UI_Lum::InstallPostClosedHandler() {}
+
+std::unique_ptr<std::iostream> UI_Lum::GetLayoutStream() { return std::make_unique<std::stringstream>(script_); }
+
+boost::intrusive_ptr<kelui::ui::UI_Dialog> UI_Lum::GetView() const { return view_; }
+
+kelui::ui::UI_NodeP UI_Lum::GetUINodePtr(const char* identifier, bool /*flag*/) const {
+  if (identifier == nullptr) return nullptr;
+  const auto found = nodes_.find(std::string_view(identifier));
+  return found != nodes_.end() ? found->second : nullptr;
+}
+
+void UI_Lum::ParseLumScript(std::iostream& stream, bool /*flag*/) {
+  script_.assign(std::istreambuf_iterator<char>(stream), {});
+  internal::EditScript(script_);
+  const LumParseResult parsed = kellum::ParseLumScript(script_);
+  if (!parsed.layout) internal::ThrowScriptError(parsed.error.position, parsed.error.message);
+  const LumElement& viewElement = parsed.layout->view;
+  const LumValue* viewIdentifier = viewElement.Find("identifier");
+  const std::string identifier = kelcore::string::UTF16toStdString(identifier_);
+  if (viewIdentifier == nullptr || viewIdentifier->text != identifier) {
+    internal::ThrowScriptError(viewElement.position, "the view's identifier is not '" + identifier + "'");
+  }
+  // A process without a window system (a host run from a script) gets no
+  // dialog: the hooks never run, as when a module has no script at all.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+
+  Destruction();
+  QWidget* parentWidget = parent_ ? parent_->Widget() : nullptr;
+  std::unique_ptr<internal::DialogWindow> window = internal::BuildDialogWindow(viewElement, parentWidget, nodes_);
+  view_.reset(new UI_LumDialog(identifier, window.get()));
+  window->view = view_.get();
+  internal::DialogWindow& shown = *window.release();  // the view's from here on
+  shown.setModal(true);
+  // The layout is settled before the hooks, so that they see the controls'
+  // sizes: a hidden window lays out only when shown, so it is shown once off
+  // the screen, where no one can act on it yet.
+  shown.setAttribute(Qt::WA_DontShowOnScreen, true);
+  shown.show();
+  shown.hide();
+  shown.setAttribute(Qt::WA_DontShowOnScreen, false);
+
+  InitializeControls();
+  InstallPostClosedHandler();
+
+  std::unique_ptr<QTimer> watchdog;
+  if (internal::ActiveScript* active = internal::CurrentScript()) watchdog = ArmScript(*active, shown, nodes_, *view_);
+  kelui::ui::TakeDeferredException();  // nothing of an earlier run is raised in this one
+  UI_LumDialog::Response response = shown.exec();
+  watchdog.reset();
+  const boost::intrusive_ptr<UI_LumDialog> view = view_;
+  if (std::exception_ptr error = kelui::ui::TakeDeferredException()) std::rethrow_exception(error);
+  view->ReportClosed(response);
+}
+
+}  // namespace kellum

@@ -1,0 +1,6 @@
+#ifndef KELUI_EXPORT_H
+#define KELUI_EXPORT_H
+// kelui is one shared library for host and module alike: one node manager,
+// one set of controls, and type tests that agree on both sides.
+#define KELUI_API __attribute__((visibility("default")))
+#endif

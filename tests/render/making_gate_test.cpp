@@ -1,0 +1,59 @@
+#include "render/making_gate.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace tallyreel {
+namespace {
+
+LeaderFrameKey KeyOf(char c) {
+  LeaderFrameKey key{};
+  for (int i = 0; i < 36; ++i) key.text[i] = c;
+  return key;
+}
+
+TEST(MakingGateTest, ASecondAskerWaitsForTheFirstAndOtherKeysDoNot) {
+  MakingGate gate;
+  std::atomic<bool> firstLeft{false};
+  std::atomic<bool> secondWaited{false};
+  std::atomic<bool> secondSawFirstLeave{false};
+  std::thread second;
+  {
+    const MakingGate::Turn first = gate.Enter(KeyOf('a'));
+    EXPECT_FALSE(first.waited());
+    second = std::thread([&] {
+      const MakingGate::Turn turn = gate.Enter(KeyOf('a'));
+      secondWaited = turn.waited();
+      secondSawFirstLeave = firstLeft.load();
+    });
+    {
+      const MakingGate::Turn other = gate.Enter(KeyOf('b'));
+      EXPECT_FALSE(other.waited()) << "another key passes at once";
+    }
+    // Long enough for the second thread to be waiting, had it not been.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    firstLeft = true;
+  }
+  second.join();
+  EXPECT_TRUE(secondWaited);
+  EXPECT_TRUE(secondSawFirstLeave);
+  const MakingGate::Turn again = gate.Enter(KeyOf('a'));
+  EXPECT_FALSE(again.waited()) << "left by both";
+}
+
+TEST(MakingGateTest, ATurnIsLeftWhenItsMakerThrows) {
+  MakingGate gate;
+  try {
+    const MakingGate::Turn turn = gate.Enter(KeyOf('c'));
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
+  const MakingGate::Turn turn = gate.Enter(KeyOf('c'));
+  EXPECT_FALSE(turn.waited());
+}
+
+}  // namespace
+}  // namespace tallyreel
