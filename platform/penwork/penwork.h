@@ -109,7 +109,7 @@ struct BufferImagePixels {
   std::int32_t rowBytes = 0;
   const void* topRow = nullptr;
 };
-bool ReadBufferImage(const ImageInterface& image, BufferImagePixels& pixels);
+PENWORK_API bool ReadBufferImage(const ImageInterface& image, BufferImagePixels& pixels);
 
 }  // namespace penwork
 
