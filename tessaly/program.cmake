@@ -50,3 +50,19 @@ tally_warnings(tessaly)
 target_link_libraries(tessaly PRIVATE tessaly_host)
 # The module is found beside the program's folder; build it with the program.
 add_dependencies(tessaly Tallyreel)
+
+# cmake --install: tessaly on the prefix's PATH, the module and the host's
+# libraries in one folder where tessaly looks for the module by default.
+set(TESSALY_MODULE_DIR lib/tallyreel)
+target_compile_definitions(tessaly_host PRIVATE TESSALY_MODULE_DIR="${TESSALY_MODULE_DIR}")
+set_target_properties(tessaly PROPERTIES INSTALL_RPATH "$ORIGIN/../${TESSALY_MODULE_DIR}")
+# The module, and the host's libraries that tessaly and the module load.
+set(tessaly_installed Tallyreel)
+foreach(library kelcore pixhold kellum kelui kelworkspace toolbench_picker)
+  if(TARGET ${library})
+    list(APPEND tessaly_installed ${library})
+  endif()
+endforeach()
+set_target_properties(${tessaly_installed} PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS tessaly RUNTIME DESTINATION bin)
+install(TARGETS ${tessaly_installed} LIBRARY DESTINATION ${TESSALY_MODULE_DIR})

@@ -125,7 +125,7 @@ int RenderSequence(const HostSession& session, const SettingsBytes& settings, co
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
               FrameRateName(line.rate).c_str(), std::filesystem::absolute(folder).c_str(), progress.SecondsSoFar(),
               outcome.threads);
-  if (line.verbose) std::printf("%lld frames were repeats of the one before\n", static_cast<long long>(outcome.repeats));
+  if (line.verbose) std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
   return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,6 +37,24 @@ bool SaveSettingsFile(const SettingsBytes& settings, const std::string& path, st
   if (error) {
     std::filesystem::remove(temporary, error);
     *why = "cannot replace " + path;
+    return false;
+  }
+  return true;
+}
+
+// Qt ends the program when it cannot reach a display, so that is checked
+// first; and on a window system without a screen nobody could answer the
+// dialog, so there it is only grabbed.
+bool CanShowDialog(const CommandLine& line, std::string* why) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string name = platform != nullptr ? platform : "";
+  if (name.empty() && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    *why = "no display to show the dialog on (set DISPLAY, or QT_QPA_PLATFORM=offscreen with --screenshot)";
+    return false;
+  }
+  const bool unattended = line.screenshot || kellum::automation::DialogScriptInForce();
+  if ((name.rfind("offscreen", 0) == 0 || name.rfind("minimal", 0) == 0) && !unattended) {
+    *why = "QT_QPA_PLATFORM=" + name + " has no screen for a person to answer the dialog on; add --screenshot FILE.png";
     return false;
   }
   return true;
@@ -73,6 +92,10 @@ int RunSettings(const CommandLine& line) {
     return kExitFailed;
   }
 
+  if (!CanShowDialog(line, &why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return kExitFailed;
+  }
   static int argc = 1;
   static char name[] = "tessaly";
   static char* argv[] = {name, nullptr};

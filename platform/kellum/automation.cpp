@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -162,15 +163,21 @@ bool DialogDriver::SaveScreenshot(const std::string& pngPath) const {
 }
 
 ScopedDialogScript::ScopedDialogScript(DialogScript script, std::chrono::milliseconds timeout) {
+  auto active = std::make_unique<internal::ActiveScript>(internal::ActiveScript{std::move(script), timeout});
   std::lock_guard hold(seamLock);
-  activeScript = new internal::ActiveScript{std::move(script), timeout};
+  active->outer = activeScript;
+  activeScript = active.release();
 }
 
+// Scripts nest: the inner one is in force while it lives, then the outer again.
 ScopedDialogScript::~ScopedDialogScript() {
   std::lock_guard hold(seamLock);
-  delete std::exchange(activeScript, nullptr);
-  pickerAnswers.clear();
+  const std::unique_ptr<internal::ActiveScript> ending(activeScript);
+  activeScript = ending != nullptr ? ending->outer : nullptr;
+  if (activeScript == nullptr) pickerAnswers.clear();
 }
+
+bool DialogScriptInForce() { return internal::CurrentScript() != nullptr; }
 
 int ScopedDialogScript::DialogsRun() const { return internal::CurrentScript()->dialogsRun; }
 int ScopedDialogScript::LeftOpen() const { return internal::CurrentScript()->leftOpen; }

@@ -71,6 +71,9 @@ class KELLUM_API ScopedDialogScript {
   int TimedOut() const;   // closed by the seam's clock
 };
 
+// Whether a ScopedDialogScript is in force, so that nobody needs to be at the screen.
+KELLUM_API bool DialogScriptInForce();
+
 // While it lives, every script a dialog is built from is first passed through edit.
 class KELLUM_API ScopedScriptEdit {
  public:

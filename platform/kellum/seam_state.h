@@ -15,6 +15,7 @@ struct ActiveScript {
   int dialogsRun = 0;
   int leftOpen = 0;
   int timedOut = 0;
+  ActiveScript* outer = nullptr;  // the script in force before this one
 };
 
 // The script in force on this process, or null.

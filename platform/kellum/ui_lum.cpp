@@ -46,7 +46,7 @@ std::unique_ptr<QTimer> ArmScript(internal::ActiveScript& active, internal::Dial
 }  // namespace
 
 UI_LumDialog::UI_LumDialog(std::string identifier, internal::DialogWindow* window)
-    : UI_Dialog(std::move(identifier), window), window_(window) {}
+    : UI_Dialog(std::move(identifier), window) {}
 
 UI_LumDialog::~UI_LumDialog() = default;
 

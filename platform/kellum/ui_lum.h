@@ -47,8 +47,6 @@ class KELLUM_API UI_LumDialog : public kelui::ui::UI_Dialog {
   UI_LumDialog(std::string identifier, internal::DialogWindow* window);
   ~UI_LumDialog() override;
 
-  internal::DialogWindow* window_;
-
   PostClosedFnx postClosed_;
   Response buttonResponse_ = kelui::ui::UI_DialogViewContainer::kCancelled;
   std::optional<Response> closeResponse_;

@@ -66,5 +66,21 @@ TEST_F(SettingsCommandTest, CancelLeavesTheFileExactlyAsItWas) {
   EXPECT_EQ(Contents(), before);
 }
 
+TEST_F(SettingsCommandTest, AScreenshotIsADialogPictureAndACancel) {
+  const std::filesystem::path picture = path.string() + ".png";
+  CommandLine line;
+  line.command = "settings";
+  line.module = TALLY_MODULE_PATH;
+  line.settingsFile = path.string();
+  line.screenshot = picture.string();
+  EXPECT_EQ(RunSettings(line), kExitOk);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "a cancelled dialog wrote the settings";
+  std::ifstream in(picture, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, sizeof signature);
+  EXPECT_EQ(std::string(signature, 8), "\x89PNG\r\n\x1a\n");
+  std::filesystem::remove(picture);
+}
+
 }  // namespace
 }  // namespace tessaly
