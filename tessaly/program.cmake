@@ -23,8 +23,6 @@ add_library(tessaly_host STATIC
   media/picture_converter.cpp
   media/video_file.cpp
   module_leader_reference.cpp
-  output/output_names.cpp
-  output/partial_file.cpp
   pipeline/interrupt.cpp
   pipeline/png_sequence_sink.cpp
   pipeline/progress.cpp
@@ -42,7 +40,7 @@ target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSI
 # FFmpeg's libraries come with tessaly_media.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore kellum pixhold tessaly_cache tessaly_registration tessaly_audio
-                      tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
+                      tessaly_output tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
                       nlohmann_json::nlohmann_json dl)
 
 add_executable(tessaly main.cpp)

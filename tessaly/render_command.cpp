@@ -68,6 +68,8 @@ int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::
 
 int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
                     const RenderPlan& plan, const std::vector<float>& sound) {
+  // Listening from before the partial file exists, so that no Ctrl-C can leave it behind.
+  InterruptRequest interrupt;
   std::string why;
   const VideoFileSpec spec{plan.out, line.codec, line.size, line.aspect, line.rate,
                            static_cast<int>(line.sampleRate), plan.threads};
@@ -77,7 +79,6 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
     return kExitFailed;
   }
   file->WriteSound(sound);
-  InterruptRequest interrupt;
   ProgressBar progress(plan.clip.frameCount);
   VideoSink sink(*file, line.size, line.aspect);
   const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
