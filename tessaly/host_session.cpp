@@ -48,13 +48,6 @@ std::optional<ClipLength> HostSession::DescribeClip(FrameRate rate, float sample
   return CheckClip(info, rate, sampleRate, why);
 }
 
-std::string DefaultModulePath() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "Tallyreel.tsm";
-  return (self.parent_path().parent_path() / "Tallyreel.tsm").string();
-}
-
 std::unique_ptr<HostSession> OpenCommandSession(const CommandLine& line, SettingsBytes& settings) {
   std::string why;
   auto session = HostSession::Open(line.module.value_or(DefaultModulePath()), line.cacheMegabytes << 20, &why);

@@ -43,9 +43,6 @@ class HostSession {
   Importer importer_;
 };
 
-// Where the module is when the command line does not say: beside the build's tessaly.
-std::string DefaultModulePath();
-
 // A command's session: the module the command line names (or the default)
 // with its cache budget, and the clip's settings made. On failure prints one
 // line why and gives nothing.

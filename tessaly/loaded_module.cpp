@@ -2,7 +2,19 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 namespace tessaly {
+
+std::string DefaultModulePath() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "Tallyreel.tsm";
+  const std::filesystem::path prefix = self.parent_path().parent_path();
+  const std::filesystem::path built = prefix / "Tallyreel.tsm";
+  const std::filesystem::path installed = prefix / TESSALY_MODULE_DIR / "Tallyreel.tsm";
+  return (std::filesystem::exists(built, error) || !std::filesystem::exists(installed, error) ? built : installed).string();
+}
 
 void LoadedModule::Unload::operator()(void* handle) const { dlclose(handle); }
 

@@ -11,6 +11,10 @@
 
 namespace tessaly {
 
+// Where the module is when the command line does not say: in the build
+// tree, beside tessaly's folder; once installed, in the prefix's module folder.
+std::string DefaultModulePath();
+
 class LoadedModule {
  public:
   // Reads the registration straight from the file first; only a module that

@@ -1,6 +1,7 @@
 // tessaly: the stand-in editing host, run from the command line.
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
       return command.run(line);
     } catch (const tessaly::SelectorError& error) {
       std::fprintf(stderr, "tessaly: the module failed: %s\n", error.Describe().c_str());
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "tessaly: out of memory\n");
     } catch (const std::exception& error) {
       std::fprintf(stderr, "tessaly: %s\n", error.what());
     }

@@ -27,24 +27,19 @@ bool Failed(int error, std::string* why) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> EncodePng(Frix frame, std::string* why) {
-  tsRect bounds{};
-  frixGetBounds(frame, &bounds);
-  const auto width = static_cast<std::uint32_t>(bounds.right - bounds.left);
-  const auto height = static_cast<std::uint32_t>(bounds.bottom - bounds.top);
+std::optional<std::vector<std::uint8_t>> EncodePng(const BgrxRows& rows, std::string* why) {
   EncoderHandle encoder(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!encoder) {
     *why = "no PNG encoder can be made";
     return std::nullopt;
   }
   spng_ihdr header{};
-  header.width = width;
-  header.height = height;
+  header.width = rows.width;
+  header.height = rows.height;
   header.bit_depth = 8;
   header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
   // A pixel aspect N/D is N units wide for D high: D pixels a unit across, N down.
-  const std::uint32_t aspect = frixGetPixelAspectRatio(frame);
-  spng_phys phys{aspect & 0xFFFF, aspect >> 16, 0};
+  spng_phys phys{rows.aspect & 0xFFFF, rows.aspect >> 16, 0};
   if (Failed(spng_set_option(encoder.get(), SPNG_ENCODE_TO_BUFFER, 1), why) ||
       Failed(spng_set_option(encoder.get(), SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel), why) ||
       Failed(spng_set_option(encoder.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB), why) ||
@@ -53,12 +48,10 @@ std::optional<std::vector<std::uint8_t>> EncodePng(Frix frame, std::string* why)
              why))
     return std::nullopt;
 
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
-  const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frame));
-  const std::int32_t rowbytes = frixGetRowbytes(frame);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    const std::uint8_t* source = pixels + static_cast<std::ptrdiff_t>(height - 1 - y) * rowbytes;
-    for (std::uint32_t x = 0; x < width; ++x) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width) * 3);
+  for (std::uint32_t y = 0; y < rows.height; ++y) {
+    const std::uint8_t* source = rows.top + static_cast<std::ptrdiff_t>(y) * rows.stride;
+    for (std::uint32_t x = 0; x < rows.width; ++x) {
       row[3 * x + 0] = source[4 * x + 2];
       row[3 * x + 1] = source[4 * x + 1];
       row[3 * x + 2] = source[4 * x + 0];
@@ -75,6 +68,18 @@ std::optional<std::vector<std::uint8_t>> EncodePng(Frix frame, std::string* why)
   if (Failed(error, why)) return std::nullopt;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer.get());
   return std::vector<std::uint8_t>(bytes, bytes + length);
+}
+
+std::optional<std::vector<std::uint8_t>> EncodePng(Frix frame, std::string* why) {
+  tsRect bounds{};
+  frixGetBounds(frame, &bounds);
+  const auto height = static_cast<std::uint32_t>(bounds.bottom - bounds.top);
+  const std::int32_t rowbytes = frixGetRowbytes(frame);
+  const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frame));
+  return EncodePng(BgrxRows{pixels + static_cast<std::ptrdiff_t>(height - 1) * rowbytes, -rowbytes,
+                            static_cast<std::uint32_t>(bounds.right - bounds.left), height,
+                            frixGetPixelAspectRatio(frame)},
+                   why);
 }
 
 bool WritePng(Frix frame, const std::string& path, std::string* why) {

@@ -12,8 +12,19 @@
 
 namespace tessaly {
 
-// A bgrx frame buffer (rows bottom-up) as the bytes of an opaque RGB PNG;
-// nothing and why when it cannot be encoded.
+// Rows of bgrx pixels from the top one down (stride bytes apart, negative
+// for rows stored bottom-up) as the bytes of an opaque RGB PNG tagged with
+// the pixel aspect; nothing and why when they cannot be encoded.
+struct BgrxRows {
+  const std::uint8_t* top;
+  std::ptrdiff_t stride;
+  std::uint32_t width;
+  std::uint32_t height;
+  std::uint32_t aspect;  // numerator << 16 | denominator
+};
+std::optional<std::vector<std::uint8_t>> EncodePng(const BgrxRows& rows, std::string* why);
+
+// A frame buffer (bgrx, rows bottom-up) the same way.
 std::optional<std::vector<std::uint8_t>> EncodePng(Frix frame, std::string* why);
 
 // The same, written whole to path (through a partial file).

@@ -23,8 +23,6 @@ add_library(tessaly_host STATIC
   media/picture_converter.cpp
   media/video_file.cpp
   module_leader_reference.cpp
-  output/output_names.cpp
-  output/partial_file.cpp
   pipeline/interrupt.cpp
   pipeline/png_sequence_sink.cpp
   pipeline/progress.cpp
@@ -42,7 +40,7 @@ target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSI
 # FFmpeg's libraries come with tessaly_media.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore kellum pixhold tessaly_cache tessaly_registration tessaly_audio
-                      tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
+                      tessaly_output tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
                       nlohmann_json::nlohmann_json dl)
 
 add_executable(tessaly main.cpp)
@@ -50,3 +48,19 @@ tally_warnings(tessaly)
 target_link_libraries(tessaly PRIVATE tessaly_host)
 # The module is found beside the program's folder; build it with the program.
 add_dependencies(tessaly Tallyreel)
+
+# cmake --install: tessaly on the prefix's PATH, the module and the host's
+# libraries in one folder where tessaly looks for the module by default.
+set(TESSALY_MODULE_DIR lib/tallyreel)
+target_compile_definitions(tessaly_host PRIVATE TESSALY_MODULE_DIR="${TESSALY_MODULE_DIR}")
+set_target_properties(tessaly PROPERTIES INSTALL_RPATH "$ORIGIN/../${TESSALY_MODULE_DIR}")
+# The module, and the host's libraries that tessaly and the module load.
+set(tessaly_installed Tallyreel)
+foreach(library kelcore pixhold kellum kelui kelworkspace toolbench_picker)
+  if(TARGET ${library})
+    list(APPEND tessaly_installed ${library})
+  endif()
+endforeach()
+set_target_properties(${tessaly_installed} PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS tessaly RUNTIME DESTINATION bin)
+install(TARGETS ${tessaly_installed} LIBRARY DESTINATION ${TESSALY_MODULE_DIR})

@@ -68,6 +68,8 @@ int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::
 
 int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
                     const RenderPlan& plan, const std::vector<float>& sound) {
+  // Listening from before the partial file exists, so that no Ctrl-C can leave it behind.
+  InterruptRequest interrupt;
   std::string why;
   const VideoFileSpec spec{plan.out, line.codec, line.size, line.aspect, line.rate,
                            static_cast<int>(line.sampleRate), plan.threads};
@@ -77,7 +79,6 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
     return kExitFailed;
   }
   file->WriteSound(sound);
-  InterruptRequest interrupt;
   ProgressBar progress(plan.clip.frameCount);
   VideoSink sink(*file, line.size, line.aspect);
   const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
@@ -125,7 +126,7 @@ int RenderSequence(const HostSession& session, const SettingsBytes& settings, co
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
               FrameRateName(line.rate).c_str(), std::filesystem::absolute(folder).c_str(), progress.SecondsSoFar(),
               outcome.threads);
-  if (line.verbose) std::printf("%lld frames were repeats of the one before\n", static_cast<long long>(outcome.repeats));
+  if (line.verbose) std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
   return kExitOk;
 }
 

@@ -1,122 +1,168 @@
 // A contact sheet: one labelled thumbnail for every distinct frame of the
-// leader, in order, drawn by the module in the current settings' colours.
+// leader, in the order the clip first shows them, found from the pixels the
+// module renders at the command's size and rate.
 #include <cairo.h>
 
+#include <cmath>
+#include <map>
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
+#include "platform/kelcore/unique_handle.h"
 #include "tessaly/commands.h"
-#include "tessaly/frame_buffer.h"
 #include "tessaly/host_session.h"
+#include "tessaly/output/output_names.h"
+#include "tessaly/output/partial_file.h"
+#include "tessaly/pipeline/interrupt.h"
+#include "tessaly/pipeline/render_pipeline.h"
+#include "tessaly/png_file.h"
 
 namespace tessaly {
 namespace {
 
-struct SheetFrame {
-  std::int32_t time;  // thirtieths of a second
-  const char* label;
+using Surface = kelcore::utility::UniqueHandle<cairo_surface_t*, &cairo_surface_destroy>;
+using Context = kelcore::utility::UniqueHandle<cairo_t*, &cairo_destroy>;
+
+constexpr int kThumbnailWidth = 192;
+constexpr int kColumns = 10;
+constexpr int kGap = 8;
+constexpr int kLabelHeight = 18;
+
+// The thumbnail's height for the frame's shape as shown: its pixel aspect applied.
+int ThumbnailHeight(FrameSize size, PixelAspect aspect) {
+  const double shownWidth = static_cast<double>(size.width) * (aspect >> 16) / (aspect & 0xFFFF);
+  return std::max(1, static_cast<int>(std::lround(kThumbnailWidth * size.height / shownWidth)));
+}
+
+Surface NewSurface(int width, int height) {
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " picture");
+  return surface;
+}
+
+// The frame scaled down, its bottom-up rows turned the right way up.
+class ThumbnailWork : public FrameSink::Work {
+ public:
+  explicit ThumbnailWork(int height) : height_(height) {}
+  void Prepare(Frix frame) override {
+    tsRect bounds{};
+    frixGetBounds(frame, &bounds);
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    Surface source(cairo_image_surface_create_for_data(static_cast<unsigned char*>(frixGetPixels(frame)),
+                                                       CAIRO_FORMAT_RGB24, width, height, frixGetRowbytes(frame)));
+    thumbnail = NewSurface(kThumbnailWidth, height_);
+    Context cairo(cairo_create(thumbnail.get()));
+    cairo_scale(cairo.get(), static_cast<double>(kThumbnailWidth) / width, -static_cast<double>(height_) / height);
+    cairo_translate(cairo.get(), 0, -height);
+    cairo_set_source_surface(cairo.get(), source.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo.get()), CAIRO_FILTER_GOOD);
+    cairo_paint(cairo.get());
+  }
+  Surface thumbnail;
+
+ private:
+  int height_;
 };
 
-constexpr SheetFrame kSheetFrames[] = {
-    {0,   "0:00 splice"},
-    {4,   "0:04 roll length"},
-    {6,   "0:06 picture colour reel"},
-    {10,  "0:10 sound ratio"},
-    {12,  "0:12 type of aspect"},
-    {14,  "0:14 head"},
-    {16,  "0:16 planet"},
-    {18,  "0:18 picture"},
-    {20,  "0:20 quorrel"},
-    {23,  "0:23 xxxx"},
-    {45,  "1:15 wipe"},
-    {57,  "1:27 16 sound start"},
-    {64,  "2:04 35 sound start"},
-    {89,  "2:29 picture start"},
-    {105, "3:15 8 sweeping"},
-    {120, "4:00 7"},
-    {135, "4:15 7 sweeping"},
-    {145, "4:25 m35"},
-    {150, "5:00 6"},
-    {165, "5:15 6 sweeping"},
-    {180, "6:00 5"},
-    {195, "6:15 5 sweeping"},
-    {210, "7:00 4"},
-    {228, "7:18 4 sweeping"},
-    {234, "7:24 4 cf"},
-    {240, "8:00 3"},
-    {255, "8:15 3 sweeping"},
-    {270, "9:00 2"},
-    {285, "9:15 black"},
-    {327, "10:27 out marker"},
+struct DistinctFrame {
+  std::int64_t first;
+  std::int64_t shown = 1;  // frames of the clip that show it
+  Surface thumbnail;
 };
 
-constexpr FrameSize kThumbnail{384, 216};
-constexpr int kColumns = 5;
-constexpr int kGap = 12;
-constexpr int kLabelHeight = 24;
+class SheetSink : public FrameSink {
+ public:
+  explicit SheetSink(int thumbnailHeight) : thumbnailHeight_(thumbnailHeight) {}
+  std::unique_ptr<Work> NewWork() override { return std::make_unique<ThumbnailWork>(thumbnailHeight_); }
+  bool ReusesRepeats() const override { return true; }
+  void Accept(std::int64_t index, std::int64_t original, Frix, Work& work) override {
+    if (original == index) {
+      position_[index] = frames.size();
+      frames.push_back({index, 1, std::move(static_cast<ThumbnailWork&>(work).thumbnail)});
+    } else {
+      ++frames[position_.at(original)].shown;
+    }
+  }
+  std::vector<DistinctFrame> frames;
 
-struct SurfaceRelease {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextRelease {
-  void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
+ private:
+  int thumbnailHeight_;
+  std::map<std::int64_t, std::size_t> position_;
 };
 
-// The frame buffer's rows are bottom-up; the sheet's run top-down.
-void PlaceThumbnail(cairo_surface_t* sheet, Frix frame, int left, int top) {
-  cairo_surface_flush(sheet);
-  auto* target = cairo_image_surface_get_data(sheet);
-  const int stride = cairo_image_surface_get_stride(sheet);
-  const auto* source = static_cast<const std::uint8_t*>(frixGetPixels(frame));
-  const int rowbytes = frixGetRowbytes(frame);
-  for (int y = 0; y < kThumbnail.height; ++y)
-    std::memcpy(target + static_cast<std::ptrdiff_t>(top + y) * stride + left * 4,
-                source + static_cast<std::ptrdiff_t>(kThumbnail.height - 1 - y) * rowbytes,
-                static_cast<std::size_t>(kThumbnail.width) * 4);
-  cairo_surface_mark_dirty(sheet);
+// "4:15" for frame 135 at 30 frames a second: seconds and frames at the rate.
+std::string TimeCode(std::int64_t frame, FrameRate rate) {
+  const std::int64_t perSecond = std::max<std::int64_t>(1, std::llround(FramesPerSecond(rate)));
+  return std::to_string(frame / perSecond) + ":" + (frame % perSecond < 10 ? "0" : "") + std::to_string(frame % perSecond);
+}
+
+Surface ComposeSheet(const std::vector<DistinctFrame>& frames, int thumbnailHeight, FrameRate rate) {
+  const int count = static_cast<int>(frames.size());
+  const int rows = (count + kColumns - 1) / kColumns;
+  Surface sheet = NewSurface(kColumns * (kThumbnailWidth + kGap) + kGap, rows * (thumbnailHeight + kLabelHeight + kGap) + kGap);
+  Context cairo(cairo_create(sheet.get()));
+  cairo_set_source_rgb(cairo.get(), 0.2, 0.2, 0.2);
+  cairo_paint(cairo.get());
+  cairo_select_font_face(cairo.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cairo.get(), 12);
+  for (int i = 0; i < count; ++i) {
+    const int left = kGap + (i % kColumns) * (kThumbnailWidth + kGap);
+    const int top = kGap + (i / kColumns) * (thumbnailHeight + kLabelHeight + kGap);
+    cairo_set_source_surface(cairo.get(), frames[static_cast<std::size_t>(i)].thumbnail.get(), left, top);
+    cairo_paint(cairo.get());
+    const DistinctFrame& frame = frames[static_cast<std::size_t>(i)];
+    const std::string label = TimeCode(frame.first, rate) + (frame.shown > 1 ? "  x" + std::to_string(frame.shown) : "");
+    cairo_set_source_rgb(cairo.get(), 0.95, 0.95, 0.95);
+    cairo_move_to(cairo.get(), left, top + thumbnailHeight + kLabelHeight - 5);
+    cairo_show_text(cairo.get(), label.c_str());
+  }
+  cairo_surface_flush(sheet.get());
+  return sheet;
 }
 
 }  // namespace
 
 int RunSheet(const CommandLine& line) {
-  if (!line.out) {
-    std::fprintf(stderr, "tessaly: sheet needs --out F.png\n");
+  std::string why;
+  if (!CheckExtension(*line.out, ".png", &why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitUsage;
   }
   SettingsBytes settings{};
   auto session = OpenCommandSession(line, settings);
   if (!session) return kExitFailed;
-  std::string why;
-  constexpr int count = static_cast<int>(std::size(kSheetFrames));
-  constexpr int rows = (count + kColumns - 1) / kColumns;
-  const int width = kColumns * (kThumbnail.width + kGap) + kGap;
-  const int height = rows * (kThumbnail.height + kLabelHeight + kGap) + kGap;
-  std::unique_ptr<cairo_surface_t, SurfaceRelease> sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-  std::unique_ptr<cairo_t, ContextRelease> cairo(cairo_create(sheet.get()));
-  cairo_set_source_rgb(cairo.get(), 0.2, 0.2, 0.2);
-  cairo_paint(cairo.get());
-  cairo_select_font_face(cairo.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cairo.get(), 15);
-
-  FrameBuffer frame = NewFrameBuffer(kThumbnail, line.aspect);
-  for (int i = 0; i < count; ++i) {
-    const int left = kGap + (i % kColumns) * (kThumbnail.width + kGap);
-    const int top = kGap + (i / kColumns) * (kThumbnail.height + kLabelHeight + kGap);
-    if (!frame || !DrawFrame(session->importer(), kSheetFrames[i].time, 30, frame.get(), settings, &why)) {
-      std::fprintf(stderr, "tessaly: %s\n", frame ? why.c_str() : "no frame buffer can be made");
-      return kExitFailed;
-    }
-    PlaceThumbnail(sheet.get(), frame.get(), left, top);
-    cairo_set_source_rgb(cairo.get(), 0.95, 0.95, 0.95);
-    cairo_move_to(cairo.get(), left, top + kThumbnail.height + kLabelHeight - 7);
-    cairo_show_text(cairo.get(), kSheetFrames[i].label);
-  }
-  if (cairo_surface_write_to_png(sheet.get(), line.out->c_str()) != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "tessaly: cannot write %s\n", line.out->c_str());
+  const std::optional<ClipLength> clip = session->DescribeClip(line.rate, line.sampleRate, &why);
+  if (!clip) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }
-  std::printf("wrote %s: %d frames of the leader\n", line.out->c_str(), count);
+  const int thumbnailHeight = ThumbnailHeight(line.size, line.aspect);
+  SheetSink sink(thumbnailHeight);
+  const unsigned threads = line.threads != 0 ? line.threads : std::max(1u, std::thread::hardware_concurrency());
+  InterruptRequest interrupt;
+  const RenderOutcome outcome =
+      RenderFrames({session->importer(), settings, line.size, line.aspect, line.rate, clip->frameCount, threads}, sink,
+                   interrupt.raised(), nullptr);
+  if (outcome.stopped) {
+    std::fprintf(stderr, "tessaly: interrupted; no sheet was written\n");
+    return kExitInterrupted;
+  }
+  const Surface sheet = ComposeSheet(sink.frames, thumbnailHeight, line.rate);
+  const auto bytes = EncodePng(BgrxRows{cairo_image_surface_get_data(sheet.get()),
+                                         cairo_image_surface_get_stride(sheet.get()),
+                                         static_cast<std::uint32_t>(cairo_image_surface_get_width(sheet.get())),
+                                         static_cast<std::uint32_t>(cairo_image_surface_get_height(sheet.get())),
+                                         kSquarePixels},
+                                &why);
+  if (!bytes || !WriteWholeFile(*line.out, *bytes, &why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return kExitFailed;
+  }
+  std::printf("wrote %s: the %zu distinct frames of the leader's %lld at %s\n", line.out->c_str(), sink.frames.size(),
+              static_cast<long long>(clip->frameCount), FrameRateName(line.rate).c_str());
   return kExitOk;
 }
 

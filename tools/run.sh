@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the main job: the stand-in host
-# loads the module, describes the clip, and renders the whole leader (every
-# frame as PNG and leader.wav) into out/leader, plus a contact sheet.
-# Options after the script's name go to the render, e.g. --rate 25 --size 720x576.
+# loads the module and renders the whole leader through it into
+# out/leader.mov (ProRes 422 HQ with 24-bit PCM), then says where it is.
+# Options after the script's name go to the render, e.g. --rate 25 --size pal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-packages.sh
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
-tessaly=build/default/tessaly/tessaly
-"$tessaly" info
-"$tessaly" render --out out/leader "$@"
-"$tessaly" sheet --out out/sheet.png
+mkdir -p out
+build/default/tessaly/tessaly render --out out/leader.mov "$@"

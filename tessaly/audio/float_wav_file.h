@@ -4,12 +4,14 @@
 #ifndef TESSALY_AUDIO_FLOAT_WAV_FILE_H
 #define TESSALY_AUDIO_FLOAT_WAV_FILE_H
 
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include <sndfile.h>
+
+#include "platform/kelcore/unique_handle.h"
+#include "tessaly/output/partial_file.h"
 
 namespace tessaly {
 
@@ -18,9 +20,8 @@ class FloatWavFile {
   // Empty, with *error saying why, when the partial file cannot be created.
   static std::optional<FloatWavFile> Create(const std::string& path, int sampleRate, std::string* error);
 
-  FloatWavFile(FloatWavFile&& other) noexcept;
+  FloatWavFile(FloatWavFile&& other) noexcept = default;
   FloatWavFile& operator=(FloatWavFile&&) = delete;
-  ~FloatWavFile();
 
   bool Append(std::span<const float> samples, std::string* error);
   // Finishes the file and moves it to its path; afterwards, successful or
@@ -28,17 +29,13 @@ class FloatWavFile {
   bool Commit(std::string* error);
 
  private:
-  struct CloseFile {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-  };
-  using FileHandle = std::unique_ptr<SNDFILE, CloseFile>;
+  static void CloseFile(SNDFILE* file) { sf_close(file); }
+  using FileHandle = kelcore::utility::UniqueHandle<SNDFILE*, &CloseFile>;
 
-  FloatWavFile(std::string path, std::string partialPath, FileHandle file);
+  FloatWavFile(PartialFile partial, FileHandle file) : partial_(std::move(partial)), file_(std::move(file)) {}
   bool IsOpen(std::string* error) const;
-  void Discard();
 
-  std::string path_;
-  std::string partialPath_;  // empty once committed or discarded
+  PartialFile partial_;  // declared first, so the file is closed before it is removed
   FileHandle file_;
 };
 

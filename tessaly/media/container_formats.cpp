@@ -21,7 +21,7 @@ constexpr std::pair<const char*, const char*> kH264Options[] = {
 // Version 3 with a fixed slice count, so the bytes do not depend on the thread count.
 constexpr std::pair<const char*, const char*> kFfv1Options[] = {
     {"level",     "3"},
-    {"slices",    "4"},
+    {"slices",    "16"},
     {"slicecrc",  "1"},
 };
 

@@ -112,8 +112,6 @@ void VideoFile::OpenVideo(const VideoCodecChoice& choice, const VideoFileSpec& s
   videoStream_ = NewStream(format_.get(), codec);
   videoStream_->avg_frame_rate = codec->framerate;
   videoStream_->sample_aspect_ratio = aspect;
-  lastPicture_.reset(av_packet_alloc());
-  if (!lastPicture_) throw std::runtime_error("out of memory for a packet");
 }
 
 void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileSpec& spec) {
@@ -184,12 +182,12 @@ void VideoFile::WritePicture(const AVFrame* picture, std::int64_t index) {
   if (!timed) throw std::runtime_error("out of memory for a picture");
   timed->pts = index;
   Check(avcodec_send_frame(video_.get(), timed.get()), "cannot encode frame " + std::to_string(index));
-  waiting_.emplace_back(index, false);
+  waiting_.push_back({index, index});
   Drain(false);
 }
 
-void VideoFile::RepeatPicture(std::int64_t index) {
-  waiting_.emplace_back(index, true);
+void VideoFile::RepeatPicture(std::int64_t index, std::int64_t original) {
+  waiting_.push_back({index, original});
   Drain(false);
 }
 
@@ -197,17 +195,20 @@ void VideoFile::Drain(bool flushing) {
   media::PacketPtr packet(av_packet_alloc());
   if (!packet) throw std::runtime_error("out of memory for a packet");
   while (!waiting_.empty()) {
-    const auto [index, repeat] = waiting_.front();
-    if (repeat) {
-      Check(av_packet_ref(packet.get(), lastPicture_.get()), "cannot repeat frame " + std::to_string(index));
+    const auto [index, original] = waiting_.front();
+    if (original != index) {
+      const auto kept = originals_.find(original);
+      if (kept == originals_.end()) throw std::logic_error("frame " + std::to_string(original) + " was never encoded");
+      Check(av_packet_ref(packet.get(), kept->second.get()), "cannot repeat frame " + std::to_string(index));
       packet->pts = packet->dts = index;
     } else {
       const int result = avcodec_receive_packet(video_.get(), packet.get());
       if (result == AVERROR(EAGAIN) && !flushing) return;
       Check(result, "cannot encode frame " + std::to_string(index));
       if (intraOnly_) {
-        av_packet_unref(lastPicture_.get());
-        Check(av_packet_ref(lastPicture_.get(), packet.get()), "cannot keep frame " + std::to_string(index));
+        media::PacketPtr kept(av_packet_clone(packet.get()));
+        if (!kept) throw std::runtime_error("out of memory for a packet");
+        originals_.emplace(index, std::move(kept));
       }
     }
     WritePacket(packet.get(), video_.get(), videoStream_);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,9 +44,10 @@ class VideoFile {
 
   // The whole sound track, before any picture.
   void WriteSound(std::span<const float> samples);
-  // In frame order: a new picture, or the last one again. Throw std::runtime_error on failure.
+  // In frame order: a new picture, or an earlier one again (only when
+  // repeatsAreCopies). Throw std::runtime_error on failure.
   void WritePicture(const AVFrame* picture, std::int64_t index);
-  void RepeatPicture(std::int64_t index);
+  void RepeatPicture(std::int64_t index, std::int64_t original);
   // Drains the encoder, writes the trailer, closes and renames the file.
   bool Finish(std::string* why);
 
@@ -63,10 +65,14 @@ class VideoFile {
   AVStream* videoStream_ = nullptr;
   AVStream* audioStream_ = nullptr;
   bool intraOnly_ = false;
-  // Frames sent in order, each waiting for its packet; a repeat waits for
-  // the packet before it.
-  std::deque<std::pair<std::int64_t, bool>> waiting_;  // index, repeat
-  media::PacketPtr lastPicture_;
+  struct Waiting {
+    std::int64_t index;
+    std::int64_t original;  // index itself for a picture sent to the encoder
+  };
+  // Frames in order, each waiting for its packet: the encoder's next one,
+  // or the packet of its original, which comes before it.
+  std::deque<Waiting> waiting_;
+  std::map<std::int64_t, media::PacketPtr> originals_;  // intra-only: each distinct picture's packet
   bool headerWritten_ = false;
 };
 

@@ -57,4 +57,15 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
   return partial.Commit(why);
 }
 
+bool CopyWholeFile(const std::string& from, const std::string& path, std::string* why) {
+  PartialFile partial(path);
+  std::error_code error;
+  std::filesystem::copy_file(from, partial.partialPath(), std::filesystem::copy_options::overwrite_existing, error);
+  if (error) {
+    *why = "cannot copy " + from + " to " + path + ": " + error.message();
+    return false;
+  }
+  return partial.Commit(why);
+}
+
 }  // namespace tessaly

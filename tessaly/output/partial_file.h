@@ -33,6 +33,8 @@ class PartialFile {
 
 // The whole file in one go, through a partial file.
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string* why);
+// A copy of a finished file, through a partial file.
+bool CopyWholeFile(const std::string& from, const std::string& path, std::string* why);
 
 }  // namespace tessaly
 

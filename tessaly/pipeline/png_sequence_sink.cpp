@@ -31,10 +31,12 @@ std::string PngSequenceSink::FrameName(std::int64_t index) {
 
 std::unique_ptr<FrameSink::Work> PngSequenceSink::NewWork() { return std::make_unique<PngWork>(); }
 
-void PngSequenceSink::Accept(std::int64_t index, bool repeat, Frix, Work& work) {
-  if (!repeat) last_ = std::move(static_cast<PngWork&>(work).bytes);
+void PngSequenceSink::Accept(std::int64_t index, std::int64_t original, Frix, Work& work) {
+  const std::string path = (folder_ / FrameName(index)).string();
   std::string why;
-  if (!WriteWholeFile((folder_ / FrameName(index)).string(), last_, &why)) throw std::runtime_error(why);
+  const bool written = original == index ? WriteWholeFile(path, static_cast<PngWork&>(work).bytes, &why)
+                                         : CopyWholeFile((folder_ / FrameName(original)).string(), path, &why);
+  if (!written) throw std::runtime_error(why);
 }
 
 void PngSequenceSink::RemoveFramesFrom(std::int64_t frameCount) const {

@@ -1,5 +1,6 @@
 // Rendered frames into a folder of PNG files, frame_0000.png onwards: each
-// encoded on the render threads, a repeat written from the bytes before it.
+// distinct one encoded once on the render threads, a repeat copied from the
+// file of its first showing.
 #ifndef TESSALY_PIPELINE_PNG_SEQUENCE_SINK_H
 #define TESSALY_PIPELINE_PNG_SEQUENCE_SINK_H
 
@@ -17,7 +18,7 @@ class PngSequenceSink : public FrameSink {
 
   std::unique_ptr<Work> NewWork() override;
   bool ReusesRepeats() const override { return true; }
-  void Accept(std::int64_t index, bool repeat, Frix frame, Work& work) override;
+  void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) override;
 
   // Removes frames an earlier, longer render left beyond frameCount.
   void RemoveFramesFrom(std::int64_t frameCount) const;
@@ -26,7 +27,6 @@ class PngSequenceSink : public FrameSink {
 
  private:
   std::filesystem::path folder_;
-  std::vector<std::uint8_t> last_;  // the PNG of the frame before
 };
 
 }  // namespace tessaly

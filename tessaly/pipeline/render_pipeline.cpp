@@ -1,13 +1,14 @@
 #include "tessaly/pipeline/render_pipeline.h"
 
+#include <oneapi/tbb/task_group.h>
 #include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
 #include <xxhash.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <future>
+#include <exception>
 #include <mutex>
+#include <unordered_map>
 #include <system_error>
 #include <thread>
 #include <stdexcept>
@@ -29,7 +30,25 @@ struct Slot {
   SettingsBytes settings;  // the host keeps one record per clip; each frame in flight reads its own copy
   std::int64_t index = 0;
   XXH128_hash_t pixels{};
-  bool repeat = false;
+  std::int64_t original = 0;  // the first frame with these pixels
+};
+
+// The first frame seen with each picture, by a 128-bit hash of its pixels.
+class FirstSeen {
+ public:
+  std::int64_t Original(const XXH128_hash_t& pixels, std::int64_t index) {
+    return first_.try_emplace(Key{pixels.low64, pixels.high64}, index).first->second;
+  }
+
+ private:
+  struct Key {
+    std::uint64_t low, high;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const { return static_cast<std::size_t>(key.low); }
+  };
+  std::unordered_map<Key, std::int64_t, KeyHash> first_;
 };
 
 class SlotPool {
@@ -76,31 +95,48 @@ void Render(const RenderJob& job, Slot& slot) {
   slot.pixels = HashPixels(slot.frame.get());
 }
 
-// The pool starts its threads lazily and cannot report one that fails to
-// start (it ends the program), so they are tried first: all at once, each
-// with the stack and the allocator arena it will hold, then let go; the C
-// library keeps both for the pool's threads to take over.
-void CheckThreadsStart(unsigned threads) {
-  std::promise<void> release;
-  const std::shared_future<void> released = release.get_future().share();
-  std::vector<std::thread> trial;
-  std::string failure;
-  for (unsigned i = 1; i < threads && failure.empty(); ++i) {
-    try {
-      trial.emplace_back([released] {
-        void* volatile block = std::malloc(64);
-        std::free(block);
-        released.wait();
-      });
-    } catch (const std::system_error& error) {
-      failure = "cannot start " + std::to_string(threads) + " render threads (" + std::to_string(i) +
-                " started): " + error.code().message();
+// The render threads are ours, not the task pool's: the pool cannot report
+// a thread it fails to start (it ends the program), and a thread of ours
+// that will not start is one line and a clean stop. Each joins the pool's
+// arena and works there until the render is done.
+class RenderThreads {
+ public:
+  RenderThreads(tbb::task_arena& arena, tbb::task_group& work, unsigned count, std::atomic<bool>& halt) {
+    for (unsigned i = 0; i < count && failure_.empty(); ++i) {
+      try {
+        threads_.emplace_back([this, &arena, &work] {
+          try {
+            arena.execute([&work] { work.wait(); });
+          } catch (...) {
+            // A stage's failure reaches whichever thread waits; it is handed on.
+            std::lock_guard hold(mutex_);
+            if (!caught_) caught_ = std::current_exception();
+          }
+        });
+      } catch (const std::system_error& error) {
+        failure_ = "cannot start " + std::to_string(count + 1) + " render threads (" + std::to_string(i + 1) +
+                   " running): " + error.code().message();
+        halt.store(true);
+      }
     }
   }
-  release.set_value();
-  for (std::thread& thread : trial) thread.join();
-  if (!failure.empty()) throw std::runtime_error(failure);
-}
+  ~RenderThreads() {
+    for (std::thread& thread : threads_) thread.join();
+  }
+  // After the render: rethrows what a stage threw, or says why threads are missing.
+  void Rethrow() {
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    if (caught_) std::rethrow_exception(caught_);
+    if (!failure_.empty()) throw std::runtime_error(failure_);
+  }
+
+ private:
+  std::vector<std::thread> threads_;
+  std::string failure_;
+  std::mutex mutex_;
+  std::exception_ptr caught_;
+};
 
 }  // namespace
 
@@ -110,18 +146,19 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
   const unsigned threads = std::clamp(job.threads, 1u, std::max(1u, std::thread::hardware_concurrency()));
   const unsigned inFlight = threads + kFramesInFlightBeyondThreads;
   SlotPool pool(job, sink, inFlight);
-  CheckThreadsStart(threads);
   RenderOutcome outcome;
   std::int64_t next = 0;
-  XXH128_hash_t previous{};
+  FirstSeen firstSeen;
   const bool reuse = sink.ReusesRepeats();
-  tbb::task_arena arena(static_cast<int>(threads));
-  arena.execute([&] {
-    tbb::parallel_pipeline(
+  std::atomic<bool> halt{false};
+  // Every slot of the arena is for a thread of ours; the pool starts none.
+  tbb::task_arena arena(static_cast<int>(threads), threads);
+  tbb::task_group work;
+  arena.execute([&] { work.run([&] { tbb::parallel_pipeline(
         inFlight,
         tbb::make_filter<void, Slot*>(tbb::filter_mode::serial_in_order,
                                       [&](tbb::flow_control& control) -> Slot* {
-                                        if (next >= job.frameCount || stop.load()) {
+                                        if (next >= job.frameCount || stop.load() || halt.load()) {
                                           control.stop();
                                           return nullptr;
                                         }
@@ -136,23 +173,28 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::serial_in_order,
                                            [&](Slot* slot) {
-                                             slot->repeat = slot->index > 0 && XXH128_isEqual(slot->pixels, previous);
-                                             previous = slot->pixels;
+                                             slot->original = firstSeen.Original(slot->pixels, slot->index);
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::parallel,
                                            [&](Slot* slot) {
-                                             if (!(reuse && slot->repeat)) slot->work->Prepare(slot->frame.get());
+                                             if (!(reuse && slot->original != slot->index))
+                                               slot->work->Prepare(slot->frame.get());
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, void>(tbb::filter_mode::serial_in_order, [&](Slot* slot) {
-              sink.Accept(slot->index, slot->repeat, slot->frame.get(), *slot->work);
+              sink.Accept(slot->index, slot->original, slot->frame.get(), *slot->work);
               ++outcome.framesDone;
-              if (slot->repeat) ++outcome.repeats;
+              if (slot->original != slot->index) ++outcome.repeats;
               pool.Give(slot);
               if (progress) progress(outcome.framesDone);
-            }));
+            })); });
   });
+  {
+    RenderThreads helpers(arena, work, threads - 1, halt);
+    arena.execute([&] { work.wait(); });
+    helpers.Rethrow();
+  }
   outcome.stopped = outcome.framesDone < job.frameCount;
   outcome.threads = threads;
   return outcome;

@@ -1,7 +1,7 @@
 // The render pipeline: every frame of the clip through the module, a fixed
 // number of frames in flight on a pool of threads, handed on in frame order
-// to what writes them. A frame identical to the one before it is marked as
-// a repeat, so that what writes it can reuse the work already done.
+// to what writes them. A frame identical to an earlier one is marked as a
+// repeat of it, so that what writes it can reuse the work already done.
 #ifndef TESSALY_PIPELINE_RENDER_PIPELINE_H
 #define TESSALY_PIPELINE_RENDER_PIPELINE_H
 
@@ -30,9 +30,10 @@ class FrameSink {
   virtual std::unique_ptr<Work> NewWork() = 0;
   // True when a repeated frame needs no Prepare.
   virtual bool ReusesRepeats() const = 0;
-  // One frame at a time, in frame order; Prepare has run unless the frame
-  // is a repeat that ReusesRepeats skips.
-  virtual void Accept(std::int64_t index, bool repeat, Frix frame, Work& work) = 0;
+  // One frame at a time, in frame order. original is the first frame with
+  // the same pixels (index itself for a new one); Prepare has run unless the
+  // frame is a repeat that ReusesRepeats skips.
+  virtual void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) = 0;
 };
 
 struct RenderJob {

@@ -22,10 +22,10 @@ std::unique_ptr<FrameSink::Work> VideoSink::NewWork() {
   return std::make_unique<PictureWork>(size_, file_.pixelFormat(), aspect_);
 }
 
-void VideoSink::Accept(std::int64_t index, bool repeat, Frix, Work& work) {
+void VideoSink::Accept(std::int64_t index, std::int64_t original, Frix, Work& work) {
   auto& picture = static_cast<PictureWork&>(work).picture;
-  if (repeat && ReusesRepeats()) {
-    file_.RepeatPicture(index);
+  if (original != index && ReusesRepeats()) {
+    file_.RepeatPicture(index, original);
   } else {
     file_.WritePicture(picture.get(), index);
     picture.reset();

@@ -1,5 +1,5 @@
 // Rendered frames into a video file: converted on the render threads,
-// encoded in frame order; a repeat of an intra-only picture is a copy.
+// encoded in frame order; a repeat of an intra-only picture is a copy of its packet.
 #ifndef TESSALY_PIPELINE_VIDEO_SINK_H
 #define TESSALY_PIPELINE_VIDEO_SINK_H
 
@@ -14,7 +14,7 @@ class VideoSink : public FrameSink {
 
   std::unique_ptr<Work> NewWork() override;
   bool ReusesRepeats() const override { return file_.repeatsAreCopies(); }
-  void Accept(std::int64_t index, bool repeat, Frix frame, Work& work) override;
+  void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) override;
 
  private:
   VideoFile& file_;

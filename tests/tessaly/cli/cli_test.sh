@@ -136,11 +136,26 @@ folder)
   [[ $(ls "$work/frames" | grep -c '^frame_.*\.png$') -eq 275 ]] || fail "stale frames left: $(ls "$work/frames" | tail -3)"
   [[ -e "$work/frames/notes.txt" ]] || fail "an unrelated file was removed"
   [[ -z $(ls "$work/frames" | grep partial) ]] || fail "partial files left"
-  expect_line "$(cat "$work/out")" "frames were repeats of the one before"
+  expect_line "$(cat "$work/out")" "frames were repeats of an earlier one"
+  ;;
+install)
+  # cmake --install puts tessaly on the prefix's PATH and the module where it looks by default.
+  cmake --install "$(dirname "$tessaly")/.." --prefix "$work/prefix" >/dev/null
+  out=$(PATH="$work/prefix/bin:$PATH" tessaly info)
+  expect_line "$out" "module:        $work/prefix/lib/tallyreel/Tallyreel.tsm"
+  (cd "$work" && PATH="$work/prefix/bin:$PATH" tessaly render --size 64x36 --out leader.mkv >/dev/null)
+  [[ -s "$work/leader.mkv" ]] || fail "the installed tessaly rendered nothing"
   ;;
 sheet)
   "$tessaly" sheet --module "$module" --numeral-color '#ff0000' --out "$work/sheet.png" >/dev/null
   [[ $(head -c 8 "$work/sheet.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "sheet is not a PNG"
+  # The sheet finds the distinct frames from what the module draws at that size and rate:
+  # as many as the distinct files of a frame sequence rendered the same way.
+  out=$("$tessaly" sheet --module "$module" --size 64x36 --rate 25 --out "$work/small.png")
+  "$tessaly" render --module "$module" --size 64x36 --rate 25 --out "$work/frames/" >/dev/null
+  distinct=$(md5sum "$work"/frames/frame_*.png | awk '{print $1}' | sort -u | wc -l)
+  expect_line "$out" "the $distinct distinct frames of the leader's 275 at 25"
+  if "$tessaly" sheet --module "$module" --out "$work/sheet.gif" 2>/dev/null; then fail "a .gif sheet was written"; fi
   ;;
 *) fail "unknown case $case" ;;
 esac
