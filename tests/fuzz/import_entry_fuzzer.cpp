@@ -423,8 +423,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // The settings dialog runs on the offscreen window system, driven by the seam.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   new QApplication(*argc, *argv);
-  // The toolkit's default drawing supplier lives as long as the process; made
-  // here, it is not counted as an object some call left behind.
+  // The toolkit's default drawing supplier lives as long as the process, and
+  // penwork counts it with every other drawing object: it is made before any
+  // input, so that the counts before and after a call hold only the call's.
   kelui::ui::UI_NodeManager::Get(false);
   // Start-up records the host's broker, as the host's first call does.
   std::array<std::uint8_t, 0x40> info{};
@@ -455,10 +456,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(OutstandingPixelLocks() == locksBefore, "no buffer left locked", selector, 0);
     Check(gdi::testing::LiveObjectCount() == gdiBefore, "no raster object left behind", selector, 0);
-    if (penwork::testing::LiveObjectCount() != penworkBefore) {
-      std::fprintf(stderr, "drawing objects: %ld before, %ld after\n", penworkBefore, penwork::testing::LiveObjectCount());
-      Fail("no drawing object left behind", selector, 0);
-    }
+    Check(penwork::testing::LiveObjectCount() == penworkBefore, "no drawing object left behind", selector, 0);
   }
   for (void* plan : plans.made) Check(CallModule(selDisposePlan, nullptr, nullptr, plan) == 0, "plans are freed", 9, 0);
   return 0;
