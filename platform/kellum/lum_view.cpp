@@ -228,11 +228,6 @@ class Builder {
 
 }  // namespace
 
-void ThrowScriptError(const LumPosition& position, const std::string& message) {
-  const LumParseError error{position, message};
-  kelcore::config::ThrowError(("$$$/kellum/Error/LayoutScript=The layout script is wrong at " + error.Describe()).c_str());
-}
-
 std::unique_ptr<DialogWindow> BuildDialogWindow(const LumElement& view, QWidget* parent, NodeMap& nodes) {
   if (view.kind != "kel_dialog") ThrowScriptError(view.position, "the view must be a 'kel_dialog', not '" + view.kind + "'");
   if (!view.hasBlock) ThrowScriptError(view.position, "the dialog needs a block of elements");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/kellum/lum_script.h"
+#include "platform/kellum/script_error.h"
 #include "platform/kellum/ui_lum.h"
 #include "platform/kelui/nodes.h"
 
@@ -24,9 +25,6 @@ class DialogWindow final : public QDialog {
 // of value; a fault raises the core library's error with its line and column.
 // The window is the caller's; nodes receives every node with an identifier.
 std::unique_ptr<DialogWindow> BuildDialogWindow(const LumElement& view, QWidget* parent, NodeMap& nodes);
-
-// The core library's error for a script fault at a position.
-[[noreturn]] void ThrowScriptError(const LumPosition& position, const std::string& message);
 
 }  // namespace kellum::internal
 

@@ -16,9 +16,19 @@
 #include "platform/kelui/nodes.h"
 #include "platform/penwork/penwork.h"
 
+#if defined(_WIN32)
+#if defined(kellum_EXPORTS)
+#define KELLUM_API __declspec(dllexport)
+#else
+#define KELLUM_API __declspec(dllimport)
+#endif
+#else
 #define KELLUM_API __attribute__((visibility("default")))
+#endif
 
 namespace kellum {
+
+struct LumElement;
 
 namespace internal {
 class DialogWindow;
@@ -83,6 +93,10 @@ class KELLUM_API UI_Lum {
   penwork::SupplierInterface* GetDrawSupplier() const { return supplier_; }
 
  private:
+  // Builds the view of a checked script, runs the hooks and the view, where
+  // there is a window system; the form of the toolkit decides.
+  void ShowView(const LumElement& viewElement, const std::string& identifier);
+
   std::u16string identifier_;
   penwork::SupplierInterface* supplier_;
   kelui::ui::UI_NodeP parent_;

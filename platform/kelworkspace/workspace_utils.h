@@ -4,9 +4,19 @@
 
 #include "platform/kelui/nodes.h"
 
+#if defined(_WIN32)
+#if defined(kelworkspace_EXPORTS)
+#define KELWORKSPACE_API __declspec(dllexport)
+#else
+#define KELWORKSPACE_API __declspec(dllimport)
+#endif
+#else
+#define KELWORKSPACE_API __attribute__((visibility("default")))
+#endif
+
 namespace kelworkspace::workspace {
 
-class __attribute__((visibility("default"))) WorkspaceUtils {
+class KELWORKSPACE_API WorkspaceUtils {
  public:
   // The node of the host's main top-level window (the first visible
   // top-level main window of the application), or null when there is none.

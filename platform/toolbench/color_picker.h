@@ -4,6 +4,16 @@
 
 #include <stdint.h>
 
+#if defined(_WIN32)
+#if defined(toolbench_picker_EXPORTS)
+#define TOOLBENCH_PICKER_API __declspec(dllexport)
+#else
+#define TOOLBENCH_PICKER_API __declspec(dllimport)
+#endif
+#else
+#define TOOLBENCH_PICKER_API __attribute__((visibility("default")))
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -13,8 +23,7 @@ extern "C" {
 // colour (byte 3 zero) and the result's lowest byte is non-zero; when the user
 // cancels, or no window system is there, the result is 0 and *picked is left.
 // initial and picked may be one address.
-__attribute__((visibility("default"))) uint32_t tsColorPicker(const char* title, const uint32_t* initial,
-                                                              uint32_t* picked);
+TOOLBENCH_PICKER_API uint32_t tsColorPicker(const char* title, const uint32_t* initial, uint32_t* picked);
 
 #ifdef __cplusplus
 }

@@ -1,10 +1,8 @@
-// A host for the dialog in this process: the window system (offscreen under
-// CTest), a started module, and selector 38 on a settings buffer that can sit
-// at an odd address, as a byte-packed host record may.
+// A host for the dialog in this process: a started module, and selector 38
+// on a settings buffer that can sit at an odd address, as a byte-packed host
+// record may.
 #ifndef TESTS_DIALOG_DIALOG_HOST_H
 #define TESTS_DIALOG_DIALOG_HOST_H
-
-#include <QApplication>
 
 #include <array>
 #include <cstdint>
@@ -19,15 +17,6 @@
 namespace tallyreel::testing {
 
 inline const void* RefuseBroker() { return nullptr; }
-
-// The application lives to the end of the process, as a host's does.
-inline void StartWindowSystem() {
-  if (QApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "dialog_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // 24 settings bytes at an odd address inside a larger block.
 class SettingsBuffer {

@@ -16,6 +16,7 @@
 #include "platform/kelui/nodes.h"
 #include "platform/pixhold/pixhold.h"
 #include "tests/dialog/dialog_host.h"
+#include "tests/dialog/window_system.h"
 #include "tests/render/test_host.h"
 #include "timeline/render_leader_frame.h"
 

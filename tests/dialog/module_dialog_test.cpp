@@ -9,6 +9,7 @@
 
 #include "platform/kellum/automation.h"
 #include "tests/dialog/dialog_host.h"
+#include "tests/dialog/window_system.h"
 
 namespace tallyreel::testing {
 namespace {

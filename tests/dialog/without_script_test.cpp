@@ -4,6 +4,7 @@
 #include "entry/result_codes.h"
 #include "entry/selector_handlers.h"
 #include "tests/dialog/dialog_host.h"
+#include "tests/dialog/window_system.h"
 
 namespace tallyreel::testing {
 namespace {

@@ -1,0 +1,134 @@
+// The tests' hands on a dialog shown with Qt 6 Widgets.
+#include "platform/kellum/automation.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+#include "platform/kellum/lum_view.h"
+
+namespace kellum::automation {
+namespace {
+
+template <class Node>
+Node* Find(const internal::NodeMap& nodes, std::string_view identifier) {
+  const auto found = nodes.find(identifier);
+  return found != nodes.end() ? dynamic_cast<Node*>(found->second.get()) : nullptr;
+}
+
+}  // namespace
+
+DialogDriver::DialogDriver(const internal::NodeMap& nodes, UI_LumDialog& view) : nodes_(nodes), view_(view) {}
+
+bool DialogDriver::Has(std::string_view identifier) const { return nodes_.find(identifier) != nodes_.end(); }
+
+bool DialogDriver::Click(std::string_view identifier) {
+  auto* node = Find<kelui::ui::UI_Node>(nodes_, identifier);
+  auto* button = node != nullptr ? qobject_cast<QAbstractButton*>(node->Widget()) : nullptr;
+  if (button == nullptr) return false;
+  button->click();
+  return true;
+}
+
+std::optional<bool> DialogDriver::Ticked(std::string_view identifier) const {
+  const auto* box = Find<kelui::controls::UI_Checkbox>(nodes_, identifier);
+  if (box == nullptr) return std::nullopt;
+  return box->GetValue() == kelui::controls::kCheckboxTicked;
+}
+
+std::optional<penwork::ColorRGBA> DialogDriver::SwatchColour(std::string_view identifier) const {
+  const auto* swatch = Find<kelui::controls::UI_Swatch>(nodes_, identifier);
+  if (swatch == nullptr) return std::nullopt;
+  return swatch->Shown();
+}
+
+std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const {
+  const auto* control = Find<kelui::controls::UI_StaticImage>(nodes_, identifier);
+  if (control == nullptr) return std::nullopt;
+  const penwork::BufferImageP image = control->SupplyImage();
+  penwork::BufferImagePixels pixels;
+  if (!image || !penwork::ReadBufferImage(*image, pixels)) return Picture{};
+  Picture picture{static_cast<int>(pixels.width), static_cast<int>(pixels.height), pixels.topRow, {}};
+  const std::size_t rowLength = std::size_t{pixels.width} * 4;
+  picture.bgrx.resize(rowLength * pixels.height);
+  for (std::uint32_t y = 0; y < pixels.height; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(pixels.topRow) + static_cast<std::ptrdiff_t>(y) * pixels.rowBytes;
+    std::copy(row, row + rowLength, picture.bgrx.begin() + static_cast<std::ptrdiff_t>(y * rowLength));
+  }
+  return picture;
+}
+
+std::optional<std::vector<int>> DialogDriver::Frame(std::string_view identifier) const {
+  const kelui::ui::UI_Node* node =
+      identifier == view_.GetIdentifier() ? &view_ : Find<kelui::ui::UI_Node>(nodes_, identifier);
+  if (node == nullptr) return std::nullopt;
+  float rect[4];
+  node->GetFrame(rect, true);
+  return std::vector<int>{static_cast<int>(rect[0]), static_cast<int>(rect[1]), static_cast<int>(rect[2]),
+                          static_cast<int>(rect[3])};
+}
+
+std::vector<std::string> DialogDriver::Texts() const {
+  std::vector<std::string> texts;
+  QWidget* window = view_.Widget();
+  if (window == nullptr) return texts;
+  texts.push_back(window->windowTitle().toStdString());
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) texts.push_back(label->text().toStdString());
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) texts.push_back(group->title().toStdString());
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) texts.push_back(box->text().toStdString());
+  }
+  return texts;
+}
+
+void DialogDriver::SetCloseResponse(int response) { view_.SetCloseResponse(response); }
+
+void DialogDriver::CloseWith(int response) {
+  if (auto* window = static_cast<QDialog*>(view_.Widget())) window->done(response);
+}
+
+void DialogDriver::PressEscape() {
+  QWidget* window = view_.Widget();
+  if (window == nullptr) return;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(window, &press);
+}
+
+void DialogDriver::CloseWindow() {
+  if (QWidget* window = view_.Widget()) window->close();
+}
+
+bool DialogDriver::IsOpen() const {
+  const QWidget* window = view_.Widget();
+  return window != nullptr && window->isVisible();
+}
+
+// The window system draws no frame under the offscreen platform, so the
+// picture gets a plain title bar of its own, as a person sees the window.
+bool DialogDriver::SaveScreenshot(const std::string& pngPath) const {
+  QWidget* window = view_.Widget();
+  if (window == nullptr) return false;
+  const QPixmap content = window->grab();
+  const int titleHeight = window->fontMetrics().height() + 14;
+  QPixmap picture(content.width() + 2, content.height() + titleHeight + 1);
+  const QPalette& palette = window->palette();
+  picture.fill(palette.color(QPalette::Dark));
+  QPainter painter(&picture);
+  painter.fillRect(1, 1, content.width(), titleHeight - 1, palette.color(QPalette::Window).darker(112));
+  QFont bold = window->font();
+  bold.setBold(true);
+  painter.setFont(bold);
+  painter.setPen(palette.color(QPalette::WindowText));
+  painter.drawText(QRect(1, 1, content.width(), titleHeight - 1), Qt::AlignCenter, window->windowTitle());
+  painter.drawPixmap(1, titleHeight, content);
+  painter.end();
+  return picture.save(QString::fromStdString(pngPath), "PNG");
+}
+
+}  // namespace kellum::automation

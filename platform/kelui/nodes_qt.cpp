@@ -1,0 +1,198 @@
+#include "platform/kelui/nodes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QWidget>
+
+#include <utility>
+
+#include "platform/kelui/qt_text.h"
+
+namespace kelui::ui {
+
+struct UI_Node::WidgetRef {
+  QPointer<QWidget> widget;
+};
+
+UI_Node::UI_Node(std::string identifier, QWidget* widget)
+    : identifier_(std::move(identifier)), widget_(std::make_unique<WidgetRef>(WidgetRef{widget})) {}
+
+UI_Node::~UI_Node() = default;
+
+QWidget* UI_Node::Widget() const { return widget_->widget.data(); }
+
+void UI_Node::SetWidget(QWidget* widget) { widget_->widget = widget; }
+
+void UI_Node::GetFrame(float (&rect)[4], bool inWindow) const {
+  rect[0] = rect[1] = rect[2] = rect[3] = 0;
+  const QWidget* widget = Widget();
+  if (widget == nullptr) return;
+  const QPoint origin = inWindow ? widget->mapTo(widget->window(), QPoint(0, 0)) : widget->pos();
+  rect[0] = static_cast<float>(origin.x());
+  rect[1] = static_cast<float>(origin.y());
+  rect[2] = static_cast<float>(widget->width());
+  rect[3] = static_cast<float>(widget->height());
+}
+
+}  // namespace kelui::ui
+
+namespace kelui::controls {
+namespace {
+
+// A swatch: a framed button filled with its colour.
+class SwatchWidget final : public QAbstractButton {
+ public:
+  QColor colour = Qt::black;
+
+  QSize sizeHint() const override { return {50, 20}; }
+  QSize minimumSizeHint() const override { return {24, 16}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(palette().color(isDown() ? QPalette::Highlight : QPalette::Mid));
+    painter.setBrush(colour);
+    painter.drawRect(frame);
+    if (hasFocus()) {
+      QStyleOptionFocusRect option;
+      option.initFrom(this);
+      option.rect = rect().adjusted(2, 2, -2, -2);
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+  }
+};
+
+// Draws what the node's supply function hands it, at the widget's size.
+class PictureWidget final : public QWidget {
+ public:
+  PictureWidget(const UI_StaticImage* node, QSize minimum) : node_(node), minimum_(minimum) {
+    setMinimumSize(minimum);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return minimum_; }
+  void Forget() { node_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    if (node_ == nullptr) return;
+    penwork::BufferImageP image;
+    try {
+      image = node_->SupplyImage();
+    } catch (...) {
+      ui::DeferException(std::current_exception());
+      return;
+    }
+    penwork::BufferImagePixels pixels;
+    if (!image || !penwork::ReadBufferImage(*image, pixels)) return;
+    // The fourth byte of a bgrx pixel carries no colour; Qt's RGB32 wants it opaque.
+    QImage picture(static_cast<int>(pixels.width), static_cast<int>(pixels.height), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+      const auto* source = static_cast<const std::uint32_t*>(pixels.topRow) + static_cast<std::ptrdiff_t>(y) * pixels.rowBytes / 4;
+      auto* target = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+      for (int x = 0; x < picture.width(); ++x) target[x] = source[x] | 0xFF000000u;
+    }
+    painter.drawImage(QPoint(0, 0), picture);
+  }
+
+ private:
+  const UI_StaticImage* node_;
+  QSize minimum_;
+};
+
+// Runs a control's functions from a Qt signal: an exception stops there and
+// goes to the loop's runner, which closes the dialog and raises it again.
+void NotifyFromEventLoop(UI_ControlView* view) {
+  try {
+    view->NotifyChanged();
+  } catch (...) {
+    ui::DeferException(std::current_exception());
+    if (QWidget* window = view->Widget() != nullptr ? view->Widget()->window() : nullptr) window->close();
+  }
+}
+
+}  // namespace
+
+boost::intrusive_ptr<UI_Button> UI_Button::Create(std::string identifier, const std::u16string& text) {
+  auto* widget = new QPushButton(internal::ToQString(text));
+  boost::intrusive_ptr<UI_Button> node(new UI_Button(std::move(identifier), widget));
+  QObject::connect(widget, &QPushButton::clicked, widget, [view = node.get()] { NotifyFromEventLoop(view); });
+  return node;
+}
+
+void UI_Button::Press() {
+  if (auto* button = qobject_cast<QPushButton*>(Widget())) button->click();
+}
+
+boost::intrusive_ptr<UI_Swatch> UI_Swatch::Create(std::string identifier) {
+  auto* widget = new SwatchWidget;
+  widget->setFocusPolicy(Qt::StrongFocus);
+  widget->setCursor(Qt::PointingHandCursor);
+  boost::intrusive_ptr<UI_Swatch> node(new UI_Swatch(std::move(identifier), widget));
+  QObject::connect(widget, &QAbstractButton::clicked, widget, [view = node.get()] { NotifyFromEventLoop(view); });
+  return node;
+}
+
+void UI_Swatch::SetValue(const penwork::AbstractColorP& colour) {
+  if (!colour) return;
+  shown_ = colour->Convert();
+  if (auto* widget = dynamic_cast<SwatchWidget*>(Widget())) {
+    widget->colour = QColor::fromRgbF(shown_.red, shown_.green, shown_.blue, shown_.alpha);
+    widget->update();
+  }
+}
+
+boost::intrusive_ptr<UI_Checkbox> UI_Checkbox::Create(std::string identifier, const std::u16string& text) {
+  auto* widget = new QCheckBox(internal::ToQString(text));
+  boost::intrusive_ptr<UI_Checkbox> node(new UI_Checkbox(std::move(identifier), widget));
+  // clicked comes only from the user (or a click made for one), never from SetValue.
+  QObject::connect(widget, &QCheckBox::clicked, widget, [view = node.get()] { NotifyFromEventLoop(view); });
+  return node;
+}
+
+void UI_Checkbox::SetValue(CheckboxValue value) {
+  if (auto* box = qobject_cast<QCheckBox*>(Widget())) {
+    box->setCheckState(value == kCheckboxTicked ? Qt::Checked : value == kCheckboxClear ? Qt::Unchecked : Qt::PartiallyChecked);
+  }
+}
+
+CheckboxValue UI_Checkbox::GetValue() const {
+  const auto* box = qobject_cast<const QCheckBox*>(Widget());
+  if (box == nullptr) return kCheckboxClear;
+  switch (box->checkState()) {
+    case Qt::Checked: return kCheckboxTicked;
+    case Qt::Unchecked: return kCheckboxClear;
+    default: return kCheckboxMixed;
+  }
+}
+
+boost::intrusive_ptr<UI_StaticText> UI_StaticText::Create(std::u16string text) {
+  return boost::intrusive_ptr<UI_StaticText>(new UI_StaticText({}, new QLabel(internal::ToQString(text))));
+}
+
+UI_StaticImage::~UI_StaticImage() {
+  if (auto* widget = dynamic_cast<PictureWidget*>(Widget())) widget->Forget();
+}
+
+boost::intrusive_ptr<UI_StaticImage> UI_StaticImage::Create(std::string identifier, int minWidth, int minHeight) {
+  boost::intrusive_ptr<UI_StaticImage> node(new UI_StaticImage(std::move(identifier), nullptr));
+  auto* widget = new PictureWidget(node.get(), QSize(minWidth, minHeight));
+  node->SetWidget(widget);
+  return node;
+}
+
+void UI_StaticImage::SetImageSupplyFunction(ui::ConstMessageFunctionP function) {
+  supply_ = std::move(function);
+  if (QWidget* widget = Widget()) widget->update();
+}
+
+}  // namespace kelui::controls
