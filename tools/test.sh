@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised and the sanitizer builds and
-# runs every test in both; then the concurrency and registry tests under
-# ThreadSanitizer and each fuzz target for a bounded time. Every step says how
-# long it took.
+# Installs what is missing, builds the optimised, the sanitizer and the
+# Windows builds and runs every test in each; then the concurrency and
+# registry tests under ThreadSanitizer and each fuzz target for a bounded
+# time. Every step says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-packages.sh
@@ -17,7 +17,8 @@ step() {
   echo "== $name: $((SECONDS - start)) s"
 }
 
-for preset in default debug; do
+# windows cross-builds the module with mingw-w64 and runs its tests under Wine.
+for preset in default debug windows; do
   step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" -j "$jobs"
   step "$preset tests" ctest --preset "$preset" -j "$jobs"

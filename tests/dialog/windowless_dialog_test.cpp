@@ -7,6 +7,7 @@
 
 #include "entry/result_codes.h"
 #include "entry/selector_handlers.h"
+#include "platform/kelcore/error.h"
 #include "tests/dialog/dialog_host.h"
 
 namespace tallyreel::testing {
@@ -15,8 +16,6 @@ namespace {
 using kellum::automation::DialogDriver;
 using kellum::automation::ScopedDialogScript;
 using kellum::automation::ScopedScriptEdit;
-
-constexpr std::int32_t kHostError = 9;
 
 std::int32_t Edit(SettingsBuffer& settings) {
   FakeHostContext host(&RefuseBroker);
@@ -44,7 +43,8 @@ TEST(WithoutWindowSystem, AScriptTheToolkitCannotReadIsStillAnError) {
   ScopedScriptEdit edit([](std::string script) { return script.substr(0, script.size() / 2); });
   ScopedDialogScript seam([](DialogDriver&) { ADD_FAILURE() << "a dialog ran"; });
   SettingsBuffer settings;
-  EXPECT_EQ(Edit(settings), kHostError);
+  // The entry point turns this into the host's error code.
+  EXPECT_THROW(Edit(settings), kelcore::config::Error);
   EXPECT_TRUE(SameSettings(settings.Get(), kDefaultLeaderSettings));
   EXPECT_EQ(seam.DialogsRun(), 0);
 }
