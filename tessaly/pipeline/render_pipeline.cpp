@@ -151,6 +151,7 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
   FirstSeen firstSeen;
   const bool reuse = sink.ReusesRepeats();
   std::atomic<bool> halt{false};
+  const auto stopping = [&] { return stop.load() || halt.load(); };
   // Every slot of the arena is for a thread of ours; the pool starts none.
   tbb::task_arena arena(static_cast<int>(threads), threads);
   tbb::task_group work;
@@ -158,7 +159,7 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
         inFlight,
         tbb::make_filter<void, Slot*>(tbb::filter_mode::serial_in_order,
                                       [&](tbb::flow_control& control) -> Slot* {
-                                        if (next >= job.frameCount || stop.load() || halt.load()) {
+                                        if (next >= job.frameCount || stopping()) {
                                           control.stop();
                                           return nullptr;
                                         }
@@ -168,7 +169,7 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
                                       }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::parallel,
                                            [&](Slot* slot) {
-                                             Render(job, *slot);
+                                             if (!stopping()) Render(job, *slot);
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::serial_in_order,
@@ -178,11 +179,13 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
                                            }) &
             tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::parallel,
                                            [&](Slot* slot) {
-                                             if (!(reuse && slot->original != slot->index))
+                                             if (!stopping() && !(reuse && slot->original != slot->index))
                                                slot->work->Prepare(slot->frame.get());
                                              return slot;
                                            }) &
             tbb::make_filter<Slot*, void>(tbb::filter_mode::serial_in_order, [&](Slot* slot) {
+              // Once stopping, the frames in flight are let go unwritten, so that a stop takes a moment.
+              if (stopping()) return pool.Give(slot);
               sink.Accept(slot->index, slot->original, slot->frame.get(), *slot->work);
               ++outcome.framesDone;
               if (slot->original != slot->index) ++outcome.repeats;
