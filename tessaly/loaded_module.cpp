@@ -16,7 +16,7 @@ std::string DefaultModulePath() {
   return (std::filesystem::exists(built, error) || !std::filesystem::exists(installed, error) ? built : installed).string();
 }
 
-void LoadedModule::Unload::operator()(void* handle) const { dlclose(handle); }
+void LoadedModule::Unload(void* library) { dlclose(library); }
 
 std::optional<LoadedModule> LoadedModule::Open(const std::string& path, std::string* why) {
   auto registration = ReadRegistration(path);
