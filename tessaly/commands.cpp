@@ -8,7 +8,8 @@ constexpr unsigned kClip = kModuleOption | kSettingsOptions | kCacheOption;
 constexpr CommandSpec kCommands[] = {
     {"render",  "render the whole leader: a video file, or PNG frames and leader.wav into a folder",
      kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
-     "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov", RunRender},
+     "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov",
+     RunRender},
     {"frame",   "one frame as PNG",
      kClip | kPictureOptions | kRateOption | kTimeOptions | kOutOption, "the PNG file", nullptr, RunFrame},
     {"sheet",   "a contact sheet: one labelled thumbnail for each distinct frame",
