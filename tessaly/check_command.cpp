@@ -1,14 +1,12 @@
 // tessaly check FILE: finds the leader in a media file and measures how far
 // each cue blip lies from the frame that shows its numeral.
 #include <cstdio>
-#include <exception>
 
-#include "tessaly/check/check_sync.h"
 #include "tessaly/check/sync_report.h"
+#include "tessaly/check_file.h"
 #include "tessaly/commands.h"
 #include "tessaly/host_session.h"
 #include "tessaly/media/read_media.h"
-#include "tessaly/module_leader_reference.h"
 
 namespace tessaly {
 namespace {
@@ -33,29 +31,18 @@ int RunCheck(const CommandLine& line) {
   }
   const std::string& path = line.arguments[0];
   media::ShowLibavMessages(line.verbose);
-  std::string why;
-  const auto media = media::ReadMedia(path, {line.videoStream, line.audioStream}, &why);
-  if (!media) return Refuse(line, path, why);
   SettingsBytes settings{};
   auto session = OpenCommandSession(line, settings);
   if (!session) return kExitNoLeader;
-
-  const check::DecodedVideo& video = media->video;
-  ModuleLeaderReference reference(session->importer(), settings, {video.width, video.height}, video.aspect, video.rate,
-                                  media->audio.sampleRate);
-  const double tolerance = line.toleranceMs ? *line.toleranceMs / 1000 : check::DefaultTolerance(video.rate);
-  std::optional<check::SyncReport> report;
-  try {
-    report = check::CheckSync(*media, reference, tolerance, &why);
-  } catch (const std::exception& error) {
-    return Refuse(line, path, std::string("the module cannot render the reference: ") + error.what());
-  }
-  if (!report) return Refuse(line, path, why);
+  FileCheckOptions options{.videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}};
+  if (line.toleranceMs) options.tolerance = *line.toleranceMs / 1000;
+  const FileCheck checked = CheckFile(session->importer(), settings, path, options);
+  if (!checked.report) return Refuse(line, path, checked.why);
   if (line.json)
-    std::printf("%s\n", check::ReportJson(path, *media, *report).dump(2).c_str());
+    std::printf("%s\n", check::ReportJson(path, checked.media, *checked.report).dump(2).c_str());
   else
-    std::fputs(check::ReportText(path, *media, *report).c_str(), stdout);
-  return report->inSync ? kExitInSync : kExitOutOfSync;
+    std::fputs(check::ReportText(path, checked.media, *checked.report).c_str(), stdout);
+  return checked.report->inSync ? kExitInSync : kExitOutOfSync;
 }
 
 }  // namespace tessaly

@@ -6,6 +6,7 @@ find_package(TBB REQUIRED)
 add_library(tessaly_host STATIC
   audio_command.cpp
   check_command.cpp
+  check_file.cpp
   cli/command_line.cpp
   cli/units.cpp
   clip_length.cpp

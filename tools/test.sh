@@ -1,12 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised and the sanitizer builds,
-# and runs every test in both.
+# Installs what is missing, builds the optimised and the sanitizer builds and
+# runs every test in both; then the concurrency and registry tests under
+# ThreadSanitizer and each fuzz target for a bounded time. Every step says how
+# long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-packages.sh
 jobs=$(nproc)
+fuzz_seconds=${TALLY_FUZZ_SECONDS:-60}
+
+step() {
+  local name=$1
+  shift
+  local start=$SECONDS
+  "$@"
+  echo "== $name: $((SECONDS - start)) s"
+}
+
 for preset in default debug; do
-  cmake --preset "$preset"
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  step "$preset build" cmake --preset "$preset"
+  step "$preset build" cmake --build --preset "$preset" -j "$jobs"
+  step "$preset tests" ctest --preset "$preset" -j "$jobs"
+done
+
+# Only what runs on many threads is worth the ThreadSanitizer build.
+tsan_targets=(entry_test concurrency_stress_test tessaly_frame_cache_test kelcore_recursive_mutex_test
+              kelcore_time_measurement_test pixhold_test penwork_test render_test)
+tsan_tests='^(SuiteRegistryTest|ConcurrencyStress|FrameCache|FrameCacheSuiteTest|RecursiveMutex|TimeMeasurement|PenworkThreads)\.|ManyThreads|SeveralThreads'
+step "tsan build" cmake --preset tsan
+step "tsan build" cmake --build --preset tsan -j "$jobs" --target "${tsan_targets[@]}"
+step "tsan tests" ctest --preset tsan -j "$jobs" -R "$tsan_tests"
+
+# The fuzzers start from the seeds kept in the repository and write what they
+# find into a scratch corpus, never into the repository.
+step "fuzz build" cmake --preset fuzz
+step "fuzz build" cmake --build --preset fuzz -j "$jobs"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in import_entry lum_script; do
+  mkdir -p "$scratch/$target"
+  step "fuzz $target" build/fuzz/tests/fuzz/${target}_fuzzer -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="$scratch/" "$scratch/$target" "tests/fuzz/corpus/$target"
 done

@@ -35,6 +35,10 @@ namespace testing {
 
 void FailNextCreateCompatibleDC() { failNextCreateCompatibleDC = true; }
 void FailNextCreateBitmap() { failNextCreateBitmap = true; }
+void ClearFaults() {
+  failNextCreateCompatibleDC = false;
+  failNextCreateBitmap = false;
+}
 int LiveObjectCount() { return liveObjects.load(std::memory_order_relaxed); }
 
 ScopedBitmapResources::ScopedBitmapResources(std::map<std::string, std::vector<std::uint8_t>> resources)

@@ -12,6 +12,8 @@ namespace gdi::testing {
 // One-shot faults for the calling thread: the next call of that kind gives null.
 void FailNextCreateCompatibleDC();
 void FailNextCreateBitmap();
+// Disarms both faults on the calling thread.
+void ClearFaults();
 
 // Contexts and bitmaps made and not yet deleted, across all threads; stock
 // objects are not counted.

@@ -18,6 +18,16 @@ bool Beyond(double offset, double tolerance) {
   return std::abs(offset) > tolerance + 1e-9;
 }
 
+bool HoldsWholeLeader(const DecodedMedia& media, LeaderReference& reference) {
+  std::string why;
+  const std::optional<LeaderPicture> picture = LocateLeader(media.video, reference, &why);
+  if (!picture || !picture->blackFrame || media.audio.channels.empty() || media.audio.sampleRate <= 0) return false;
+  const double twoStarts = media.video.pictures[static_cast<std::size_t>(*picture->countFrames.back())].start;
+  const double soundEnds =
+      media.audio.start + static_cast<double>(media.audio.channels[0].size()) / media.audio.sampleRate;
+  return soundEnds > twoStarts + kBlipReach + 0.1;
+}
+
 double DefaultTolerance(FrameRate rate) { return 0.25 / FramesPerSecond(rate); }
 
 std::optional<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& reference, double tolerance,

@@ -16,6 +16,9 @@ constexpr double kAnchorCorrelation = 0.8;
 constexpr int kAgreeingAnchors = 4;
 // Below this spread of levels a picture is flat: it has no shape to correlate.
 constexpr double kFlatDeviation = 1.0;
+// A picture is always allowed this far (in levels of 255) from the module's,
+// for coding noise and for colours a different matrix codes a little apart.
+constexpr double kCodingNoise = 6.0;
 
 // Cells scaled to zero mean and unit length: a correlation is then a dot product.
 using Shape = std::array<float, Thumbnail::kCells>;
@@ -122,25 +125,31 @@ class EventFinder {
         reach_(std::max<std::int64_t>(2, std::llround(FramesPerSecond(video.rate) / 4))) {}
 
   // The first of the file's pictures from `from` on that shows clip frame
-  // `frame`, looked for near `expected`. Where the clip shows the same
-  // picture on frames just before, the first of the file's run of it is
-  // counted on by as many.
+  // `frame`, looked for near `expected`: the first that is nearer to it than
+  // to the clip's picture before it, and near enough to be it at all. Where
+  // the clip shows the same picture on frames just before, the first of the
+  // file's run of it is counted on by as many.
   std::optional<std::int64_t> FirstShowing(std::int64_t frame, std::int64_t expected, std::int64_t from) const {
     const Thumbnail& target = reference_.Frame(frame);
     std::int64_t repeats = 0;
     while (repeats < 4 && frame - repeats - 1 >= 0 && SamePicture(reference_.Frame(frame - repeats - 1), target)) ++repeats;
+    const std::int64_t beforeFrame = frame - repeats - 1;
+    const Thumbnail* before = beforeFrame >= 0 ? &reference_.Frame(beforeFrame) : nullptr;
+    // How far apart the two pictures lie in the file's levels.
+    const double apart = before != nullptr ? std::abs(levels_.gain) * Distance(target, *before, LevelMap{}) : 255.0;
+    const double nearEnough = std::max(kCodingNoise, apart / 3);
     const std::int64_t low = std::max(from, expected - repeats - reach_);
     const std::int64_t high = std::min<std::int64_t>(static_cast<std::int64_t>(video_.pictures.size()) - 1, expected + reach_);
-    if (low > high) return std::nullopt;
-    std::vector<double> distances;
-    for (std::int64_t i = low; i <= high; ++i)
-      distances.push_back(Distance(video_.pictures[static_cast<std::size_t>(i)].thumbnail, target, levels_));
-    const double nearest = *std::min_element(distances.begin(), distances.end());
-    if (nearest > Acceptable(target)) return std::nullopt;
-    const auto first = std::find_if(distances.begin(), distances.end(), [&](double d) { return d <= nearest * 1.5 + 1.0; });
-    const std::int64_t shown = low + (first - distances.begin()) + repeats;
-    if (shown >= static_cast<std::int64_t>(video_.pictures.size())) return std::nullopt;
-    return shown;
+    for (std::int64_t i = low; i <= high; ++i) {
+      const Thumbnail& picture = video_.pictures[static_cast<std::size_t>(i)].thumbnail;
+      const double toTarget = Distance(picture, target, levels_);
+      if (toTarget > nearEnough) continue;
+      if (before != nullptr && Distance(picture, *before, levels_) <= toTarget) continue;
+      const std::int64_t shown = i + repeats;
+      if (shown >= static_cast<std::int64_t>(video_.pictures.size())) return std::nullopt;
+      return shown;
+    }
+    return std::nullopt;
   }
 
   // The first clip frame after `frame` that shows something else.
@@ -151,12 +160,6 @@ class EventFinder {
   }
 
  private:
-  // Coding noise stays well under a fifth of the picture's own contrast; a
-  // flat picture is allowed a few levels.
-  double Acceptable(const Thumbnail& target) const {
-    return std::max(3.0, 0.2 * std::abs(levels_.gain) * StatisticsOf(target).deviation);
-  }
-
   const DecodedVideo& video_;
   LeaderReference& reference_;
   LevelMap levels_;

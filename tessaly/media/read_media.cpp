@@ -135,6 +135,19 @@ bool Drain(AVCodecContext* decoder, AVFrame* frame, Sink& sink, double until) {
   return true;
 }
 
+// Containers that keep time in milliseconds give a rate such as 19001/317 for
+// 60000/1001. A rate within a few parts in ten thousand of a whole number of
+// frames a second, or of one of the 1001 rates, is that rate.
+AVRational ExactRate(AVRational guessed) {
+  const double fps = av_q2d(guessed);
+  const double whole = std::round(fps);
+  const double television = std::round(fps * 1.001);
+  if (whole >= 1 && std::abs(fps - whole) < whole * 2e-4) return {static_cast<int>(whole), 1};
+  if (television >= 1 && std::abs(fps - television * 1000 / 1001) < fps * 2e-4)
+    return {static_cast<int>(television) * 1000, 1001};
+  return guessed;
+}
+
 }  // namespace
 
 void ShowLibavMessages(bool show) { av_log_set_level(show ? AV_LOG_INFO : AV_LOG_QUIET); }
@@ -161,7 +174,7 @@ std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const Read
   CodecContext audioDecoder = OpenDecoder(audioStream, why);
   if (!audioDecoder) return std::nullopt;
 
-  const AVRational rate = av_guess_frame_rate(format.get(), videoStream, nullptr);
+  const AVRational rate = ExactRate(av_guess_frame_rate(format.get(), videoStream, nullptr));
   if (rate.num <= 0 || rate.den <= 0) {
     *why = "the video stream has no frame rate";
     return std::nullopt;
@@ -196,12 +209,17 @@ std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const Read
     return std::nullopt;
   }
   bool wantVideo = true, wantAudio = true;
+  double nextAsk = startTime + 1;
   // A damaged packet is skipped; the read ends at the end of the file, on a
   // read error, or once both streams have given enough.
   while ((wantVideo || wantAudio) && av_read_frame(format.get(), packet.get()) >= 0) {
     if (packet.get()->stream_index == videoIndex && wantVideo) {
       if (avcodec_send_packet(videoDecoder.get(), packet.get()) >= 0)
         wantVideo = Drain(videoDecoder.get(), frame.get(), video, until);
+      if (options.enough && !media.video.pictures.empty() && media.video.pictures.back().start >= nextAsk) {
+        nextAsk = media.video.pictures.back().start + 1;
+        if (options.enough(media)) wantVideo = wantAudio = false;
+      }
     } else if (packet.get()->stream_index == audioIndex && wantAudio) {
       if (avcodec_send_packet(audioDecoder.get(), packet.get()) >= 0)
         wantAudio = Drain(audioDecoder.get(), frame.get(), audio, until);

@@ -3,6 +3,7 @@
 #ifndef TESSALY_MEDIA_READ_MEDIA_H
 #define TESSALY_MEDIA_READ_MEDIA_H
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@ struct ReadOptions {
   int videoStream = -1;  // the file's stream number; -1: the first video stream
   int audioStream = -1;  // likewise for sound
   double seconds = 72;   // how far into the file to decode
+  // Asked after each further second of picture: true stops the reading early.
+  std::function<bool(const check::DecodedMedia&)> enough;
 };
 
 // libav's own messages on standard error: off unless asked for, so that a

@@ -182,7 +182,7 @@ TEST_F(RenderLeaderFrameTest, ADestinationPaintingRefusesIsRefusedBeforeTheCache
     SCOPED_TRACE(rowbytes);
     testing::ReportRowbytes(destination.get(), rowbytes);
     EXPECT_EQ(Render(120, 30), resultDrawFailed);
-    testing::ClearReportedRowbytes();
+    testing::ClearReports();
     EXPECT_TRUE(AllPixels(destination.get(), kMarker));
   }
   EXPECT_EQ(cache.fetches, fetchesBefore);

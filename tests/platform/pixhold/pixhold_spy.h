@@ -1,6 +1,7 @@
 // Counts what the code under test does to Pixhold buffers. An executable that
 // links pixhold_spy.cpp puts its own frixLockPixels, frixUnlockPixels,
-// frixDispose and frixGetRowbytes in front of Pixhold's and forwards every call.
+// frixRetain, frixDispose and frixGetRowbytes in front of Pixhold's and
+// forwards every call.
 #ifndef TESTS_PLATFORM_PIXHOLD_PIXHOLD_SPY_H
 #define TESTS_PLATFORM_PIXHOLD_PIXHOLD_SPY_H
 
@@ -12,12 +13,18 @@ namespace tallyreel::testing {
 int OutstandingPixelLocks();
 // Disposals per handle since the last reset; handles are addresses, reused once freed.
 int DisposeCount(Frix frix);
+int RetainCount(Frix frix);
+// Clears the counts of both retains and disposals.
 void ResetDisposeCounts();
 
 // Makes frixGetRowbytes report a stride of the host's choosing for one buffer
 // (a short or negative one, which Pixhold itself never makes).
 void ReportRowbytes(Frix frix, int rowbytes);
-void ClearReportedRowbytes();
+// Makes frixGetBounds report other bounds for one buffer (empty, inverted or
+// huge ones, which Pixhold never makes).
+void ReportBounds(Frix frix, tsRect bounds);
+// Both kinds of report end.
+void ClearReports();
 
 }  // namespace tallyreel::testing
 

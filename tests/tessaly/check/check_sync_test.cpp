@@ -1,6 +1,6 @@
 // The sync check on files made here: the module's leader encoded as tessaly
 // renders it, then shifted, delayed, scaled, squeezed and moved to one channel.
-#include "tessaly/check/check_sync.h"
+#include "tessaly/check_file.h"
 
 #include <unistd.h>
 
@@ -11,8 +11,6 @@
 
 #include "tessaly/check/count_frames.h"
 #include "tessaly/check/sync_report.h"
-#include "tessaly/media/read_media.h"
-#include "tessaly/module_leader_reference.h"
 #include "tests/tessaly/check/leader_file_maker.h"
 
 namespace tessaly {
@@ -25,24 +23,15 @@ using testing::LeaderTruth;
 class CheckSyncTest : public testing::LeaderFileTest {
  protected:
 
-  struct Checked {
-    check::DecodedMedia media;
-    std::optional<check::SyncReport> report;
-    std::string why;
-  };
+  using Checked = FileCheck;
 
-  Checked CheckFile(const std::string& path) {
-    Checked checked;
-    auto media = media::ReadMedia(path, {}, &checked.why);
-    if (!media) return checked;
-    checked.media = std::move(*media);
+  Checked CheckFile(const std::string& path, const std::vector<SettingsEdit>& edits = {}) {
     SettingsBytes settings{};
-    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &checked.why)) << checked.why;
-    const check::DecodedVideo& video = checked.media.video;
-    ModuleLeaderReference reference(session_->importer(), settings, {video.width, video.height}, video.aspect,
-                                    video.rate, checked.media.audio.sampleRate);
-    checked.report = check::CheckSync(checked.media, reference, check::DefaultTolerance(video.rate), &checked.why);
-    return checked;
+    std::string why;
+    CommandLine line;
+    line.settingsEdits = edits;
+    EXPECT_TRUE(session_->MakeSettings(line, settings, &why)) << why;
+    return tessaly::CheckFile(session_->importer(), settings, path, {});
   }
 
   // Writes the file, checks it, and holds every finding against where the
@@ -50,7 +39,7 @@ class CheckSyncTest : public testing::LeaderFileTest {
   // within `samples` of the truth, the verdict that the true offsets call for.
   Checked ExpectMeasured(const LeaderFileSpec& spec, double samples, std::int64_t blackAfterTwo = 1) {
     const LeaderTruth truth = testing::WriteLeaderFile(*session_, spec);
-    Checked checked = CheckFile(spec.path);
+    Checked checked = CheckFile(spec.path, spec.settings);
     EXPECT_TRUE(checked.report) << checked.why;
     if (!checked.report) return checked;
     const check::SyncReport& report = *checked.report;
@@ -210,6 +199,17 @@ TEST_F(CheckSyncTest, MeasuresTheSoundInTheRightChannelOfAStereoTrack) {
   const Checked checked = ExpectMeasured(spec, kLossless);
   ASSERT_TRUE(checked.report);
   EXPECT_EQ(checked.media.audio.layout, "stereo");
+}
+
+TEST_F(CheckSyncTest, MeasuresAColouredLeaderCodedInFullRangeWithTheOtherMatrix) {
+  LeaderFileSpec spec;
+  spec.path = PathOf("coloured.mkv");
+  spec.settings = {{"wipeColor", "#c02020"},   {"backgroundColor", "#2040c0"}, {"lineColor", "#f0f020"},
+                   {"targetColor", "#20c040"}, {"numeralColor", "#ffffff"}};
+  spec.bt709 = true;
+  spec.fullRange = true;
+  spec.audioShift = 1602;
+  ExpectMeasured(spec, kLossless);
 }
 
 TEST_F(CheckSyncTest, MeasuresOnlyTheTwoWhenOnlyTheTwoIsMarked) {

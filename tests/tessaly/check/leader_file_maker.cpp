@@ -116,6 +116,8 @@ class VideoWriter {
                                  codec->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
     frame_.reset(av_frame_alloc());
     if (!scaler_ || !frame_) throw std::runtime_error("no scaler");
+    const int* matrix = sws_getCoefficients(spec.bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, spec.fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
     frame_.get()->format = codec->pix_fmt;
     frame_.get()->width = codec->width;
     frame_.get()->height = codec->height;
@@ -206,6 +208,7 @@ class AudioWriter {
 
 LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileSpec& spec) {
   CommandLine line;
+  line.settingsEdits = spec.settings;
   line.settingsEdits.push_back({"cueBlipAll", spec.cueAll ? "1" : "0"});
   SettingsBytes settings{};
   std::string why;
@@ -267,8 +270,8 @@ LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileSpec& spec) {
       }
       if (spec.videoEncoder == "ffv1") context->pix_fmt = AV_PIX_FMT_YUV420P;
       if (spec.videoBitRate > 0) context->bit_rate = spec.videoBitRate;
-      context->color_range = AVCOL_RANGE_MPEG;
-      context->colorspace = AVCOL_SPC_BT709;
+      context->color_range = spec.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+      context->colorspace = spec.bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
     });
   }
   if (!spec.audioEncoder.empty()) {

@@ -31,6 +31,9 @@ struct LeaderFileSpec {
   int channels = 1;
   int leaderChannel = 0;              // the channel that carries the leader's sound; the others are silent
   bool cueAll = true;
+  std::vector<SettingsEdit> settings;  // after the module's defaults, as on tessaly's command line
+  bool bt709 = false;                 // code the picture with the BT.709 matrix instead of BT.601
+  bool fullRange = false;             // code it in full range instead of limited
   bool leader = true;                 // false: only the lead-in's picture and tone
   double leadInSeconds = 0;           // of bars and a steady 1 kHz tone before the leader
   std::int64_t audioShift = 0;        // samples; above 0 the sound comes later

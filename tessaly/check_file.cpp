@@ -1,0 +1,38 @@
+#include "tessaly/check_file.h"
+
+#include <exception>
+
+#include "tessaly/media/read_media.h"
+#include "tessaly/module_leader_reference.h"
+
+namespace tessaly {
+
+FileCheck CheckFile(const Importer& importer, const SettingsBytes& settings, const std::string& path,
+                    const FileCheckOptions& options) {
+  FileCheck result;
+  // Made once the file has said its size and rates.
+  std::optional<ModuleLeaderReference> reference;
+  const auto referenceFor = [&](const check::DecodedMedia& media) -> ModuleLeaderReference& {
+    if (!reference)
+      reference.emplace(importer, settings, FrameSize{media.video.width, media.video.height}, media.video.aspect,
+                        media.video.rate, media.audio.sampleRate);
+    return *reference;
+  };
+  media::ReadOptions read;
+  read.videoStream = options.videoStream;
+  read.audioStream = options.audioStream;
+  read.enough = [&](const check::DecodedMedia& media) { return check::HoldsWholeLeader(media, referenceFor(media)); };
+  try {
+    auto media = media::ReadMedia(path, read, &result.why);
+    if (!media) return result;
+    result.media = std::move(*media);
+    const double tolerance = options.tolerance.value_or(check::DefaultTolerance(result.media.video.rate));
+    result.report = check::CheckSync(result.media, referenceFor(result.media), tolerance, &result.why);
+  } catch (const std::exception& error) {
+    result.report.reset();
+    result.why = std::string("the module cannot render the reference: ") + error.what();
+  }
+  return result;
+}
+
+}  // namespace tessaly

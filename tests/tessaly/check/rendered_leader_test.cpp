@@ -1,0 +1,78 @@
+// Every leader file that tessaly render writes checks in sync: each blip on
+// the first sample of its numeral's frame, in every container, at every rate.
+#include <gtest/gtest.h>
+
+#include "tessaly/check/count_frames.h"
+#include "tessaly/check_file.h"
+#include "tests/tessaly/check/leader_file_maker.h"
+
+namespace tessaly {
+namespace {
+
+struct RenderCase {
+  const char* name;
+  const char* extension;
+  const char* rate;  // as render takes it
+  FrameRate exactRate;
+  const char* size;
+  double samples;  // how far from the frame's first sample a blip may be measured
+};
+
+void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
+
+class RenderedLeader : public testing::LeaderFileTest, public ::testing::WithParamInterface<RenderCase> {};
+
+TEST_P(RenderedLeader, ChecksInSync) {
+  const RenderCase& c = GetParam();
+  const std::string path = PathOf(std::string("leader") + c.extension);
+  const std::string command = "'" TESSALY_PROGRAM "' render --module '" TALLY_MODULE_PATH "' --cue-all --threads 2 --rate " +
+                              std::string(c.rate) + " --size " + c.size + " --out '" + path + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  SettingsBytes settings{};
+  std::string why;
+  ASSERT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
+  const FileCheck checked = CheckFile(session_->importer(), settings, path, {});
+  ASSERT_TRUE(checked.report) << checked.why;
+  const check::SyncReport& report = *checked.report;
+  EXPECT_EQ(checked.media.video.rate.timeScale, c.exactRate.timeScale);
+  EXPECT_EQ(checked.media.video.rate.frameDuration, c.exactRate.frameDuration);
+  EXPECT_EQ(report.picture.firstFrame, 0);
+  EXPECT_TRUE(report.inSync);
+  ASSERT_EQ(report.blips.size(), 7u);
+  for (const check::BlipOffset& blip : report.blips) {
+    EXPECT_EQ(blip.frame, check::FirstFrameOfSecond(blip.second, c.exactRate)) << "the " << blip.numeral;
+    // The module starts a blip on the first sample at or after its frame's start.
+    const double samples = blip.offset * checked.media.audio.sampleRate;
+    EXPECT_GT(samples, -c.samples) << "the " << blip.numeral;
+    EXPECT_LT(samples, 1 + c.samples) << "the " << blip.numeral;
+  }
+}
+
+// Lossless sound to a tenth of a sample; AAC within half a millisecond.
+constexpr double kLossless = 0.1;
+constexpr double kAac = 24;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RenderedLeader,
+    ::testing::Values(
+        //         name             ext     rate      exact rate       size     samples
+        RenderCase{"Mov23976Ntsc",  ".mov", "23.976", {24000, 1001},   "ntsc",  kLossless},
+        RenderCase{"Mov25Ntsc",     ".mov", "25",     {25, 1},         "ntsc",  kLossless},
+        RenderCase{"Mov2997Ntsc",   ".mov", "29.97",  {30000, 1001},   "ntsc",  kLossless},
+        RenderCase{"Mov5994Ntsc",   ".mov", "59.94",  {60000, 1001},   "ntsc",  kLossless},
+        RenderCase{"Mp423976Ntsc",  ".mp4", "23.976", {24000, 1001},   "ntsc",  kAac},
+        RenderCase{"Mp425Ntsc",     ".mp4", "25",     {25, 1},         "ntsc",  kAac},
+        RenderCase{"Mp42997Ntsc",   ".mp4", "29.97",  {30000, 1001},   "ntsc",  kAac},
+        RenderCase{"Mp45994Ntsc",   ".mp4", "59.94",  {60000, 1001},   "ntsc",  kAac},
+        RenderCase{"Mkv23976Ntsc",  ".mkv", "23.976", {24000, 1001},   "ntsc",  kLossless},
+        RenderCase{"Mkv25Ntsc",     ".mkv", "25",     {25, 1},         "ntsc",  kLossless},
+        RenderCase{"Mkv2997Ntsc",   ".mkv", "29.97",  {30000, 1001},   "ntsc",  kLossless},
+        RenderCase{"Mkv5994Ntsc",   ".mkv", "59.94",  {60000, 1001},   "ntsc",  kLossless},
+        RenderCase{"Mov29971080p",  ".mov", "29.97",  {30000, 1001},   "1080p", kLossless},
+        RenderCase{"Mp429971080p",  ".mp4", "29.97",  {30000, 1001},   "1080p", kAac},
+        RenderCase{"Mkv29971080p",  ".mkv", "29.97",  {30000, 1001},   "1080p", kLossless}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace tessaly
