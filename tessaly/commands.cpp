@@ -10,6 +10,8 @@ constexpr CommandSpec kCommands[] = {
      kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
      "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov",
      RunRender},
+    {"bench",   "the whole leader rendered in memory as render renders it, timed on one thread and on all",
+     kClip | kPictureOptions | kRateOption | kSoundOption | kBenchOptions | kJsonOption, nullptr, nullptr, RunBench},
     {"frame",   "one frame as PNG",
      kClip | kPictureOptions | kRateOption | kTimeOptions | kOutOption, "the PNG file", nullptr, RunFrame},
     {"sheet",   "a contact sheet: one labelled thumbnail for each distinct frame",

@@ -9,6 +9,10 @@ namespace tessaly {
 // Once per process, before the first frame; later calls change nothing.
 void KeepFreedMemory();
 
+// Hands what is kept back to the system, so that a measurement of peak
+// memory that follows starts from what is in use.
+void ReleaseFreedMemory();
+
 }  // namespace tessaly
 
 #endif

@@ -5,6 +5,10 @@ find_package(TBB REQUIRED)
 
 add_library(tessaly_host STATIC
   audio_command.cpp
+  bench/bench_report.cpp
+  bench/clip_bench.cpp
+  bench/peak_memory.cpp
+  bench_command.cpp
   check_command.cpp
   check_file.cpp
   cli/command_line.cpp

@@ -7,9 +7,6 @@
 namespace tessaly {
 namespace {
 
-// Stops at the terminator, so a key shorter than the full length is never read past.
-std::string KeyText(const char* key) { return std::string(key, std::find(key, key + kFrameKeyLength, '\0')); }
-
 // A raw block has no rows; everything else is a frame buffer.
 bool IsRawBlock(Frix frix) { return frixGetRowbytes(frix) == 0; }
 
@@ -29,30 +26,50 @@ FrixRef KeptBuffer(Frix frame) {
 
 }  // namespace
 
+// Stops at the terminator, so a key shorter than the full length is never read past.
+std::string KeyText(const char* key) { return std::string(key, std::find(key, key + kFrameKeyLength, '\0')); }
+
 FrameCache::FrameCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
 
 bool FrameCache::Store(const char* key, Frix frame) {
   if (!key || !frame) return false;
+  std::string text = KeyText(key);
+  // Room is made before the copy, so that the entries held and the copies
+  // being made never pass the budget together: at 3840 x 2160 every render
+  // thread would otherwise hold a 33 MB copy beyond it.
+  const std::size_t reserved = frixGetDataSize(frame);
+  {
+    // Buffers leave the cache after the lock is let go, so a dispose never runs under it.
+    Recency dropped;
+    std::lock_guard lock(mutex_);
+    if (auto found = index_.find(text); found != index_.end()) EraseLocked(found->second, dropped);
+    if (reserved > budget_) return true;
+    EvictLocked(reserved, dropped);
+    reserved_ += reserved;
+  }
   // Copy outside the lock: other threads keep fetching while the pixels move.
   FrixRef kept = KeptBuffer(frame);
-  if (!kept) return false;
-  const std::size_t bytes = frixGetDataSize(kept.get());
-  std::string text = KeyText(key);
+  const std::size_t bytes = kept ? frixGetDataSize(kept.get()) : 0;
 
-  // Buffers leave the cache after the lock is let go, so a dispose never runs under it.
   Recency dropped;
   std::lock_guard lock(mutex_);
+  reserved_ -= reserved;
+  if (!kept) return false;
   if (auto found = index_.find(text); found != index_.end()) EraseLocked(found->second, dropped);
   if (bytes > budget_) return true;
-  while (bytesHeld_ + bytes > budget_) {
-    EraseLocked(std::prev(recency_.end()), dropped);
-    ++counters_.evictions;
-  }
+  EvictLocked(bytes, dropped);
   recency_.push_front(Entry{text, std::move(kept), bytes});
   index_.emplace(std::move(text), recency_.begin());
   bytesHeld_ += bytes;
   ++counters_.stores;
   return true;
+}
+
+void FrameCache::EvictLocked(std::size_t bytes, Recency& dropped) {
+  while (!recency_.empty() && bytesHeld_ + reserved_ + bytes > budget_) {
+    EraseLocked(std::prev(recency_.end()), dropped);
+    ++counters_.evictions;
+  }
 }
 
 Frix FrameCache::Fetch(const char* key) {

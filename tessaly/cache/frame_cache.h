@@ -22,6 +22,9 @@ inline constexpr std::size_t kDefaultCacheBytes = std::size_t{512} * 1024 * 1024
 // Keys are 36 characters and a 0; anything past the 36th is not part of the key.
 inline constexpr std::size_t kFrameKeyLength = 36;
 
+// The key as the cache holds it: the characters before the 0, at most 36.
+std::string KeyText(const char* key);
+
 struct FrameCacheCounters {
   std::uint64_t hits = 0;
   std::uint64_t misses = 0;
@@ -58,12 +61,16 @@ class FrameCache {
   using Recency = std::list<Entry>;  // most recently used first
 
   void EraseLocked(Recency::iterator entry, Recency& dropped);
+  // Drops the least recently used entries until bytes more fit beside the
+  // entries held and the copies being made, or nothing is left to drop.
+  void EvictLocked(std::size_t bytes, Recency& dropped);
 
   const std::size_t budget_;
   mutable std::mutex mutex_;
   Recency recency_;
   std::unordered_map<std::string, Recency::iterator> index_;
   std::size_t bytesHeld_ = 0;
+  std::size_t reserved_ = 0;  // copies being made outside the lock
   FrameCacheCounters counters_;
 };
 

@@ -1,6 +1,7 @@
 #include "tessaly/cache/frame_cache_suites.h"
 
 #include <atomic>
+#include <utility>
 
 namespace tessaly {
 namespace {
@@ -8,11 +9,20 @@ namespace {
 constexpr std::int32_t kRawAccess = 2;
 
 std::atomic<FrameCache*> currentCache{nullptr};
+thread_local CacheCallTrace callTrace;
+
+bool IsRawBlock(Frix frix) { return frixGetRowbytes(frix) == 0; }
 
 std::int32_t StoreFrame(const char* key, Frix frame) {
   FrameCache* cache = currentCache.load(std::memory_order_acquire);
   if (!cache) return kSuiteNoCache;
   if (!key || !frame) return kSuiteBadArgument;
+  if (IsRawBlock(frame)) {
+    ++callTrace.blockStores;
+  } else {
+    ++callTrace.frameStores;
+    callTrace.frameKey = KeyText(key);
+  }
   return cache->Store(key, frame) ? kSuiteOk : kSuiteOutOfMemory;
 }
 
@@ -22,6 +32,10 @@ std::int32_t FetchFrame(const char* key, Frix* inOutFrame) {
   FrameCache* cache = currentCache.load(std::memory_order_acquire);
   if (!cache) return kSuiteNoCache;
   *inOutFrame = cache->Fetch(key);
+  if (*inOutFrame && !IsRawBlock(*inOutFrame)) {
+    ++callTrace.frameHits;
+    callTrace.frameKey = KeyText(key);
+  }
   return kSuiteOk;
 }
 
@@ -49,6 +63,8 @@ void UnbindFrameCacheSuite(FrameCache& cache) {
   FrameCache* expected = &cache;
   currentCache.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }
+
+CacheCallTrace TakeCacheCallTrace() { return std::exchange(callTrace, CacheCallTrace{}); }
 
 const FrixCreatorSuite* FrixCreatorSuiteInstance() { return &kCreatorSuite; }
 

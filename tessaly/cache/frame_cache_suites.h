@@ -3,6 +3,7 @@
 #define TESSALY_CACHE_FRAME_CACHE_SUITES_H
 
 #include <cstdint>
+#include <string>
 
 #include "platform/tessaly_sdk/suites.h"
 #include "tessaly/cache/frame_cache.h"
@@ -25,6 +26,18 @@ enum SuiteResult : std::int32_t {
 const FrixCacheSuite* FrameCacheSuiteFor(FrameCache& cache);
 // Unbinds the cache if it is the current one; the suite then answers kSuiteNoCache.
 void UnbindFrameCacheSuite(FrameCache& cache);
+
+// What the calls this thread made through the cache suite did, since it
+// last asked: the host's view of what one frame request cost.
+struct CacheCallTrace {
+  std::uint32_t frameHits = 0;    // a frame buffer fetched
+  std::uint32_t frameStores = 0;  // a frame buffer stored
+  std::uint32_t blockStores = 0;  // a raw block (a mask) stored
+  // The key of the last frame buffer fetched or stored, empty when none was:
+  // two frames drawn under one key are the same picture.
+  std::string frameKey;
+};
+CacheCallTrace TakeCacheCallTrace();
 
 // Makes raw blocks (access 2, kFrixRawPixelFormat) and nothing else.
 const FrixCreatorSuite* FrixCreatorSuiteInstance();

@@ -180,7 +180,7 @@ void AddOutOption(CLI::App& app, ParseState& s, const CommandSpec& spec) {
     out->required();
 }
 
-void AddRenderOptions(CLI::App& app, ParseState& s) {
+void AddThreadsOption(CLI::App& app, ParseState& s) {
   app.add_option_function<std::string>(
          "--threads",
          [&s](const std::string& v) {
@@ -189,6 +189,16 @@ void AddRenderOptions(CLI::App& app, ParseState& s) {
          },
          "render threads")
       ->default_str("every core");
+}
+
+void AddBenchOptions(CLI::App& app, ParseState& s) {
+  AddThreadsOption(app, s);
+  app.add_option_function<std::string>("--with-encoder", [&s](const std::string& v) { s.line.withEncoder = v; },
+                                       "also time the whole job into a leader file of this codec: prores, h264, ffv1");
+}
+
+void AddRenderOptions(CLI::App& app, ParseState& s) {
+  AddThreadsOption(app, s);
   app.add_option_function<std::string>("--codec", [&s](const std::string& v) { s.line.codec = v; },
                                        "video codec in place of the container's own: prores, h264, ffv1");
 }
@@ -253,6 +263,7 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandSpec& spec) {
   if (o & kPictureOptions) AddPictureOptions(*command, s);
   if (o & kSoundOption) AddSoundOption(*command, s);
   if (o & kRenderOptions) AddRenderOptions(*command, s);
+  if (o & kBenchOptions) AddBenchOptions(*command, s);
   if (o & kCacheOption) AddCacheOption(*command, s);
   if (o & kSettingsOptions) AddSettingsOptions(*command, s);
   if (o & kJsonOption) command->add_flag("--json", s.line.json, "print as JSON");

@@ -30,6 +30,7 @@ struct CommandLine {
   std::optional<std::string> settingsFile;
   std::optional<std::string> screenshot;  // settings: a PNG of the open dialog
   std::optional<std::string> codec;
+  std::optional<std::string> withEncoder;  // bench: also time a leader file in this codec
   std::vector<SettingsEdit> settingsEdits;
   FrameRate rate;
   float sampleRate = 48000.0f;
@@ -63,6 +64,7 @@ enum OptionGroup : unsigned {
   kFileArgument = 1u << 12,   // a required FILE word
   kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream
   kScreenshotOption = 1u << 14, // --screenshot
+  kBenchOptions = 1u << 15,   // --threads, --with-encoder
 };
 
 struct CommandSpec {

@@ -3,11 +3,12 @@
 #include <oneapi/tbb/task_group.h>
 #include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
-#include <xxhash.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <system_error>
 #include <thread>
@@ -20,8 +21,19 @@ namespace tessaly {
 namespace {
 
 // Enough frames in flight to keep every thread busy while one waits on the
-// writer, few enough to bound memory at large sizes.
+// writer, few enough to bound memory at large sizes: at 3840 x 2160 the
+// frames of 15 threads and 2 more would be 560 MB on top of the cache.
 constexpr unsigned kFramesInFlightBeyondThreads = 2;
+constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{256} << 20;
+constexpr unsigned kFewestFramesInFlight = 3;
+
+unsigned FramesInFlight(const RenderJob& job, unsigned threads) {
+  const std::uint64_t frameBytes = std::uint64_t{4} * static_cast<std::uint32_t>(job.size.width) *
+                                   static_cast<std::uint32_t>(job.size.height);
+  const auto fit = static_cast<unsigned>(
+      std::min<std::uint64_t>(kFramesInFlightBytes / std::max<std::uint64_t>(frameBytes, 1), 1u << 16));
+  return std::clamp(fit, kFewestFramesInFlight, threads + kFramesInFlightBeyondThreads);
+}
 
 // One frame in flight: its buffer, its identity and the sink's work on it.
 struct Slot {
@@ -29,26 +41,21 @@ struct Slot {
   std::unique_ptr<FrameSink::Work> work;
   SettingsBytes settings;  // the host keeps one record per clip; each frame in flight reads its own copy
   std::int64_t index = 0;
-  XXH128_hash_t pixels{};
-  std::int64_t original = 0;  // the first frame with these pixels
+  std::string key;            // the frame key it was drawn under; empty for a frame the cache never saw
+  std::int64_t original = 0;  // the first frame drawn under that key
 };
 
-// The first frame seen with each picture, by a 128-bit hash of its pixels.
+// The first frame drawn under each frame key: the module draws the same
+// picture under the same key, so frames need not be compared or hashed.
 class FirstSeen {
  public:
-  std::int64_t Original(const XXH128_hash_t& pixels, std::int64_t index) {
-    return first_.try_emplace(Key{pixels.low64, pixels.high64}, index).first->second;
+  std::int64_t Original(const std::string& key, std::int64_t index) {
+    if (key.empty()) return index;
+    return first_.try_emplace(key, index).first->second;
   }
 
  private:
-  struct Key {
-    std::uint64_t low, high;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const { return static_cast<std::size_t>(key.low); }
-  };
-  std::unordered_map<Key, std::int64_t, KeyHash> first_;
+  std::unordered_map<std::string, std::int64_t> first_;
 };
 
 class SlotPool {
@@ -83,16 +90,17 @@ class SlotPool {
   std::vector<Slot*> free_;
 };
 
-XXH128_hash_t HashPixels(Frix frame) {
-  return XXH3_128bits(frixGetPixels(frame), frixGetDataSize(frame));
-}
-
 void Render(const RenderJob& job, Slot& slot) {
   const auto time = static_cast<std::int32_t>(slot.index * job.rate.frameDuration);
   std::string why;
+  const auto started = std::chrono::steady_clock::now();
   if (!DrawFrame(job.importer, time, job.rate.timeScale, slot.frame.get(), slot.settings, &why))
     throw std::runtime_error(why);
-  slot.pixels = HashPixels(slot.frame.get());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // Everything this thread did through the cache since its last frame was this frame's.
+  CacheCallTrace trace = TakeCacheCallTrace();
+  if (job.drawn) job.drawn(slot.index, seconds, trace);
+  slot.key = std::move(trace.frameKey);
 }
 
 // The render threads are ours, not the task pool's: the pool cannot report
@@ -142,22 +150,24 @@ class RenderThreads {
 
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
                            const std::function<void(std::int64_t done)>& progress) {
-  // Threads beyond the cores would only wait their turn; the pool has no more.
-  const unsigned threads = std::clamp(job.threads, 1u, std::max(1u, std::thread::hardware_concurrency()));
-  const unsigned inFlight = threads + kFramesInFlightBeyondThreads;
+  // Threads beyond the cores would only wait their turn, and so would threads
+  // without a frame in flight to draw.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned inFlight = FramesInFlight(job, std::clamp(job.threads, 1u, cores));
+  const unsigned threads = std::clamp(job.threads, 1u, std::min(inFlight, cores));
   SlotPool pool(job, sink, inFlight);
   RenderOutcome outcome;
   std::int64_t next = 0;
   FirstSeen firstSeen;
   const bool reuse = sink.ReusesRepeats();
   std::atomic<bool> halt{false};
-  const auto stopping = [&] { return stop.load() || halt.load(); };
   // Every slot of the arena is for a thread of ours; the pool starts none.
   tbb::task_arena arena(static_cast<int>(threads), threads);
   tbb::task_group work;
+  const auto stopping = [&] { return stop.load() || halt.load(); };
   using tbb::filter_mode;
-  // Stages, in order: take a slot, render and hash, find the first frame with
-  // those pixels, prepare what the sink writes, write in frame order.
+  // Stages, in order: take a slot, render, find the first frame drawn under
+  // the same key, prepare what the sink writes, write in frame order.
   const auto take = tbb::make_filter<void, Slot*>(filter_mode::serial_in_order, [&](tbb::flow_control& control) {
     if (next >= job.frameCount || stopping()) {
       control.stop();
@@ -172,7 +182,7 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
     return slot;
   });
   const auto identify = tbb::make_filter<Slot*, Slot*>(filter_mode::serial_in_order, [&](Slot* slot) {
-    slot->original = firstSeen.Original(slot->pixels, slot->index);
+    slot->original = firstSeen.Original(slot->key, slot->index);
     return slot;
   });
   const auto prepare = tbb::make_filter<Slot*, Slot*>(filter_mode::parallel, [&](Slot* slot) {

@@ -1,7 +1,8 @@
 // The render pipeline: every frame of the clip through the module, a fixed
 // number of frames in flight on a pool of threads, handed on in frame order
-// to what writes them. A frame identical to an earlier one is marked as a
-// repeat of it, so that what writes it can reuse the work already done.
+// to what writes them. A frame drawn under the same cache key as an earlier
+// one is the same picture: it is marked as a repeat of it, so that what
+// writes it can reuse the work already done.
 #ifndef TESSALY_PIPELINE_RENDER_PIPELINE_H
 #define TESSALY_PIPELINE_RENDER_PIPELINE_H
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "platform/pixhold/pixhold.h"
+#include "tessaly/cache/frame_cache_suites.h"
 #include "tessaly/cli/units.h"
 #include "tessaly/importer.h"
 
@@ -44,6 +46,9 @@ struct RenderJob {
   FrameRate rate;
   std::int64_t frameCount;
   unsigned threads;  // at least 1; more than the cores are not used
+  // Told on the render thread as soon as the module has drawn a frame: how
+  // long it took and what it did through the cache.
+  std::function<void(std::int64_t index, double seconds, const CacheCallTrace& trace)> drawn = {};
 };
 
 struct RenderOutcome {

@@ -157,6 +157,25 @@ sheet)
   expect_line "$out" "the $distinct distinct frames of the leader's 275 at 25"
   if "$tessaly" sheet --module "$module" --out "$work/sheet.gif" 2>/dev/null; then fail "a .gif sheet was written"; fi
   ;;
+bench)
+  # Every frame is counted once under some kind, on each run; the cache is
+  # emptied between runs, so each starts with the same misses and stores.
+  json=$("$tessaly" bench --module "$module" --size 320x180 --threads 3 --json)
+  [[ $(jq -r '.frames, (.runs | length), .runs[0].threads, .runs[1].threads' <<<"$json" | tr '\n' ' ') == "330 2 1 3 " ]] ||
+    fail "json: $json"
+  for run in 0 1; do
+    [[ $(jq "[.runs[$run].frameKinds[].frames] | add" <<<"$json") -eq 330 ]] || fail "run $run kinds: $json"
+    jq -e ".runs[$run] | .seconds > 0 and .floorRatio > 0 and .cache.hits > 100 and .cache.stores >= 40" \
+      <<<"$json" >/dev/null || fail "run $run figures: $json"
+  done
+  [[ $(jq '.runs[0].frameKinds["cache hit"].frames' <<<"$json") -gt 100 ]] || fail "no cache hits: $json"
+  [[ $(jq '.runs[0].frameKinds.sweep.frames' <<<"$json") -gt 150 ]] || fail "no sweep frames: $json"
+  table=$("$tessaly" bench --module "$module" --size 320x180 --threads 2 --with-encoder ffv1)
+  expect_line "$table" "the clip / its floor"
+  expect_line "$table" "with the encoder: leader.mkv in ffv1"
+  if "$tessaly" bench --module "$module" --with-encoder vp9 2>"$work/err"; then fail "an unknown encoder was accepted"; fi
+  expect_line "$(cat "$work/err")" "tessaly writes prores, h264 or ffv1"
+  ;;
 *) fail "unknown case $case" ;;
 esac
 echo "ok: $case"

@@ -1,0 +1,136 @@
+#include "tessaly/bench/bench_report.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <numeric>
+
+namespace tessaly {
+namespace {
+
+constexpr double kMs = 1000.0;
+constexpr double kMegabyte = 1 << 20;
+
+std::string Format(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+struct Figures {
+  double framesPerSecond, floorRatio, speedup, efficiency;
+};
+
+Figures FiguresOf(const BenchReport& report, const ClipRun& run) {
+  const double floor = static_cast<double>(run.frames) * report.memsetSeconds;
+  const double speedup = report.runs.front().seconds / run.seconds;
+  return {static_cast<double>(run.frames) / run.seconds, run.seconds / floor, speedup, speedup / run.threads};
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+double Mean(const std::vector<double>& values) {
+  return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+std::string Row(const char* label, const BenchReport& report, std::string (*cell)(const BenchReport&, const ClipRun&)) {
+  std::string line = Format("  %-28s", label);
+  for (const ClipRun& run : report.runs) line += Format("%16s", cell(report, run).c_str());
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string BenchTable(const BenchReport& report) {
+  const ClipBenchSpec& spec = report.spec;
+  std::string text = Format("tessaly bench: %dx%d at %s, %lld frames, no output\n", spec.size.width, spec.size.height,
+                            FrameRateName(spec.rate).c_str(), static_cast<long long>(spec.frameCount));
+  text += Format("  memset of a frame %.3f ms; %lld of them, the clip's floor, %.1f ms\n\n",
+                 report.memsetSeconds * kMs, static_cast<long long>(spec.frameCount),
+                 report.memsetSeconds * kMs * static_cast<double>(spec.frameCount));
+  text += Format("  %-28s", "");
+  for (const ClipRun& run : report.runs) text += Format("%16s", Format("%u thread%s", run.threads, run.threads == 1 ? "" : "s").c_str());
+  text += "\n";
+  text += Row("frames per second", report, [](const BenchReport& r, const ClipRun& run) {
+    return Format("%.1f", FiguresOf(r, run).framesPerSecond);
+  });
+  text += Row("the clip", report, [](const BenchReport&, const ClipRun& run) { return Format("%.1f ms", run.seconds * kMs); });
+  text += Row("the clip / its floor", report, [](const BenchReport& r, const ClipRun& run) {
+    return Format("%.2f x", FiguresOf(r, run).floorRatio);
+  });
+  text += Row("faster than one thread", report, [](const BenchReport& r, const ClipRun& run) {
+    return Format("%.2f x", FiguresOf(r, run).speedup);
+  });
+  text += Row("  per thread", report, [](const BenchReport& r, const ClipRun& run) {
+    return Format("%.2f", FiguresOf(r, run).efficiency);
+  });
+  text += Row("cache hits", report, [](const BenchReport&, const ClipRun& run) { return Format("%llu", static_cast<unsigned long long>(run.cache.hits)); });
+  text += Row("cache stores", report, [](const BenchReport&, const ClipRun& run) { return Format("%llu", static_cast<unsigned long long>(run.cache.stores)); });
+  text += Row("peak memory", report, [](const BenchReport&, const ClipRun& run) {
+    return run.peakBytes ? Format("%.0f MB", static_cast<double>(*run.peakBytes) / kMegabyte) : std::string("unknown");
+  });
+  text += "  the module's time per frame, median ms (frames)\n";
+  for (std::size_t k = 0; k < kFrameKinds; ++k) {
+    std::string line = Format("    %-26s", FrameKindName(static_cast<FrameKind>(k)));
+    for (const ClipRun& run : report.runs) {
+      const std::vector<double>& times = run.drawn[k];
+      line += Format("%16s", times.empty() ? "-" : Format("%.3f (%zu)", Median(times) * kMs, times.size()).c_str());
+    }
+    text += line + "\n";
+  }
+  if (report.encoder) {
+    const EncoderRun& encoder = *report.encoder;
+    text += Format("\n  with the encoder: leader%s in %s, %.2f s, %.1f frames per second, %.1f MB\n",
+                   encoder.container.c_str(), encoder.codec.c_str(), encoder.seconds,
+                   static_cast<double>(spec.frameCount) / encoder.seconds, static_cast<double>(encoder.fileBytes) / kMegabyte);
+  }
+  return text;
+}
+
+nlohmann::ordered_json BenchJson(const BenchReport& report) {
+  const ClipBenchSpec& spec = report.spec;
+  nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+  for (const ClipRun& run : report.runs) {
+    const Figures figures = FiguresOf(report, run);
+    nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
+    for (std::size_t k = 0; k < kFrameKinds; ++k) {
+      const std::vector<double>& times = run.drawn[k];
+      kinds[FrameKindName(static_cast<FrameKind>(k))] = {
+          {"frames", times.size()}, {"medianMs", Median(times) * kMs}, {"meanMs", Mean(times) * kMs}};
+    }
+    runs.push_back({{"threads", run.threads},
+                    {"frames", run.frames},
+                    {"seconds", run.seconds},
+                    {"framesPerSecond", figures.framesPerSecond},
+                    {"floorRatio", figures.floorRatio},
+                    {"speedup", figures.speedup},
+                    {"speedupPerThread", figures.efficiency},
+                    {"cache", {{"hits", run.cache.hits}, {"misses", run.cache.misses}, {"stores", run.cache.stores},
+                               {"evictions", run.cache.evictions}}},
+                    {"peakBytes", run.peakBytes ? nlohmann::ordered_json(*run.peakBytes) : nlohmann::ordered_json()},
+                    {"frameKinds", kinds}});
+  }
+  nlohmann::ordered_json json = {{"width", spec.size.width},
+                                 {"height", spec.size.height},
+                                 {"aspect", {spec.aspect >> 16, spec.aspect & 0xFFFF}},
+                                 {"rate", FrameRateName(spec.rate)},
+                                 {"frames", spec.frameCount},
+                                 {"memsetMs", report.memsetSeconds * kMs},
+                                 {"runs", runs}};
+  if (report.encoder) {
+    json["encoder"] = {{"codec", report.encoder->codec},
+                       {"container", report.encoder->container},
+                       {"seconds", report.encoder->seconds},
+                       {"fileBytes", report.encoder->fileBytes}};
+  }
+  return json;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,142 @@
+#include "tessaly/bench/clip_bench.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+
+#include "tessaly/audio/render_clip_audio.h"
+#include "tessaly/bench/peak_memory.h"
+#include "tessaly/cache/frame_cache_suites.h"
+#include "tessaly/frame_buffer.h"
+#include "tessaly/freed_memory.h"
+#include "tessaly/media/container_formats.h"
+#include "tessaly/media/video_file.h"
+#include "tessaly/pipeline/render_pipeline.h"
+#include "tessaly/pipeline/video_sink.h"
+
+namespace tessaly {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Nothing becomes of the frames; a repeat, as for a file, needs no work.
+class NullSink : public FrameSink {
+ public:
+  class NoWork : public Work {
+   public:
+    void Prepare(Frix) override {}
+  };
+  std::unique_ptr<Work> NewWork() override { return std::make_unique<NoWork>(); }
+  bool ReusesRepeats() const override { return true; }
+  void Accept(std::int64_t, std::int64_t, Frix, Work&) override {}
+};
+
+FrameKind KindOf(const CacheCallTrace& trace) {
+  if (trace.frameHits != 0) return FrameKind::kCacheHit;
+  const bool newMask = trace.blockStores != 0;
+  if (trace.frameStores != 0) return newMask ? FrameKind::kStoredNewMask : FrameKind::kStored;
+  return newMask ? FrameKind::kSweepNewMask : FrameKind::kSweep;
+}
+
+FrameCacheCounters Difference(const FrameCacheCounters& after, const FrameCacheCounters& before) {
+  return {after.hits - before.hits, after.misses - before.misses, after.stores - before.stores,
+          after.evictions - before.evictions};
+}
+
+// The first container whose own codec it is; otherwise Matroska with that codec.
+std::string ExtensionFor(const std::string& codec) {
+  for (const char* extension : {".mov", ".mp4", ".mkv"}) {
+    const std::optional<ContainerChoice> container = ContainerFor(extension);
+    if (container && codec == container->videoCodec) return extension;
+  }
+  return ".mkv";
+}
+
+}  // namespace
+
+const char* FrameKindName(FrameKind kind) {
+  switch (kind) {
+    case FrameKind::kCacheHit:      return "cache hit";
+    case FrameKind::kStored:        return "painted, stored";
+    case FrameKind::kStoredNewMask: return "painted, stored, new mask";
+    case FrameKind::kSweep:         return "sweep";
+    case FrameKind::kSweepNewMask:  return "sweep, new mask";
+  }
+  return "?";
+}
+
+ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const ClipBenchSpec& spec, unsigned threads) {
+  session.cache().Clear();
+  ReleaseFreedMemory();
+  ResetPeakMemory();
+  ClipRun run;
+  std::mutex lock;
+  RenderJob job{session.importer(), settings, spec.size, spec.aspect, spec.rate, spec.frameCount, threads};
+  job.drawn = [&](std::int64_t, double seconds, const CacheCallTrace& trace) {
+    const FrameKind kind = KindOf(trace);
+    std::lock_guard hold(lock);
+    run.drawn[static_cast<std::size_t>(kind)].push_back(seconds);
+  };
+  const FrameCacheCounters before = session.cache().Counters();
+  NullSink sink;
+  const std::atomic<bool> stop{false};
+  const Clock::time_point start = Clock::now();
+  const RenderOutcome outcome = RenderFrames(job, sink, stop, nullptr);
+  run.seconds = SecondsSince(start);
+  run.threads = outcome.threads;
+  run.frames = outcome.framesDone;
+  run.cache = Difference(session.cache().Counters(), before);
+  run.peakBytes = PeakMemoryBytes();
+  return run;
+}
+
+double MemsetSeconds(FrameSize size, PixelAspect aspect) {
+  const FrameBuffer frame = NewFrameBuffer(size, aspect);
+  if (!frame) return 0;
+  void* pixels = frixGetPixels(frame.get());
+  const std::size_t bytes = frixGetDataSize(frame.get());
+  std::vector<double> times;
+  for (int i = 0; i < 60; ++i) {
+    const Clock::time_point start = Clock::now();
+    std::memset(pixels, 0x5A + i, bytes);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (i >= 10) times.push_back(SecondsSince(start));  // the first ones fault the pages in
+  }
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
+std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const ClipBenchSpec& spec,
+                                     const std::string& codec, float sampleRate, unsigned threads, std::string* why) {
+  EncoderRun run{codec, ExtensionFor(codec)};
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("tessaly-bench-" + std::to_string(::getpid()) + run.container);
+  session.cache().Clear();
+  const Clock::time_point start = Clock::now();
+  const Importer& importer = session.importer();
+  const auto sound = RenderClipSamples(importer.entry(), importer.context(), settings, spec.rate, sampleRate, why);
+  if (!sound) return std::nullopt;
+  const VideoFileSpec fileSpec{path.string(), codec, spec.size, spec.aspect, spec.rate, static_cast<int>(sampleRate),
+                               threads};
+  std::unique_ptr<VideoFile> file = VideoFile::Create(fileSpec, why);
+  if (!file) return std::nullopt;
+  file->WriteSound(*sound);
+  VideoSink sink(*file, spec.size, spec.aspect);
+  const std::atomic<bool> stop{false};
+  RenderFrames(RenderJob{importer, settings, spec.size, spec.aspect, spec.rate, spec.frameCount, threads}, sink, stop,
+               nullptr);
+  if (!file->Finish(why)) return std::nullopt;
+  run.seconds = SecondsSince(start);
+  std::error_code error;
+  run.fileBytes = std::filesystem::file_size(path, error);
+  std::filesystem::remove(path, error);
+  return run;
+}
+
+}  // namespace tessaly

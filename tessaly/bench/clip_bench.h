@@ -1,0 +1,66 @@
+// tessaly bench: the whole clip rendered in memory through the module on the
+// render pipeline, exactly as render renders it, with nothing written; the
+// time of each kind of frame, against the floor of a memset of the frame.
+#ifndef TESSALY_BENCH_CLIP_BENCH_H
+#define TESSALY_BENCH_CLIP_BENCH_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tessaly/cache/frame_cache.h"
+#include "tessaly/cli/units.h"
+#include "tessaly/host_session.h"
+
+namespace tessaly {
+
+// What a frame request cost, as the host sees it through its cache.
+enum class FrameKind : std::size_t {
+  kCacheHit,       // copied from the cache
+  kStored,         // painted and stored
+  kStoredNewMask,  // painted and stored, a mask made for it
+  kSweep,          // painted, never stored
+  kSweepNewMask,   // painted, never stored, a mask or coverage made for it
+};
+inline constexpr std::size_t kFrameKinds = 5;
+const char* FrameKindName(FrameKind kind);
+
+struct ClipRun {
+  unsigned threads = 0;
+  std::int64_t frames = 0;
+  double seconds = 0;                                     // wall time of the clip
+  std::array<std::vector<double>, kFrameKinds> drawn;     // the module's seconds per frame, by kind
+  FrameCacheCounters cache;                               // this run's alone
+  std::optional<std::uint64_t> peakBytes;                 // resident, during this run
+};
+
+struct ClipBenchSpec {
+  FrameSize size;
+  PixelAspect aspect = kSquarePixels;
+  FrameRate rate;
+  std::int64_t frameCount = 0;
+};
+
+// The clip from an empty cache on that many threads.
+ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const ClipBenchSpec& spec, unsigned threads);
+
+// The median time of one memset of a frame buffer of that size.
+double MemsetSeconds(FrameSize size, PixelAspect aspect);
+
+struct EncoderRun {
+  std::string codec;
+  std::string container;  // the extension written
+  double seconds = 0;
+  std::uint64_t fileBytes = 0;
+};
+
+// The whole job render does, into a leader file of that codec in a
+// temporary folder, removed afterwards; nothing and why when it fails.
+std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const ClipBenchSpec& spec,
+                                     const std::string& codec, float sampleRate, unsigned threads, std::string* why);
+
+}  // namespace tessaly
+
+#endif
