@@ -31,14 +31,16 @@ step "tsan build" cmake --preset tsan
 step "tsan build" cmake --build --preset tsan -j "$jobs" --target "${tsan_targets[@]}"
 step "tsan tests" ctest --preset tsan -j "$jobs" -R "$tsan_tests"
 
-# The fuzzers start from the seeds kept in the repository and write what they
-# find into a scratch corpus, never into the repository.
+# The fuzzers start from the seeds kept in the repository and grow a scratch
+# corpus, never the repository's; an input that breaks a target is kept in
+# build/fuzz/ as crash-<hash>, to become a case of the normal suite.
 step "fuzz build" cmake --preset fuzz
 step "fuzz build" cmake --build --preset fuzz -j "$jobs"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 for target in import_entry lum_script; do
   mkdir -p "$scratch/$target"
   step "fuzz $target" build/fuzz/tests/fuzz/${target}_fuzzer -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
-    -max_len=4096 -print_final_stats=1 -artifact_prefix="$scratch/" "$scratch/$target" "tests/fuzz/corpus/$target"
+    -max_len=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$scratch/$target" "tests/fuzz/corpus/$target"
 done

@@ -1,6 +1,6 @@
-// The costly steps of a leader frame at 1920 x 1080: the 4x stretch of a
-// numeral picture and its read-back (once per mask), the blend of a mask
-// (every frame that shows an image), and the vector layers.
+// The costly steps of a leader frame: the 4x stretch of a numeral or card
+// picture and its read-back (once per mask) at 1080p and 2160p, the blend of
+// a mask at 1080p (every frame that shows an image), and the vector layers.
 #include <numbers>
 #include <vector>
 
@@ -36,6 +36,21 @@ host::RasterBitmap RingPicture() {
   return host::RasterBitmap(gdi::CreateBitmap(w, h, 1, 1, bits.data()));
 }
 
+// A 640 x 480 card of black lettering on white: white everywhere but a
+// checker of 16-pixel letters in the middle half.
+host::RasterBitmap CardPicture() {
+  constexpr std::int32_t w = 640;
+  constexpr std::int32_t h = 480;
+  const auto rowBytes = static_cast<std::size_t>(gdi::BitmapRowBytes(w));
+  std::vector<std::uint8_t> bits(rowBytes * h, 0xFF);
+  for (std::int32_t y = h / 4; y < 3 * h / 4; ++y) {
+    for (std::int32_t x = w / 4; x < 3 * w / 4; ++x) {
+      if ((x / 16 + y / 16) % 2 == 0) bits[static_cast<std::size_t>(y) * rowBytes + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+    }
+  }
+  return host::RasterBitmap(gdi::CreateBitmap(w, h, 1, 1, bits.data()));
+}
+
 struct Raster {
   host::RasterContext context = host::CreateRasterContext();
   host::RasterBitmap bitmap = host::CreateRasterBitmap(4 * kWidth, 4 * kHeight);
@@ -57,19 +72,29 @@ host::FrixRef HdFrame() {
   return host::FrixRef(frixNew(&bounds));
 }
 
-void BM_RasterizeNumeral(benchmark::State& state) {
-  Raster raster;
-  const host::RasterBitmap picture = RingPicture();
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(MaskRowBytes(kWidth)) * 4 * kHeight);
-  const host::RasterRect place = ImageRectangle({329, 767}, kWidth, kHeight, true);
+// A mask made anew: the raster cleared, the picture stretched into it, its
+// bits read back. state.range(0): the frame height (1080 or 2160);
+// state.range(1): 1 for a numeral (329 x 767, 80 % of the height), 0 for a
+// card (640 x 480 stretched over the whole frame).
+void BM_RasterizeMask(benchmark::State& state) {
+  const std::int32_t height = static_cast<std::int32_t>(state.range(0));
+  const std::int32_t width = height * 16 / 9;
+  const bool isNumeral = state.range(1) != 0;
+  const host::RasterContext context = host::CreateRasterContext();
+  const host::RasterBitmap bitmap = host::CreateRasterBitmap(4 * width, 4 * height);
+  const host::RasterSelection selection{context.get(), bitmap.get()};
+  const host::RasterBitmap picture = isNumeral ? RingPicture() : CardPicture();
+  const host::PictureSize size = host::MeasurePicture(picture.get());
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(MaskRowBytes(width)) * 4 * static_cast<std::size_t>(height));
+  const host::RasterRect place = ImageRectangle(size, width, height, isNumeral);
   for (auto _ : state) {
-    host::ClearRaster(raster.context.get(), 4 * kWidth, 4 * kHeight);
-    host::StretchPicture(raster.context.get(), picture.get(), place);
-    host::ReadRasterBits(raster.bitmap.get(), mask);
+    host::ClearRaster(context.get(), 4 * width, 4 * height);
+    host::StretchPicture(context.get(), picture.get(), place);
+    host::ReadRasterBits(bitmap.get(), mask);
     benchmark::DoNotOptimize(mask.data());
   }
 }
-BENCHMARK(BM_RasterizeNumeral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterizeMask)->ArgsProduct({{1080, 2160}, {1, 0}})->ArgNames({"height", "numeral"})->Unit(benchmark::kMillisecond);
 
 void BM_BlendNumeralMask(benchmark::State& state) {
   const std::vector<std::uint8_t> mask = NumeralMask();

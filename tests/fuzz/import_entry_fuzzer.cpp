@@ -5,7 +5,10 @@
 // the module survives it.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QApplication>
+
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +16,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "entry/leader_settings.h"
 #include "platform/gdi/gdi_testing.h"
+#include "platform/kellum/automation.h"
 #include "platform/penwork/penwork_testing.h"
 #include "tests/robustness/module_calls.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
@@ -267,6 +273,86 @@ void CallDescribeClip(FuzzedDataProvider& in, void* context, Plans& plans) {
   plans.made.push_back(plan);
 }
 
+// What a person does at the settings dialog: clicks on swatches (each
+// picker confirmed with a colour or cancelled) and check boxes, then one way
+// of leaving it, or none, so that the seam closes it.
+struct DialogVisit {
+  struct Click {
+    std::size_t control;
+    std::optional<std::uint32_t> picked;  // for a swatch
+  };
+  enum class Leave { ok, cancel, escape, closeBox, open } leave = Leave::ok;
+  std::vector<Click> clicks;
+};
+
+struct Control {
+  const char* identifier;
+  std::size_t offset;  // of its field in the settings record
+  bool swatch;
+};
+constexpr Control kControls[] = {
+    {"wipeSwatch", 0x00, true},   {"backgroundSwatch", 0x04, true}, {"lineSwatch", 0x08, true},
+    {"targetSwatch", 0x0C, true}, {"numeralSwatch", 0x10, true},    {"cuebliponout", 0x15, false},
+    {"cueblipon2", 0x16, false},  {"cueblipall", 0x17, false},
+};
+
+DialogVisit VisitFor(FuzzedDataProvider& in) {
+  DialogVisit visit;
+  const int clicks = in.ConsumeIntegralInRange(0, 4);
+  for (int i = 0; i < clicks; ++i) {
+    DialogVisit::Click click{in.ConsumeIntegralInRange<std::size_t>(0, std::size(kControls) - 1), std::nullopt};
+    if (in.ConsumeBool()) click.picked = in.ConsumeIntegral<std::uint32_t>();
+    visit.clicks.push_back(click);
+  }
+  visit.leave = static_cast<DialogVisit::Leave>(in.ConsumeIntegralInRange(0, 4));
+  return visit;
+}
+
+// The settings the visit leaves when confirmed: every confirmed colour whole,
+// every check box turned by each click.
+HostBytes Expected(const HostBytes& start, const DialogVisit& visit) {
+  HostBytes expected = start;
+  auto* bytes = static_cast<std::uint8_t*>(expected.data());
+  for (const DialogVisit::Click& click : visit.clicks) {
+    const Control& control = kControls[click.control];
+    if (control.swatch && click.picked) std::memcpy(bytes + control.offset, &*click.picked, 4);
+    if (!control.swatch) bytes[control.offset] = bytes[control.offset] != 0 ? 0 : 1;
+  }
+  return expected;
+}
+
+bool SameFlagsAndColours(const HostBytes& got, const HostBytes& expected) {
+  for (std::size_t i = 0; i < 0x14; ++i)
+    if (got[i] != expected[i]) return false;
+  for (std::size_t i = 0x15; i < 0x18; ++i)
+    if ((got[i] != 0) != (expected[i] != 0)) return false;
+  return got[0x14] != 0;
+}
+
+std::int32_t RunDialog(void* context, void* request, const DialogVisit& visit, int& leftOpen, int& timedOut) {
+  kellum::automation::ScopedDialogScript seam(
+      [&visit](kellum::automation::DialogDriver& dialog) {
+        for (const DialogVisit::Click& click : visit.clicks) {
+          const Control& control = kControls[click.control];
+          if (control.swatch) kellum::automation::QueuePickerAnswer(click.picked);
+          dialog.Click(control.identifier);
+        }
+        switch (visit.leave) {
+          case DialogVisit::Leave::ok: dialog.Click("okButton"); break;
+          case DialogVisit::Leave::cancel: dialog.Click("cancelButton"); break;
+          case DialogVisit::Leave::escape: dialog.PressEscape(); break;
+          case DialogVisit::Leave::closeBox: dialog.CloseWindow(); break;
+          case DialogVisit::Leave::open: break;
+        }
+      },
+      std::chrono::seconds(10));
+  const std::int32_t result = CallModule(selEditSettings, context, nullptr, request);
+  kellum::automation::TakePickerCalls();
+  leftOpen = seam.LeftOpen();
+  timedOut = seam.TimedOut();
+  return result;
+}
+
 void CallEditSettings(FuzzedDataProvider& in, void* context) {
   namespace request = host::records::SettingsRequest;
   HostBytes settings = Fuzzed(24, in);
@@ -275,20 +361,30 @@ void CallEditSettings(FuzzedDataProvider& in, void* context) {
   record.Write<request::settings>(withBuffer ? settings.data() : nullptr);
   const HostBytes settingsBefore = settings, recordBefore = record;
   void* const param2 = Present(in) ? record.data() : nullptr;
-  const std::int32_t result = CallModule(selEditSettings, context, nullptr, param2);
+  const DialogVisit visit = VisitFor(in);
+  int leftOpen = 0, timedOut = 0;
+  const std::int32_t result = RunDialog(context, param2, visit, leftOpen, timedOut);
   if (param2 == nullptr) {
     Check(result == resultNoRecord, "no record answers resultNoRecord", selEditSettings, result);
     return;
   }
-  Check(result == resultOk, "the settings selector succeeds", selEditSettings, result);
   if (!withBuffer) {
+    Check(result == resultOk, "the size query answers 0", selEditSettings, result);
     Check(record.ChangedOnlyIn(recordBefore, {{0x08, 4}}) && record.Read<request::size>() == 24,
           "the size query answers 24", selEditSettings, result);
-  } else {
-    Check(record.SameAs(recordBefore), "the request unchanged", selEditSettings, result);
-    Check(settingsBefore[0x14] == 0 ? IsDefaultSettings(settings) : settings.SameAs(settingsBefore),
-          "defaults written into a new buffer only", selEditSettings, result);
+    return;
   }
+  Check(record.SameAs(recordBefore), "the request unchanged", selEditSettings, result);
+  Check(timedOut == 0, "the dialog closes when asked", selEditSettings, result);
+  HostBytes start = settingsBefore;
+  if (settingsBefore[0x14] == 0) std::memcpy(start.data(), &kDefaultLeaderSettings, sizeof kDefaultLeaderSettings);
+  const bool confirmed = visit.leave == DialogVisit::Leave::ok;
+  Check(result == (confirmed ? resultOk : resultCancelled), "OK answers 0, every other way out 300", selEditSettings,
+        result);
+  Check(confirmed ? SameFlagsAndColours(settings, Expected(start, visit)) : settings.SameAs(start),
+        confirmed ? "OK keeps every edit" : "a cancelled dialog puts the bytes back", selEditSettings, result);
+  Check((visit.leave == DialogVisit::Leave::open) == (leftOpen == 1), "only a dialog left open is closed by the seam",
+        selEditSettings, result);
 }
 
 void CallOther(FuzzedDataProvider& in, std::int32_t selector, void* context) {
@@ -321,8 +417,11 @@ std::int32_t SelectorFor(FuzzedDataProvider& in) {
 }  // namespace
 }  // namespace tallyreel::testing
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   using namespace tallyreel::testing;
+  // The settings dialog runs on the offscreen window system, driven by the seam.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  new QApplication(*argc, *argv);
   // Start-up records the host's broker, as the host's first call does.
   std::array<std::uint8_t, 0x40> info{};
   CallModule(selStartup, Host().context(), info.data(), nullptr);
