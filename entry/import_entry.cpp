@@ -6,9 +6,10 @@
 #include "entry/dispatch.h"
 #include "entry/result_codes.h"
 #include "host/core.h"
+#include "host/module_export.h"
 
-extern "C" __attribute__((visibility("default"))) std::int32_t xImportEntry(std::int32_t selector, void* context,
-                                                                            void* param1, void* param2) noexcept {
+extern "C" TALLYREEL_EXPORT std::int32_t xImportEntry(std::int32_t selector, void* context, void* param1,
+                                                      void* param2) noexcept {
   using namespace tallyreel;
   try {
     return DispatchSelector(selector, context, param1, param2);

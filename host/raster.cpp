@@ -13,7 +13,7 @@ RasterBitmap CreateRasterBitmap(std::int32_t width, std::int32_t height) {
 }
 
 RasterSelection::RasterSelection(RasterContextHandle context, RasterBitmapHandle bitmap)
-    : context_(context), savedObject_(gdi::SelectObject(context, bitmap)) {}
+    : context_(context), savedObject_(static_cast<RasterBitmapHandle>(gdi::SelectObject(context, bitmap))) {}
 
 RasterSelection::RasterSelection(RasterSelection&& other) noexcept
     : context_(std::exchange(other.context_, nullptr)), savedObject_(std::exchange(other.savedObject_, nullptr)) {}
@@ -37,12 +37,14 @@ void RasterSelection::Restore() {
 
 void ClearRaster(RasterContextHandle context, std::int32_t width, std::int32_t height) {
   const gdi::RECT whole{0, 0, width, height};
-  gdi::FillRect(context, &whole, gdi::GetStockObject(gdi::BLACK_BRUSH));
+  gdi::FillRect(context, &whole, static_cast<gdi::HBRUSH>(gdi::GetStockObject(BLACK_BRUSH)));
 }
 
 LoadedPicture LoadPicture(ModuleHandle module, const char* name) {
-  LoadedPicture loaded{RasterBitmap(gdi::LoadBitmapA(module, name))};
-  loaded.noSuchPicture = !loaded.bitmap && gdi::GetLastError() == gdi::ERROR_RESOURCE_NAME_NOT_FOUND;
+  // Without a module the system would look among its own pictures instead.
+  if (module == nullptr) return {};
+  LoadedPicture loaded{RasterBitmap(gdi::LoadBitmapA(static_cast<gdi::HINSTANCE>(module), name))};
+  loaded.noSuchPicture = !loaded.bitmap && gdi::GetLastError() == ERROR_RESOURCE_NAME_NOT_FOUND;
   return loaded;
 }
 
@@ -58,7 +60,7 @@ bool StretchPicture(RasterContextHandle raster, RasterBitmapHandle picture, cons
   const PictureSize size = MeasurePicture(picture);
   RasterSelection selected(pictureContext.get(), picture);
   gdi::StretchBlt(raster, destination.left, destination.top, destination.width, destination.height,
-                  pictureContext.get(), 0, 0, size.width, size.height, gdi::SRCCOPY);
+                  pictureContext.get(), 0, 0, size.width, size.height, SRCCOPY);
   return true;
 }
 

@@ -15,10 +15,15 @@ namespace tallyreel::host {
 using RasterContextHandle = gdi::HDC;
 using RasterBitmapHandle = gdi::HBITMAP;
 
+// The system's own calls are imported from its DLLs and so have no address
+// known at compile time, which an owner's release needs.
+inline void DeleteRasterContext(RasterContextHandle context) { gdi::DeleteDC(context); }
+inline void DeleteRasterBitmap(RasterBitmapHandle bitmap) { gdi::DeleteObject(bitmap); }
+
 // A memory drawing context (CreateCompatibleDC), deleted by its owner.
-using RasterContext = UniqueHandle<RasterContextHandle, &gdi::DeleteDC>;
+using RasterContext = UniqueHandle<RasterContextHandle, &DeleteRasterContext>;
 // A one-bit bitmap (CreateBitmap, LoadBitmapA), deleted by its owner.
-using RasterBitmap = UniqueHandle<RasterBitmapHandle, &gdi::DeleteObject>;
+using RasterBitmap = UniqueHandle<RasterBitmapHandle, &DeleteRasterBitmap>;
 
 // Empty when no context can be made.
 RasterContext CreateRasterContext();

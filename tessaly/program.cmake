@@ -61,7 +61,7 @@ target_compile_definitions(tessaly_host PRIVATE TESSALY_MODULE_DIR="${TESSALY_MO
 set_target_properties(tessaly PROPERTIES INSTALL_RPATH "$ORIGIN/../${TESSALY_MODULE_DIR}")
 # The module, and the host's libraries that tessaly and the module load.
 set(tessaly_installed Tallyreel)
-foreach(library kelcore pixhold kellum kelui kelworkspace toolbench_picker)
+foreach(library kelcore pixhold penwork kellum kelui kelworkspace toolbench_picker)
   if(TARGET ${library})
     list(APPEND tessaly_installed ${library})
   endif()

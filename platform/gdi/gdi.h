@@ -1,9 +1,44 @@
-// gdi: a stand-in for the few graphics-device calls the module makes, limited
-// to one-bit memory rasters. A bitmap's bits lie as they are read back: rows
-// top first, each padded to an even number of bytes, most significant bit
-// leftmost, a set bit white.
+// gdi: the few graphics-device calls the module makes. On Windows they are
+// the system's own; elsewhere a stand-in limited to one-bit memory rasters. A
+// bitmap's bits lie as they are read back: rows top first, each padded to an
+// even number of bytes, most significant bit leftmost, a set bit white.
 #ifndef GDI_GDI_H
 #define GDI_GDI_H
+
+#if defined(_WIN32)
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace gdi {
+using ::BITMAP;
+using ::HBITMAP;
+using ::HBRUSH;
+using ::HDC;
+using ::HINSTANCE;
+using ::RECT;
+
+using ::CreateBitmap;
+using ::CreateCompatibleDC;
+using ::DeleteDC;
+using ::DeleteObject;
+using ::FillRect;
+using ::GetBitmapBits;
+using ::GetLastError;
+using ::GetObjectW;
+using ::GetStockObject;
+using ::LoadBitmapA;
+using ::SelectObject;
+using ::SetLastError;
+using ::StretchBlt;
+}  // namespace gdi
+
+#else
 
 #include <cstdint>
 
@@ -33,18 +68,23 @@ struct BITMAP {
 };
 
 // Why the last failed call on this thread failed, as GetLastError tells it.
-inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
-inline constexpr std::uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
-inline constexpr std::uint32_t ERROR_INVALID_DATA = 13;
-inline constexpr std::uint32_t ERROR_RESOURCE_DATA_NOT_FOUND = 1812;  // the module's resources cannot be read
-inline constexpr std::uint32_t ERROR_RESOURCE_NAME_NOT_FOUND = 1814;  // the module has no resource of that name
-
 std::uint32_t GetLastError();
 void SetLastError(std::uint32_t error);
 
-inline constexpr int WHITE_BRUSH = 0;
-inline constexpr int BLACK_BRUSH = 4;
-inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+}  // namespace gdi
+
+// Macros, as the system's headers have them, so that code naming them reads
+// the same on every platform.
+#define WHITE_BRUSH 0
+#define BLACK_BRUSH 4
+#define SRCCOPY 0x00CC0020u
+#define ERROR_INVALID_HANDLE 6u
+#define ERROR_NOT_ENOUGH_MEMORY 8u
+#define ERROR_INVALID_DATA 13u
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812u  // the module's resources cannot be read
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814u  // the module has no resource of that name
+
+namespace gdi {
 
 // Bytes in one row of a one-bit bitmap of that width.
 std::int64_t BitmapRowBytes(std::int64_t width);
@@ -93,4 +133,5 @@ HBITMAP LoadBitmapA(HINSTANCE module, const char* name);
 
 }  // namespace gdi
 
+#endif
 #endif

@@ -25,12 +25,14 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 // The source pixels that land on destination pixel d along one axis. Reducing
 // hands each source pixel to exactly one destination pixel, so none is
 // skipped and a lone black pixel survives the reduction; enlarging takes the
-// source pixel under the destination pixel's centre.
+// source pixel under the destination pixel's centre, and where that centre
+// falls on the edge between two source pixels, the first of them, as the
+// system's stretch does, so that enlarged pictures match it pixel for pixel.
 Span SourceSpan(std::int64_t d, std::int64_t destinationSize, std::int64_t sourceSize) {
   if (sourceSize >= destinationSize) {
     return {CeilDiv(d * sourceSize, destinationSize), CeilDiv((d + 1) * sourceSize, destinationSize)};
   }
-  const std::int64_t nearest = (2 * d + 1) * sourceSize / (2 * destinationSize);
+  const std::int64_t nearest = ((2 * d + 1) * sourceSize - 1) / (2 * destinationSize);
   return {nearest, nearest + 1};
 }
 

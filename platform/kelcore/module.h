@@ -1,4 +1,5 @@
-// Module handles: the base address of a loaded module, as on Windows.
+// Module handles: the base address of a loaded module, as on Windows (where
+// they are the system's own).
 #ifndef KELCORE_MODULE_H
 #define KELCORE_MODULE_H
 
@@ -10,8 +11,9 @@ namespace kelcore::module {
 
 using ModuleHandle = void*;
 
-// Stands in for GetModuleHandleExW(FROM_ADDRESS | UNCHANGED_REFCOUNT):
-// the handle of the loaded module containing address, or null.
+// GetModuleHandleExW(FROM_ADDRESS | UNCHANGED_REFCOUNT) on Windows, and the
+// loader's own answer elsewhere: the handle of the loaded module containing
+// address, or null.
 KELCORE_API ModuleHandle ModuleHandleFromAddress(const void* address);
 
 // The file the module was loaded from; empty for an unknown handle.

@@ -7,6 +7,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "platform/kelcore/ref_counted.h"
+#include "platform/penwork/export.h"
 
 namespace penwork {
 
@@ -80,7 +81,7 @@ class SupplierInterface {
 };
 
 // A supplier owned by the caller, who deletes it; null when none can be made.
-SupplierInterface* NewOSSupplier();
+PENWORK_API SupplierInterface* NewOSSupplier();
 
 // A colour as the toolkit's controls take it.
 class AbstractColor : public RefCountedInterface {
@@ -108,7 +109,7 @@ struct BufferImagePixels {
   std::int32_t rowBytes = 0;
   const void* topRow = nullptr;
 };
-bool ReadBufferImage(const ImageInterface& image, BufferImagePixels& pixels);
+PENWORK_API bool ReadBufferImage(const ImageInterface& image, BufferImagePixels& pixels);
 
 }  // namespace penwork
 

@@ -2,17 +2,19 @@
 #ifndef PENWORK_PENWORK_TESTING_H
 #define PENWORK_PENWORK_TESTING_H
 
+#include "platform/penwork/export.h"
+
 namespace penwork::testing {
 
 // The next NewOSSupplier on the calling thread gives null.
-void FailNextSupplier();
+PENWORK_API void FailNextSupplier();
 // The next NewBufferSurface on the calling thread gives null.
-void FailNextSurface();
+PENWORK_API void FailNextSurface();
 // Disarms both faults on the calling thread.
-void ClearFaults();
+PENWORK_API void ClearFaults();
 
 // Suppliers, surfaces, pens, brushes, paths and images alive in the whole process.
-long LiveObjectCount();
+PENWORK_API long LiveObjectCount();
 
 }  // namespace penwork::testing
 

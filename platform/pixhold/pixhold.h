@@ -1,5 +1,5 @@
 // Pixhold: the host's pixel-buffer library. Host and module share one copy
-// (libpixhold.so); tools outside the project rely on exactly this interface.
+// (libpixhold.so, pixhold.dll); tools outside the project rely on exactly this interface.
 #ifndef PIXHOLD_PIXHOLD_H
 #define PIXHOLD_PIXHOLD_H
 
@@ -7,10 +7,15 @@
 
 #include "platform/toolbench/toolbench.h"
 
-#if defined(__GNUC__)
-#define PIXHOLD_API __attribute__((visibility("default")))
+// Exported when the library is built, imported by everyone else.
+#if defined(_WIN32)
+#if defined(pixhold_EXPORTS)
+#define PIXHOLD_API __declspec(dllexport)
 #else
-#define PIXHOLD_API
+#define PIXHOLD_API __declspec(dllimport)
+#endif
+#else
+#define PIXHOLD_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus

@@ -1,5 +1,5 @@
-// Windows resources in the standard .res image format, and the ELF section
-// that binds such an image into a module.
+// Windows resources in the standard .res image format, the ELF section that
+// binds such an image into a module, and a module's resources on Windows.
 #ifndef WINRES_RESOURCES_H
 #define WINRES_RESOURCES_H
 
@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace winres {
@@ -46,6 +47,9 @@ struct Resource {
 
 class ResourceTable {
  public:
+  ResourceTable() = default;
+  explicit ResourceTable(std::vector<Resource> resources) : resources_(std::move(resources)) {}
+
   // Parses a .res image; on a malformed one returns nothing and says why.
   static std::optional<ResourceTable> Parse(std::span<const std::uint8_t> image, std::string* error);
 
@@ -58,12 +62,13 @@ class ResourceTable {
   std::vector<Resource> resources_;
 };
 
-// Reads one section of an ELF file without loading it; nothing and why when
+// Linux: reads one section of an ELF file without loading it; nothing and why when
 // the file is missing, not ELF, truncated, corrupt or lacks the section.
 std::optional<std::vector<std::uint8_t>> ReadElfSection(const std::string& path, std::string_view section,
                                                         std::string* error);
 
-// The resources bound into a module file.
+// The resources bound into a module file, read without running it: on
+// Windows its PE resources, elsewhere its resource section.
 std::optional<ResourceTable> LoadModuleResources(const std::string& path, std::string* error);
 
 }  // namespace winres

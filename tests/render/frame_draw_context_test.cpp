@@ -79,7 +79,7 @@ TEST_F(FrameDrawContextTest, TheScratchRasterIsMadeOnFirstUse) {
   EXPECT_EQ(info.bmHeight, 64);
   // Selected into the context: filling through the context sets its bits.
   const gdi::RECT whole{0, 0, 128, 64};
-  gdi::FillRect(context.dc(), &whole, gdi::GetStockObject(gdi::WHITE_BRUSH));
+  gdi::FillRect(context.dc(), &whole, gdi::GetStockObject(WHITE_BRUSH));
   std::uint8_t firstByte = 0;
   gdi::GetBitmapBits(raster, 1, &firstByte);
   EXPECT_EQ(firstByte, 0xFF);

@@ -161,7 +161,11 @@ TEST_P(RegistrationBytesTest, FileTypeAndKindAreSixEnglishBytes) {
 INSTANTIATE_TEST_SUITE_P(From, RegistrationBytesTest, ::testing::ValuesIn(Sources()),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// The binding carries the compiled image whole, and leaves a loadable library.
+// The binding leaves a library that still loads and runs.
+TEST(ResourceBindingTest, BoundLibraryStillRuns) { EXPECT_EQ(TallyBindProbeAnswer(21), 42); }
+
+#ifdef TALLY_BOUND_AS_ELF_SECTION
+// The binding carries the compiled image whole.
 TEST(ResourceBindingTest, SectionHoldsTheImageAsCompiled) {
   std::ifstream in(TALLY_RESOURCE_IMAGE, std::ios::binary);
   const Bytes image(std::istreambuf_iterator<char>(in), {});
@@ -169,7 +173,7 @@ TEST(ResourceBindingTest, SectionHoldsTheImageAsCompiled) {
   auto section = winres::ReadElfSection(TALLY_BOUND_PROBE, winres::kResourceSection, &error);
   ASSERT_TRUE(section) << error;
   EXPECT_EQ(*section, image);
-  EXPECT_EQ(TallyBindProbeAnswer(21), 42);
 }
+#endif
 
 }  // namespace

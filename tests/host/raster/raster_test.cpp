@@ -21,7 +21,7 @@ class RasterTest : public ::testing::Test {
     ASSERT_TRUE(context && raster);
     selection = RasterSelection(context.get(), raster.get());
     const gdi::RECT whole{0, 0, 8, 4};
-    gdi::FillRect(context.get(), &whole, gdi::GetStockObject(gdi::WHITE_BRUSH));
+    gdi::FillRect(context.get(), &whole, static_cast<gdi::HBRUSH>(gdi::GetStockObject(WHITE_BRUSH)));
   }
   void TearDown() override {
     selection = RasterSelection();

@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         Stretch{"enlarging repeats the pixel under each centre",
                 {"W.", ".W"}, {"......", "......", "......", "......"}, {0, 0, 6, 4},
                 {"WWW...", "WWW...", "...WWW", "...WWW"}},
+        Stretch{"a centre on the edge between two pixels takes the first, as the system does",
+                {"W.", ".W"}, {"...", "...", "..."}, {0, 0, 3, 3},
+                {"WW.", "WW.", "..W"}},
         Stretch{"reducing keeps a lone black pixel",
                 {"WWWW", "WWWW", "W.WW", "WWWW"}, {"..", ".."}, {0, 0, 2, 2},
                 {"WW", ".W"}},
@@ -194,13 +197,14 @@ TEST_F(GdiTest, StretchBltRefusesWhatItCannotDo) {
 
 
 // The stretch as the plain rule says it, one destination pixel at a time:
-// along each axis the source pixel under the centre when enlarging, every
-// source pixel that falls on it (each to exactly one) when reducing.
+// along each axis the source pixel under the centre when enlarging (the first
+// of two when the centre lies on their edge), every source pixel that falls on
+// it (each to exactly one) when reducing.
 Rows StretchedByTheRule(const Rows& source, const Rows& before, std::int32_t x, std::int32_t y, std::int32_t width,
                         std::int32_t height) {
   const auto axis = [](std::int64_t d, std::int64_t size, std::int64_t sourceSize) {
     if (sourceSize < size) {
-      const std::int64_t nearest = (2 * d + 1) * sourceSize / (2 * size);
+      const std::int64_t nearest = ((2 * d + 1) * sourceSize - 1) / (2 * size);
       return std::pair{nearest, nearest + 1};
     }
     return std::pair{(d * sourceSize + size - 1) / size, ((d + 1) * sourceSize + size - 1) / size};

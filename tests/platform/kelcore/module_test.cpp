@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,8 @@ using kelcore::module::ModuleHandleFromAddress;
 int functionInThisProgram() { return 0; }
 int dataInThisProgram = 0;
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 TEST(ModuleHandle, ProgramAndCoreLibraryHaveTheirOwnHandlesAndFiles) {
@@ -34,9 +35,9 @@ TEST(ModuleHandle, ProgramAndCoreLibraryHaveTheirOwnHandlesAndFiles) {
 
   const std::string programPath = ModuleFilePath(program);
   const std::string libraryPath = ModuleFilePath(library);
-  EXPECT_TRUE(EndsWith(programPath, "/kelcore_module_test")) << programPath;
-  EXPECT_TRUE(EndsWith(libraryPath, "/libkelcore.so")) << libraryPath;
-  EXPECT_EQ(programPath.front(), '/');
+  EXPECT_EQ(PathOf(programPath).filename(), TALLY_PROGRAM_FILE_NAME) << programPath;
+  EXPECT_EQ(PathOf(libraryPath).filename(), TALLY_KELCORE_FILE_NAME) << libraryPath;
+  EXPECT_TRUE(PathOf(programPath).is_absolute()) << programPath;
 }
 
 TEST(ModuleHandle, NullAndUnmappedAddressesHaveNoModule) {

@@ -1,0 +1,71 @@
+# The Windows build's dependencies, under the target names the Linux build
+# gets from its packages, and the test runs under Wine.
+#
+# Debian ships none of these libraries for mingw: cairo and pixman are
+# cross-built from Debian's source packages once per build folder; Boost,
+# nlohmann-json and xxHash are used as headers; GoogleTest is built from its
+# Debian sources with the project.
+
+set(TALLY_DEPS_PREFIX ${PROJECT_BINARY_DIR}/deps CACHE PATH "Where the cross-built drawing libraries go")
+if(NOT EXISTS ${TALLY_DEPS_PREFIX}/.built)
+  message(STATUS "Cross-building pixman and cairo into ${TALLY_DEPS_PREFIX} (once per build folder)")
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/build-windows-deps.sh ${TALLY_DEPS_PREFIX}
+                  RESULT_VARIABLE deps_failed)
+  if(deps_failed)
+    message(FATAL_ERROR "tools/build-windows-deps.sh failed")
+  endif()
+endif()
+
+# Header-only libraries of the build machine, each seen through a folder of
+# its own so that no other header of /usr/include is seen by the cross compiler.
+set(header_shelf ${PROJECT_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${header_shelf})
+foreach(entry boost nlohmann xxhash.h)
+  if(NOT EXISTS ${header_shelf}/${entry})
+    file(CREATE_LINK /usr/include/${entry} ${header_shelf}/${entry} SYMBOLIC)
+  endif()
+endforeach()
+
+add_library(tally_host_headers INTERFACE)
+target_include_directories(tally_host_headers SYSTEM INTERFACE ${header_shelf})
+add_library(Boost::headers ALIAS tally_host_headers)
+add_library(nlohmann_json::nlohmann_json ALIAS tally_host_headers)
+
+add_library(tally_xxhash INTERFACE)
+target_link_libraries(tally_xxhash INTERFACE tally_host_headers)
+target_compile_definitions(tally_xxhash INTERFACE XXH_INLINE_ALL)
+add_library(PkgConfig::XXHASH ALIAS tally_xxhash)
+
+add_library(tally_cairo INTERFACE)
+target_include_directories(tally_cairo SYSTEM INTERFACE ${TALLY_DEPS_PREFIX}/include/cairo
+                                                        ${TALLY_DEPS_PREFIX}/include/pixman-1)
+target_compile_definitions(tally_cairo INTERFACE CAIRO_WIN32_STATIC_BUILD)
+target_link_libraries(tally_cairo INTERFACE ${TALLY_DEPS_PREFIX}/lib/libcairo.a ${TALLY_DEPS_PREFIX}/lib/libpixman-1.a)
+add_library(PkgConfig::CAIRO ALIAS tally_cairo)
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# (googletest's own build already names its targets GTest::gtest and so on)
+
+# The project's DLLs are named as the host's are (kelcore.dll, not libkelcore.dll)
+# and sit beside the module, where Wine looks for them through
+# WINEPATH; a host on Windows keeps them beside its program.
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+set(TALLY_DLL_DIR ${PROJECT_BINARY_DIR})
+
+# Tests run under Wine through tools/wine-run.sh: headless, quiet, in a prefix
+# of this build folder that the build makes before any test runs.
+find_program(TALLY_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(TALLY_WINE NAMES wine64 wine REQUIRED)
+set(TALLY_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${TALLY_WINE} ${TALLY_WINEPREFIX} ${TALLY_DLL_DIR})
+
+add_custom_command(
+  OUTPUT ${TALLY_WINEPREFIX}/.made
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+  COMMAND ${CMAKE_COMMAND} -E touch ${TALLY_WINEPREFIX}/.made
+  COMMENT "Making the Wine prefix the tests run in"
+  VERBATIM)
+add_custom_target(tally_wine_prefix ALL DEPENDS ${TALLY_WINEPREFIX}/.made)

@@ -1,0 +1,15 @@
+# cmake -DOBJDUMP=... -DMODULE=... -P check_exports.cmake
+# Fails unless the DLL's export table names exactly one function: xImportEntry.
+execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${MODULE}")
+endif()
+if(NOT headers MATCHES "\\[Ordinal/Name Pointer\\] Table\n(([ \t]+\\[ *[0-9]+\\] [^\n]+\n)*)")
+  message(FATAL_ERROR "${MODULE} has no export name table")
+endif()
+string(REGEX MATCHALL "\\] [^\n]+" names "${CMAKE_MATCH_1}")
+list(TRANSFORM names REPLACE "^\\] " "")
+if(NOT names STREQUAL "xImportEntry")
+  message(FATAL_ERROR "${MODULE} exports: ${names}")
+endif()
+message(STATUS "only xImportEntry is exported")

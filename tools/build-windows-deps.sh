@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# tools/build-windows-deps.sh PREFIX
+#
+# Cross-builds the drawing libraries of the Windows build (pixman, then cairo
+# with its image backend alone: no fonts, no PNG, no native surfaces) from
+# Debian's own source packages into PREFIX, once: a finished PREFIX is left
+# alone. The sources come through apt with a private state under PREFIX, whose
+# one entry is the machine's own Debian sources file turned into deb-src, so
+# apt checks every file against the archive's signed index and the machine's
+# apt configuration is not touched.
+set -euo pipefail
+
+prefix=${1:?usage: build-windows-deps.sh PREFIX}
+mkdir -p "$prefix"
+prefix=$(cd "$prefix" && pwd)
+stamp=$prefix/.built
+[[ -f $stamp ]] && exit 0
+
+triple=x86_64-w64-mingw32
+here=$(cd "$(dirname "$0")" && pwd)
+work=$prefix/work
+rm -rf "$work"
+mkdir -p "$work"
+jobs=${TALLY_DEPS_JOBS:-$(nproc)}
+
+# --- sources ---------------------------------------------------------------
+system_sources=/etc/apt/sources.list.d/debian.sources
+if [[ ! -f $system_sources ]]; then
+  echo "build-windows-deps: $system_sources not found; it names the archive the sources come from" >&2
+  exit 1
+fi
+apt_state=$work/apt
+mkdir -p "$apt_state"/lists/partial "$apt_state"/cache/archives/partial "$apt_state"/sources.list.d
+sed 's/^Types:.*$/Types: deb-src/' "$system_sources" >"$apt_state"/sources.list.d/debian-src.sources
+apt_options=(
+  -o Dir::Etc::SourceList=/dev/null
+  -o Dir::Etc::SourceParts="$apt_state"/sources.list.d
+  -o Dir::State::Lists="$apt_state"/lists
+  -o Dir::Cache="$apt_state"/cache
+  -o Debug::NoLocking=1
+)
+# As root apt would hand the downloads to its sandbox user, who cannot write here.
+[[ $(id -u) -eq 0 ]] && apt_options+=(-o APT::Sandbox::User=root)
+apt-get "${apt_options[@]}" -qq update
+
+# Unpacks PACKAGE under the current folder, with Debian's patches applied
+# when its full source package can be had; some archives lack a package's
+# Debian diff, and then the signed upstream tarball alone is unpacked.
+fetch_source() {
+  local package=$1
+  if apt-get "${apt_options[@]}" -qq source "$package" >"$work/$package-source.log" 2>&1; then
+    return
+  fi
+  local orig
+  orig=$(ls "$package"_*.orig.tar.* 2>/dev/null | head -n 1)
+  if [[ -z $orig ]]; then
+    cat "$work/$package-source.log" >&2
+    echo "build-windows-deps: no source of $package could be fetched" >&2
+    exit 1
+  fi
+  echo "build-windows-deps: $package: Debian's diff is missing from the archive; building the upstream source $orig"
+  tar -xf "$orig"
+}
+
+mkdir -p "$work/src"
+cd "$work/src"
+fetch_source pixman
+fetch_source cairo
+pixman_source=$(ls -d "$work"/src/pixman-*/ | head -n 1)
+cairo_source=$(ls -d "$work"/src/cairo-*/ | head -n 1)
+
+# --- pixman (meson) --------------------------------------------------------
+meson setup "$work/pixman-build" "$pixman_source" --cross-file "$here/mingw-w64-x86_64.meson" \
+  --prefix "$prefix" --libdir lib --buildtype release -Ddefault_library=static \
+  -Dtests=disabled -Dgtk=disabled -Dlibpng=disabled -Dopenmp=disabled >"$work/pixman.log"
+ninja -C "$work/pixman-build" -j "$jobs" install >>"$work/pixman.log"
+
+# --- cairo (autotools) -----------------------------------------------------
+cd "$cairo_source"
+# Debian's patches touch the build scripts; the generated files are made
+# newer again so that make does not ask for the autotools.
+touch aclocal.m4 && sleep 1 && touch configure config.h.in && find . -name Makefile.in -exec touch {} +
+# cairo 1.16 declares its UTF-8 to UTF-16 helper for Windows builds only
+# together with a native font backend, but calls it in every Windows build.
+PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH='' \
+  ./configure --host=$triple CC=$triple-gcc-posix CPPFLAGS=-DCAIRO_HAS_UTF8_TO_UTF16=1 \
+  --prefix="$prefix" --enable-static --disable-shared --disable-dependency-tracking \
+  --disable-xlib --disable-xcb --disable-png --disable-ft --disable-fc --disable-win32 --disable-win32-font \
+  --disable-script --disable-ps --disable-pdf --disable-svg --disable-gobject --disable-interpreter \
+  --disable-trace --disable-valgrind --disable-symbol-lookup --disable-gtk-doc --enable-pthread=no \
+  >"$work/cairo.log" 2>&1
+make -C src -j "$jobs" >>"$work/cairo.log" 2>&1
+make -C src install >>"$work/cairo.log" 2>&1
+
+rm -rf "$work"
+touch "$stamp"
+echo "build-windows-deps: pixman and cairo for $triple are in $prefix"
