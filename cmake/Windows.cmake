@@ -1,14 +1,14 @@
 # The Windows build's dependencies, under the target names the Linux build
 # gets from its packages, and the test runs under Wine.
 #
-# Debian ships none of these libraries for mingw: cairo and pixman are
-# cross-built from Debian's source packages once per build folder; Boost,
+# Debian ships none of these libraries for mingw: cairo, pixman and
+# libsndfile are cross-built from Debian's source packages once per build folder; Boost,
 # nlohmann-json and xxHash are used as headers; GoogleTest is built from its
 # Debian sources with the project.
 
-set(TALLY_DEPS_PREFIX ${PROJECT_BINARY_DIR}/deps CACHE PATH "Where the cross-built drawing libraries go")
+set(TALLY_DEPS_PREFIX ${PROJECT_BINARY_DIR}/deps CACHE PATH "Where the cross-built libraries go")
 if(NOT EXISTS ${TALLY_DEPS_PREFIX}/.built)
-  message(STATUS "Cross-building pixman and cairo into ${TALLY_DEPS_PREFIX} (once per build folder)")
+  message(STATUS "Cross-building pixman, cairo and libsndfile into ${TALLY_DEPS_PREFIX} (once per build folder)")
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/build-windows-deps.sh ${TALLY_DEPS_PREFIX}
                   RESULT_VARIABLE deps_failed)
   if(deps_failed)
@@ -42,6 +42,11 @@ target_include_directories(tally_cairo SYSTEM INTERFACE ${TALLY_DEPS_PREFIX}/inc
 target_compile_definitions(tally_cairo INTERFACE CAIRO_WIN32_STATIC_BUILD)
 target_link_libraries(tally_cairo INTERFACE ${TALLY_DEPS_PREFIX}/lib/libcairo.a ${TALLY_DEPS_PREFIX}/lib/libpixman-1.a)
 add_library(PkgConfig::CAIRO ALIAS tally_cairo)
+
+add_library(tally_sndfile INTERFACE)
+target_include_directories(tally_sndfile SYSTEM INTERFACE ${TALLY_DEPS_PREFIX}/include)
+target_link_libraries(tally_sndfile INTERFACE ${TALLY_DEPS_PREFIX}/lib/libsndfile.a)
+add_library(PkgConfig::SNDFILE ALIAS tally_sndfile)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -9,6 +9,7 @@
 
 #include <boost/bind/bind.hpp>
 
+#include "entry/leader_settings.h"
 #include "host/core.h"
 
 namespace tallyreel {
@@ -18,8 +19,6 @@ using Response = kelui::ui::UI_DialogViewContainer::Response;
 
 // Made at module load, freed at unload.
 const std::u16string kLeaderSetupIdentifier = kelcore::string::AsciiToUTF16("LeaderSetup", 11);
-
-constexpr std::size_t kSettingsSize = 24;
 
 // Cancel must cancel: the handlers edit the host's buffer live, so the bytes
 // it held when the dialog opened are put back when the outcome is cancelled,
@@ -40,7 +39,7 @@ class RestoreUnlessAccepted {
   void* settings_;
   const std::uint8_t* cancelFlag_;
   int exceptions_;
-  std::array<std::byte, kSettingsSize> saved_;
+  std::array<std::byte, sizeof(LeaderSettings)> saved_;
 };
 
 }  // namespace

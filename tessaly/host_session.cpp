@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/kelcore/module.h"
 #include "tessaly/cache/frame_cache_suites.h"
 #include "tessaly/freed_memory.h"
 #include "tessaly/leader_settings_file.h"

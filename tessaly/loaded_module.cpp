@@ -1,22 +1,27 @@
 #include "tessaly/loaded_module.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
+
+#include "platform/kelcore/library.h"
+#include "platform/kelcore/module.h"
+#include "tessaly/utf8_path.h"
 
 namespace tessaly {
 
+// The program's file comes from the core library, which asks the loader (or
+// the system) for the module holding this function.
 std::string DefaultModulePath() {
+  const std::string self = kelcore::module::ModuleFilePath(
+      kelcore::module::ModuleHandleFromAddress(reinterpret_cast<const void*>(&DefaultModulePath)));
+  if (self.empty()) return "Tallyreel.tsm";
   std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "Tallyreel.tsm";
-  const std::filesystem::path prefix = self.parent_path().parent_path();
+  const std::filesystem::path prefix = PathFromUtf8(self).parent_path().parent_path();
   const std::filesystem::path built = prefix / "Tallyreel.tsm";
   const std::filesystem::path installed = prefix / TESSALY_MODULE_DIR / "Tallyreel.tsm";
-  return (std::filesystem::exists(built, error) || !std::filesystem::exists(installed, error) ? built : installed).string();
+  return Utf8FromPath(std::filesystem::exists(built, error) || !std::filesystem::exists(installed, error) ? built : installed);
 }
 
-void LoadedModule::Unload::operator()(void* handle) const { dlclose(handle); }
+void LoadedModule::Unload::operator()(void* handle) const { kelcore::module::CloseLibrary(handle); }
 
 std::optional<LoadedModule> LoadedModule::Open(const std::string& path, std::string* why) {
   auto registration = ReadRegistration(path);
@@ -29,13 +34,13 @@ std::optional<LoadedModule> LoadedModule::Open(const std::string& path, std::str
   LoadedModule module;
   module.path_ = path;
   module.registration_ = registration.value();
-  module.library_.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+  std::string error;
+  module.library_.reset(kelcore::module::OpenLibrary(path, &error));
   if (!module.library_) {
-    const char* error = dlerror();
-    *why = "cannot load: " + std::string(error != nullptr ? error : "unknown error");
+    *why = "cannot load: " + error;
     return std::nullopt;
   }
-  module.entry_ = reinterpret_cast<ImportEntryFn>(dlsym(module.library_.get(), kImportEntryName));
+  module.entry_ = reinterpret_cast<ImportEntryFn>(kelcore::module::LibrarySymbol(module.library_.get(), kImportEntryName));
   if (module.entry_ == nullptr) {
     *why = "registers as an importer but exports no " + std::string(kImportEntryName);
     return std::nullopt;

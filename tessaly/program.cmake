@@ -1,3 +1,31 @@
+# Where an installed tessaly finds the module and the host's libraries.
+set(TESSALY_MODULE_DIR lib/tallyreel)
+
+# The host's session with a module: loading it, its suites and records, the
+# clip's settings; what every command and tool that drives the module needs.
+add_library(tessaly_session STATIC
+  cli/units.cpp
+  clip_length.cpp
+  frame_buffer.cpp
+  freed_memory.cpp
+  host_services.cpp
+  host_session.cpp
+  importer.cpp
+  leader_settings_file.cpp
+  loaded_module.cpp
+)
+tally_warnings(tessaly_session)
+target_include_directories(tessaly_session PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(tessaly_session PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration
+                      nlohmann_json::nlohmann_json)
+target_compile_definitions(tessaly_session PRIVATE TESSALY_MODULE_DIR="${TESSALY_MODULE_DIR}")
+
+# The program's commands need video, PNG and pipeline libraries that the
+# Windows build does not have.
+if(WIN32)
+  return()
+endif()
+
 # The tessaly program: the host's own code plus its libraries.
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 find_package(CLI11 CONFIG REQUIRED)
@@ -12,18 +40,9 @@ add_library(tessaly_host STATIC
   check_command.cpp
   check_file.cpp
   cli/command_line.cpp
-  cli/units.cpp
-  clip_length.cpp
   commands.cpp
-  frame_buffer.cpp
   frame_command.cpp
-  freed_memory.cpp
-  host_services.cpp
-  host_session.cpp
-  importer.cpp
   info_command.cpp
-  leader_settings_file.cpp
-  loaded_module.cpp
   media/container_formats.cpp
   media/picture_converter.cpp
   media/video_file.cpp
@@ -44,9 +63,9 @@ target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSION}")
 # FFmpeg's libraries come with tessaly_media.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-target_link_libraries(tessaly_host PUBLIC tessaly_sdk kelcore kellum pixhold tessaly_cache tessaly_registration tessaly_audio
-                      tessaly_output tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
-                      nlohmann_json::nlohmann_json dl)
+target_link_libraries(tessaly_host PUBLIC tessaly_session kellum tessaly_audio tessaly_output
+                      tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
+                      nlohmann_json::nlohmann_json)
 
 add_executable(tessaly main.cpp)
 tally_warnings(tessaly)
@@ -56,8 +75,6 @@ add_dependencies(tessaly Tallyreel)
 
 # cmake --install: tessaly on the prefix's PATH, the module and the host's
 # libraries in one folder where tessaly looks for the module by default.
-set(TESSALY_MODULE_DIR lib/tallyreel)
-target_compile_definitions(tessaly_host PRIVATE TESSALY_MODULE_DIR="${TESSALY_MODULE_DIR}")
 set_target_properties(tessaly PROPERTIES INSTALL_RPATH "$ORIGIN/../${TESSALY_MODULE_DIR}")
 # The module, and the host's libraries that tessaly and the module load.
 set(tessaly_installed Tallyreel)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # tools/build-windows-deps.sh PREFIX
 #
-# Cross-builds the drawing libraries of the Windows build (pixman, then cairo
-# with its image backend alone: no fonts, no PNG, no native surfaces) from
-# Debian's own source packages into PREFIX, once: a finished PREFIX is left
-# alone. The sources come through apt with a private state under PREFIX, whose
+# Cross-builds the libraries of the Windows build that Debian ships for Linux
+# only, from Debian's own source packages, into PREFIX: pixman, then cairo with
+# its image backend alone (no fonts, no PNG, no native surfaces), and
+# libsndfile with no codec libraries (tessaly's WAV files). Once: a finished
+# PREFIX is left alone. The sources come through apt with a private state under PREFIX, whose
 # one entry is the machine's own Debian sources file turned into deb-src, so
 # apt checks every file against the archive's signed index and the machine's
 # apt configuration is not touched.
@@ -22,6 +23,7 @@ work=$prefix/work
 rm -rf "$work"
 mkdir -p "$work"
 jobs=${TALLY_DEPS_JOBS:-$(nproc)}
+trap 'echo "build-windows-deps: a step failed; its log is in $work" >&2' ERR
 
 # --- sources ---------------------------------------------------------------
 system_sources=/etc/apt/sources.list.d/debian.sources
@@ -66,8 +68,10 @@ mkdir -p "$work/src"
 cd "$work/src"
 fetch_source pixman
 fetch_source cairo
+fetch_source libsndfile
 pixman_source=$(ls -d "$work"/src/pixman-*/ | head -n 1)
 cairo_source=$(ls -d "$work"/src/cairo-*/ | head -n 1)
+sndfile_source=$(ls -d "$work"/src/libsndfile-*/ | head -n 1)
 
 # --- pixman (meson) --------------------------------------------------------
 meson setup "$work/pixman-build" "$pixman_source" --cross-file "$here/mingw-w64-x86_64.meson" \
@@ -92,6 +96,14 @@ PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH='' \
 make -C src -j "$jobs" >>"$work/cairo.log" 2>&1
 make -C src install >>"$work/cairo.log" 2>&1
 
+# --- libsndfile (CMake) -----------------------------------------------------
+cmake -S "$sndfile_source" -B "$work/sndfile-build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF \
+  -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+  -DBUILD_TESTING=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF >"$work/sndfile.log" 2>&1
+ninja -C "$work/sndfile-build" -j "$jobs" install >>"$work/sndfile.log" 2>&1
+
 rm -rf "$work"
 touch "$stamp"
-echo "build-windows-deps: pixman and cairo for $triple are in $prefix"
+echo "build-windows-deps: pixman, cairo and libsndfile for $triple are in $prefix"

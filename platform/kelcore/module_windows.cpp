@@ -7,18 +7,9 @@
 
 #include <vector>
 
+#include "platform/kelcore/wide_text.h"
+
 namespace kelcore::module {
-namespace {
-
-std::string Utf8FromWide(const wchar_t* text, int length) {
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), bytes, nullptr, nullptr);
-  return utf8;
-}
-
-}  // namespace
 
 ModuleHandle ModuleHandleFromAddress(const void* address) {
   if (address == nullptr) return nullptr;
@@ -37,7 +28,7 @@ std::string ModuleFilePath(ModuleHandle handle) {
   for (;;) {
     const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(handle), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return {};
-    if (length < buffer.size()) return Utf8FromWide(buffer.data(), static_cast<int>(length));
+    if (length < buffer.size()) return text::Utf8FromWide(buffer.data(), static_cast<int>(length));
     if (buffer.size() >= 32768) return {};  // longer than any path Windows allows
     buffer.resize(buffer.size() * 2);
   }

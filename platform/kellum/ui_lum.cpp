@@ -16,8 +16,9 @@
 namespace kellum {
 namespace {
 
-// Hands the shown dialog to the test's script, then makes sure it closes.
-// Answers the clock that closes the dialog if the script never does.
+// Hands the dialog to the test's script once it is shown, and closes it if
+// the script leaves it open; the clock it answers closes it if the script
+// never returns.
 std::unique_ptr<QTimer> ArmScript(internal::ActiveScript& active, internal::DialogWindow& window,
                                   const internal::NodeMap& nodes, UI_LumDialog& view) {
   ++active.dialogsRun;
@@ -51,7 +52,7 @@ UI_LumDialog::UI_LumDialog(std::string identifier, internal::DialogWindow* windo
 UI_LumDialog::~UI_LumDialog() = default;
 
 void UI_LumDialog::Close() {
-  if (internal::DialogWindow* window = static_cast<internal::DialogWindow*>(Widget())) window->done(closeResponse_.value_or(buttonResponse_));
+  if (auto* window = static_cast<internal::DialogWindow*>(Widget())) window->done(closeResponse_.value_or(buttonResponse_));
 }
 
 void UI_LumDialog::ReportClosed(Response response) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <exception>
 
+#include "platform/kelcore/wide_text.h"
+
 namespace winres {
 namespace {
 
@@ -23,16 +25,6 @@ struct DataModule {
   }
   HMODULE handle;
 };
-
-std::wstring WideFromUtf8(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
 
 // The enumeration hands over a number in the pointer itself, or text.
 ResourceName NameOf(LPCWSTR name) {
@@ -89,7 +81,7 @@ BOOL CALLBACK TakeType(HMODULE module, LPWSTR type, LONG_PTR data) {
 }  // namespace
 
 std::optional<ResourceTable> LoadModuleResources(const std::string& path, std::string* error) {
-  const std::wstring widePath = WideFromUtf8(path);
+  const std::wstring widePath = kelcore::text::WideFromUtf8(path);
   if (widePath.empty()) {
     if (error) *error = "not a usable file name";
     return std::nullopt;

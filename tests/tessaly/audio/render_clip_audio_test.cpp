@@ -92,7 +92,7 @@ struct Wav {
 
 Wav ReadWav(const fs::path& path) {
   Wav wav;
-  std::unique_ptr<SNDFILE, CloseSoundFile> file(sf_open(path.c_str(), SFM_READ, &wav.info));
+  std::unique_ptr<SNDFILE, CloseSoundFile> file(sf_open(path.string().c_str(), SFM_READ, &wav.info));
   if (!file) {
     ADD_FAILURE() << "cannot open " << path << ": " << sf_strerror(nullptr);
     return wav;
