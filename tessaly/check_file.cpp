@@ -21,7 +21,8 @@ FileCheck CheckFile(const Importer& importer, const SettingsBytes& settings, con
   media::ReadOptions read;
   read.videoStream = options.videoStream;
   read.audioStream = options.audioStream;
-  read.enough = [&](const check::DecodedMedia& media) { return check::HoldsWholeLeader(media, referenceFor(media)); };
+  check::WholeLeaderWatch watch;
+  read.enough = [&](const check::DecodedMedia& media) { return watch(media, referenceFor(media)); };
   try {
     auto media = media::ReadMedia(path, read, &result.why);
     if (!media) return result;

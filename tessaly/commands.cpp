@@ -22,7 +22,7 @@ constexpr CommandSpec kCommands[] = {
     {"plugins", "list the importer modules in a folder",
      kFolderArgument, nullptr, nullptr, RunPlugins},
     {"check",   "the leader's sync in a media file: exit 0 in sync, 1 out of sync, 2 no leader",
-     kFileArgument | kModuleOption | kSettingsOptions | kCheckOptions | kJsonOption, nullptr, nullptr, RunCheck},
+     kFileArgument | kModuleOption | kCheckOptions | kJsonOption, nullptr, nullptr, RunCheck},
     {"settings", "the setup dialog in a window: OK saves the --settings file, Cancel leaves it as it was",
      kModuleOption | kSettingsOptions | kScreenshotOption, nullptr, nullptr, RunSettings},
 };

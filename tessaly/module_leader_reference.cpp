@@ -1,5 +1,6 @@
 #include "tessaly/module_leader_reference.h"
 
+#include <future>
 #include <limits>
 #include <stdexcept>
 
@@ -10,25 +11,52 @@ namespace tessaly {
 
 ModuleLeaderReference::ModuleLeaderReference(const Importer& importer, const SettingsBytes& settings, FrameSize size,
                                              std::uint32_t aspect, FrameRate rate, int sampleRate)
-    : importer_(importer), settings_(settings), size_(size), aspect_(aspect), rate_(rate), sampleRate_(sampleRate) {}
+    : importer_(importer), settings_(settings), size_(size), aspect_(aspect), rate_(rate), sampleRate_(sampleRate) {
+  for (int role = 0; role < check::kRoleCount; ++role) {
+    SettingsBytes& alone = roleSettings_[static_cast<std::size_t>(role)];
+    alone = settings;
+    for (int other = 0; other < check::kRoleCount; ++other) {
+      std::string why;
+      if (!ApplySetting(alone, check::kColourRoles[static_cast<std::size_t>(other)], other == role ? "#ffffff" : "#000000",
+                        &why))
+        throw std::runtime_error(why);
+    }
+  }
+}
 
-const check::Thumbnail& ModuleLeaderReference::Frame(std::int64_t index) {
+// The module answers frame requests on any number of threads at once: each
+// colour is drawn on its own.
+const check::RolePlanes& ModuleLeaderReference::Frame(std::int64_t index) {
   if (auto found = frames_.find(index); found != frames_.end()) return found->second;
-  if (!buffer_) buffer_ = NewFrameBuffer(size_, aspect_);
-  if (!buffer_) throw std::runtime_error("no frame buffer of the file's size can be made");
+  std::array<std::future<check::Thumbnail>, check::kRoleCount> drawn;
+  for (int role = 0; role < check::kRoleCount; ++role)
+    drawn[static_cast<std::size_t>(role)] =
+        std::async(std::launch::async, [this, index, role] { return Draw(index, static_cast<std::size_t>(role)); });
+  check::RolePlanes planes;
+  for (int role = 0; role < check::kRoleCount; ++role)
+    planes.coverage[static_cast<std::size_t>(role)] = drawn[static_cast<std::size_t>(role)].get();
+  return frames_.emplace(index, planes).first->second;
+}
+
+check::Thumbnail ModuleLeaderReference::Draw(std::int64_t index, std::size_t role) {
+  FrameBuffer& buffer = buffers_[role];
+  if (!buffer) buffer = NewFrameBuffer(size_, aspect_);
+  if (!buffer) throw std::runtime_error("no frame buffer of the file's size can be made");
+  SettingsBytes& settings = roleSettings_[role];
   const std::int64_t time = index * rate_.frameDuration;
   if (time < 0 || time > std::numeric_limits<std::int32_t>::max())
     throw std::runtime_error("the file's frame rate puts the leader's frame times beyond 32 bits");
   std::string why;
-  if (!DrawFrame(importer_, static_cast<std::int32_t>(time), rate_.timeScale, buffer_.get(), settings_, &why))
+  if (!DrawFrame(importer_, static_cast<std::int32_t>(time), rate_.timeScale, buffer.get(), settings, &why))
     throw std::runtime_error(why);
   // The module's rows run bottom-up.
-  const Frix frame = buffer_.get();
+  const Frix frame = buffer.get();
   const int stride = frixGetRowbytes(frame);
   const auto* lastRow = static_cast<const std::uint8_t*>(frixGetPixels(frame)) + std::ptrdiff_t{size_.height - 1} * stride;
-  const auto thumbnail = scaler_.FromPixels(lastRow, -stride, AV_PIX_FMT_BGR0, size_.width, size_.height);
+  media::ThumbnailScaler scaler;
+  const auto thumbnail = scaler.FromPixels(lastRow, -stride, AV_PIX_FMT_BGR0, size_.width, size_.height);
   if (!thumbnail) throw std::runtime_error("the module's frame cannot be scaled");
-  return frames_.emplace(index, *thumbnail).first->second;
+  return *thumbnail;
 }
 
 std::span<const float> ModuleLeaderReference::Blip(int second) {

@@ -3,6 +3,7 @@
 #ifndef TESSALY_MODULE_LEADER_REFERENCE_H
 #define TESSALY_MODULE_LEADER_REFERENCE_H
 
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -17,22 +18,28 @@ namespace tessaly {
 
 class ModuleLeaderReference : public check::LeaderReference {
  public:
+  // The frames do not depend on the settings' colours: each colour is drawn
+  // alone, and the file's levels for it are fitted.
   ModuleLeaderReference(const Importer& importer, const SettingsBytes& settings, FrameSize size, std::uint32_t aspect,
                         FrameRate rate, int sampleRate);
 
-  const check::Thumbnail& Frame(std::int64_t index) override;
+  const check::RolePlanes& Frame(std::int64_t index) override;
   std::span<const float> Blip(int second) override;
 
  private:
+  // On the colour's own thread, into its own buffer.
+  check::Thumbnail Draw(std::int64_t index, std::size_t role);
+
   const Importer& importer_;
   SettingsBytes settings_;
   FrameSize size_;
   std::uint32_t aspect_;
   FrameRate rate_;
   int sampleRate_;
-  FrameBuffer buffer_;
-  media::ThumbnailScaler scaler_;
-  std::map<std::int64_t, check::Thumbnail> frames_;
+  // The settings with one colour white and the others black, for each colour.
+  std::array<SettingsBytes, check::kRoleCount> roleSettings_;
+  std::array<FrameBuffer, check::kRoleCount> buffers_;
+  std::map<std::int64_t, check::RolePlanes> frames_;
   std::optional<std::vector<float>> sound_;  // every second marked
   std::map<int, std::vector<float>> blips_;
 };

@@ -18,7 +18,7 @@ step() {
 }
 
 for preset in default debug; do
-  step "$preset build" cmake --preset "$preset"
+  step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" -j "$jobs"
   step "$preset tests" ctest --preset "$preset" -j "$jobs"
 done
@@ -27,14 +27,14 @@ done
 tsan_targets=(entry_test concurrency_stress_test tessaly_frame_cache_test kelcore_recursive_mutex_test
               kelcore_time_measurement_test pixhold_test penwork_test render_test)
 tsan_tests='^(SuiteRegistryTest|ConcurrencyStress|FrameCache|FrameCacheSuiteTest|RecursiveMutex|TimeMeasurement|PenworkThreads)\.|ManyThreads|SeveralThreads'
-step "tsan build" cmake --preset tsan
+step "tsan configure" cmake --preset tsan
 step "tsan build" cmake --build --preset tsan -j "$jobs" --target "${tsan_targets[@]}"
 step "tsan tests" ctest --preset tsan -j "$jobs" -R "$tsan_tests"
 
 # The fuzzers start from the seeds kept in the repository and grow a scratch
 # corpus, never the repository's; an input that breaks a target is kept in
 # build/fuzz/ as crash-<hash>, to become a case of the normal suite.
-step "fuzz build" cmake --preset fuzz
+step "fuzz configure" cmake --preset fuzz
 step "fuzz build" cmake --build --preset fuzz -j "$jobs"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

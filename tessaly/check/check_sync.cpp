@@ -18,9 +18,12 @@ bool Beyond(double offset, double tolerance) {
   return std::abs(offset) > tolerance + 1e-9;
 }
 
-bool HoldsWholeLeader(const DecodedMedia& media, LeaderReference& reference) {
+bool WholeLeaderWatch::operator()(const DecodedMedia& media, LeaderReference& reference) {
+  if (media.video.pictures.empty()) return false;
+  if (!search_) search_.emplace(reference, media.video.rate);
+  search_->Update(media.video);
   std::string why;
-  const std::optional<LeaderPicture> picture = LocateLeader(media.video, reference, &why);
+  const std::optional<LeaderPicture> picture = search_->Locate(media.video, &why);
   if (!picture || !picture->blackFrame || media.audio.channels.empty() || media.audio.sampleRate <= 0) return false;
   const double twoStarts = media.video.pictures[static_cast<std::size_t>(*picture->countFrames.back())].start;
   const double soundEnds =

@@ -39,10 +39,16 @@ double DefaultTolerance(FrameRate rate);
 // Whether an offset lies outside the tolerance either way.
 bool Beyond(double offset, double tolerance);
 
-// True once the media holds the whole leader: its picture to the black after
-// the 2, and the sound past the 2's blip. Reading further cannot change the
-// findings.
-bool HoldsWholeLeader(const DecodedMedia& media, LeaderReference& reference);
+// Says, as the media is decoded, once it holds the whole leader: its picture
+// to the black after the 2, and the sound past the 2's blip. Reading further
+// cannot change the findings. Each picture is searched once.
+class WholeLeaderWatch {
+ public:
+  bool operator()(const DecodedMedia& media, LeaderReference& reference);
+
+ private:
+  std::optional<LeaderSearch> search_;
+};
 
 // Nothing and why when there is no leader or none of its blips sounds.
 std::optional<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& reference, double tolerance,

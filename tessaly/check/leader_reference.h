@@ -6,15 +6,16 @@
 #include <cstdint>
 #include <span>
 
-#include "tessaly/check/thumbnail.h"
+#include "tessaly/check/colour_roles.h"
 
 namespace tessaly::check {
 
 class LeaderReference {
  public:
   virtual ~LeaderReference() = default;
-  // Frame number index of the clip, reduced. Throws when the module fails.
-  virtual const Thumbnail& Frame(std::int64_t index) = 0;
+  // Frame number index of the clip, reduced, as each colour's coverage.
+  // Throws when the module fails.
+  virtual const RolePlanes& Frame(std::int64_t index) = 0;
   // The blip that starts the second, from its first sample to its last, as the
   // module sounds it with every second marked (the 2's an octave higher).
   virtual std::span<const float> Blip(int second) = 0;

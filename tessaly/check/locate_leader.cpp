@@ -3,46 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <vector>
 
 namespace tessaly::check {
 namespace {
 
 // The leader's first frame must start within this of the video's first picture.
 constexpr double kSearchSeconds = 60;
-// A picture is taken for an anchor frame only when it correlates this well...
-constexpr double kAnchorCorrelation = 0.8;
+// A picture is taken for an anchor frame only when a colouring of the frame
+// explains this much of it...
+constexpr double kAnchorQuality = 0.8;
 // ...and the leader is there only when this many anchors agree on its start.
 constexpr int kAgreeingAnchors = 4;
-// Below this spread of levels a picture is flat: it has no shape to correlate.
-constexpr double kFlatDeviation = 1.0;
-// A picture is always allowed this far (in levels of 255) from the module's,
-// for coding noise and for colours a different matrix codes a little apart.
+// A picture is always allowed this far (in levels of 255) from the frame as
+// the file's levels paint it, for coding noise and scaling.
 constexpr double kCodingNoise = 6.0;
-
-// Cells scaled to zero mean and unit length: a correlation is then a dot product.
-using Shape = std::array<float, Thumbnail::kCells>;
-
-std::optional<Shape> ShapeOf(const Thumbnail& picture) {
-  const LumaStatistics statistics = StatisticsOf(picture);
-  if (statistics.deviation < kFlatDeviation) return std::nullopt;
-  const double scale = 1.0 / (statistics.deviation * std::sqrt(double{Thumbnail::kCells}));
-  Shape shape;
-  for (std::size_t i = 0; i < shape.size(); ++i) shape[i] = static_cast<float>((picture.luma[i] - statistics.mean) * scale);
-  return shape;
-}
-
-double Dot(const Shape& a, const Shape& b) {
-  float sum = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) sum += a[i] * b[i];
-  return sum;
-}
-
-bool SamePicture(const Thumbnail& a, const Thumbnail& b) {
-  for (std::size_t i = 0; i < a.luma.size(); ++i)
-    if (std::abs(a.luma[i] - b.luma[i]) > 0.5f) return false;
-  return true;
-}
 
 // Frames of the clip that no other frame resembles: each numeral on its own,
 // and each sweep half way round.
@@ -56,71 +30,14 @@ std::vector<std::int64_t> AnchorFrames(FrameRate rate) {
   return anchors;
 }
 
-struct AnchorMatch {
-  std::int64_t anchor;
-  std::int64_t picture;
-};
-
-struct Alignment {
-  std::int64_t firstFrame;
-  std::vector<AnchorMatch> matches;
-};
-
-std::optional<Alignment> Align(const DecodedVideo& video, std::int64_t searched, LeaderReference& reference,
-                               std::string* why) {
-  std::vector<std::optional<Shape>> shapes;
-  shapes.reserve(static_cast<std::size_t>(searched));
-  for (std::int64_t i = 0; i < searched; ++i) shapes.push_back(ShapeOf(video.pictures[static_cast<std::size_t>(i)].thumbnail));
-
-  std::vector<AnchorMatch> matches;
-  for (const std::int64_t anchor : AnchorFrames(video.rate)) {
-    const std::optional<Shape> target = ShapeOf(reference.Frame(anchor));
-    if (!target) continue;
-    double best = kAnchorCorrelation;
-    std::optional<std::int64_t> found;
-    for (std::int64_t i = 0; i < searched; ++i) {
-      if (!shapes[static_cast<std::size_t>(i)]) continue;
-      const double correlation = Dot(*shapes[static_cast<std::size_t>(i)], *target);
-      if (correlation > best) best = correlation, found = i;
-    }
-    if (found) matches.push_back({anchor, *found});
-  }
-  std::map<std::int64_t, int> votes;
-  for (const AnchorMatch& match : matches) ++votes[match.picture - match.anchor];
-  const auto winner = std::max_element(votes.begin(), votes.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-  if (winner == votes.end() || winner->second < kAgreeingAnchors) {
-    *why = "no leader in the first minute of the picture";
-    return std::nullopt;
-  }
-  Alignment alignment{winner->first, {}};
-  for (const AnchorMatch& match : matches)
-    if (match.picture - match.anchor == alignment.firstFrame) alignment.matches.push_back(match);
-  return alignment;
-}
-
-// Least squares over every cell of the agreeing anchors.
-LevelMap FitLevels(const DecodedVideo& video, const Alignment& alignment, LeaderReference& reference) {
-  double n = 0, sumReference = 0, sumFile = 0, sumReference2 = 0, sumCross = 0;
-  for (const AnchorMatch& match : alignment.matches) {
-    const Thumbnail& file = video.pictures[static_cast<std::size_t>(match.picture)].thumbnail;
-    const Thumbnail& module = reference.Frame(match.anchor);
-    for (std::size_t i = 0; i < file.luma.size(); ++i) {
-      n += 1;
-      sumReference += module.luma[i];
-      sumFile += file.luma[i];
-      sumReference2 += static_cast<double>(module.luma[i]) * module.luma[i];
-      sumCross += static_cast<double>(module.luma[i]) * file.luma[i];
-    }
-  }
-  const double variance = sumReference2 - sumReference * sumReference / n;
-  const double gain = variance > 0 ? (sumCross - sumReference * sumFile / n) / variance : 1.0;
-  return {gain, (sumFile - gain * sumReference) / n};
+// Pictures up to the leader's length past the minute: the anchors lie before the black.
+bool Searched(const DecodedVideo& video, std::size_t picture) {
+  return video.pictures[picture].start <= video.pictures.front().start + kSearchSeconds + kLeaderSeconds;
 }
 
 class EventFinder {
  public:
-  EventFinder(const DecodedVideo& video, LeaderReference& reference, LevelMap levels)
+  EventFinder(const DecodedVideo& video, LeaderReference& reference, const RoleLevels& levels)
       : video_(video), reference_(reference), levels_(levels),
         reach_(std::max<std::int64_t>(2, std::llround(FramesPerSecond(video.rate) / 4))) {}
 
@@ -130,21 +47,22 @@ class EventFinder {
   // the clip shows the same picture on frames just before, the first of the
   // file's run of it is counted on by as many.
   std::optional<std::int64_t> FirstShowing(std::int64_t frame, std::int64_t expected, std::int64_t from) const {
-    const Thumbnail& target = reference_.Frame(frame);
+    const RolePlanes& target = reference_.Frame(frame);
     std::int64_t repeats = 0;
-    while (repeats < 4 && frame - repeats - 1 >= 0 && SamePicture(reference_.Frame(frame - repeats - 1), target)) ++repeats;
+    while (repeats < 4 && frame - repeats - 1 >= 0 && SamePlanes(reference_.Frame(frame - repeats - 1), target)) ++repeats;
+    const Thumbnail painted = Painted(target, levels_);
     const std::int64_t beforeFrame = frame - repeats - 1;
-    const Thumbnail* before = beforeFrame >= 0 ? &reference_.Frame(beforeFrame) : nullptr;
-    // How far apart the two pictures lie in the file's levels.
-    const double apart = before != nullptr ? std::abs(levels_.gain) * Distance(target, *before, LevelMap{}) : 255.0;
+    const std::optional<Thumbnail> before =
+        beforeFrame >= 0 ? std::optional(Painted(reference_.Frame(beforeFrame), levels_)) : std::nullopt;
+    const double apart = before ? Distance(painted, *before) : 255.0;
     const double nearEnough = std::max(kCodingNoise, apart / 3);
     const std::int64_t low = std::max(from, expected - repeats - reach_);
     const std::int64_t high = std::min<std::int64_t>(static_cast<std::int64_t>(video_.pictures.size()) - 1, expected + reach_);
     for (std::int64_t i = low; i <= high; ++i) {
       const Thumbnail& picture = video_.pictures[static_cast<std::size_t>(i)].thumbnail;
-      const double toTarget = Distance(picture, target, levels_);
+      const double toTarget = Distance(picture, painted);
       if (toTarget > nearEnough) continue;
-      if (before != nullptr && Distance(picture, *before, levels_) <= toTarget) continue;
+      if (before && Distance(picture, *before) <= toTarget) continue;
       const std::int64_t shown = i + repeats;
       if (shown >= static_cast<std::int64_t>(video_.pictures.size())) return std::nullopt;
       return shown;
@@ -155,35 +73,49 @@ class EventFinder {
   // The first clip frame after `frame` that shows something else.
   std::int64_t NextChange(std::int64_t frame) const {
     std::int64_t next = frame + 1;
-    while (next < frame + 8 && SamePicture(reference_.Frame(next), reference_.Frame(frame))) ++next;
+    while (next < frame + 8 && SamePlanes(reference_.Frame(next), reference_.Frame(frame))) ++next;
     return next;
   }
 
  private:
   const DecodedVideo& video_;
   LeaderReference& reference_;
-  LevelMap levels_;
+  const RoleLevels& levels_;
   std::int64_t reach_;
 };
 
 }  // namespace
 
-std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference, std::string* why) {
-  if (video.pictures.empty()) {
-    *why = "no picture could be decoded";
+LeaderSearch::LeaderSearch(LeaderReference& reference, FrameRate rate) : reference_(reference) {
+  for (const std::int64_t frame : AnchorFrames(rate)) anchors_.push_back({frame, ColouringMatch(reference.Frame(frame)), 0, std::nullopt});
+}
+
+void LeaderSearch::Update(const DecodedVideo& video) {
+  for (; seen_ < video.pictures.size() && Searched(video, seen_); ++seen_) {
+    const Thumbnail& picture = video.pictures[seen_].thumbnail;
+    for (Anchor& anchor : anchors_) {
+      const double quality = anchor.match.Quality(picture);
+      if (quality > std::max(kAnchorQuality, anchor.quality)) {
+        anchor.quality = quality;
+        anchor.picture = static_cast<std::int64_t>(seen_);
+      }
+    }
+  }
+}
+
+std::optional<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video, std::string* why) const {
+  std::map<std::int64_t, int> votes;
+  for (const Anchor& anchor : anchors_)
+    if (anchor.picture) ++votes[*anchor.picture - anchor.frame];
+  const auto winner = std::max_element(votes.begin(), votes.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (winner == votes.end() || winner->second < kAgreeingAnchors) {
+    *why = "no leader in the first minute of the picture";
     return std::nullopt;
   }
-  const double firstStart = video.pictures.front().start;
-  // Anchors lie up to the 2, so pictures up to the leader's eleven seconds past the minute are searched.
-  std::int64_t searched = 0;
-  while (searched < static_cast<std::int64_t>(video.pictures.size()) &&
-         video.pictures[static_cast<std::size_t>(searched)].start <= firstStart + kSearchSeconds + kLeaderSeconds)
-    ++searched;
-  const std::optional<Alignment> alignment = Align(video, searched, reference, why);
-  if (!alignment) return std::nullopt;
-
   LeaderPicture leader;
-  leader.firstFrame = alignment->firstFrame;
+  leader.firstFrame = winner->first;
+  const double firstStart = video.pictures.front().start;
   leader.firstFrameStart = leader.firstFrame >= 0
                                ? video.pictures[static_cast<std::size_t>(leader.firstFrame)].start
                                : firstStart + static_cast<double>(leader.firstFrame) / FramesPerSecond(video.rate);
@@ -191,13 +123,13 @@ std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderRefer
     *why = "no leader in the first minute of the picture";
     return std::nullopt;
   }
-  leader.levels = FitLevels(video, *alignment, reference);
-  if (!(leader.levels.gain > 0)) {
-    *why = "the picture resembles the leader only in negative";
-    return std::nullopt;
-  }
+  LevelFit fit;
+  for (const Anchor& anchor : anchors_)
+    if (anchor.picture && *anchor.picture - anchor.frame == leader.firstFrame)
+      fit.Add(reference_.Frame(anchor.frame), video.pictures[static_cast<std::size_t>(*anchor.picture)].thumbnail);
+  leader.levels = fit.Solve();
 
-  const EventFinder finder(video, reference, leader.levels);
+  const EventFinder finder(video, reference_, leader.levels);
   std::int64_t from = 0;
   for (int second = kFirstCountdownSecond; second <= kLastCountdownSecond; ++second) {
     const std::int64_t frame = FirstFrameOfSecond(second, video.rate);
@@ -211,6 +143,16 @@ std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderRefer
     leader.blackFrame = finder.FirstShowing(black, *two + (black - last), *two + 1);
   }
   return leader;
+}
+
+std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference, std::string* why) {
+  if (video.pictures.empty()) {
+    *why = "no picture could be decoded";
+    return std::nullopt;
+  }
+  LeaderSearch search(reference, video.rate);
+  search.Update(video);
+  return search.Locate(video, why);
 }
 
 }  // namespace tessaly::check

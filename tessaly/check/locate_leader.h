@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "tessaly/check/decoded_media.h"
 #include "tessaly/check/count_frames.h"
+#include "tessaly/check/decoded_media.h"
 #include "tessaly/check/leader_reference.h"
 
 namespace tessaly::check {
@@ -17,14 +18,37 @@ namespace tessaly::check {
 struct LeaderPicture {
   std::int64_t firstFrame = 0;  // the file's picture that is the clip's frame 0 (before 0: cut off)
   double firstFrameStart = 0;   // seconds
-  LevelMap levels;              // how the file codes the module's levels
+  RoleLevels levels;            // how the file shows black and each colour
   // The file's picture that first shows each count second (index 0: the 8), if found.
   std::array<std::optional<std::int64_t>, kCountSeconds> countFrames;
   std::optional<std::int64_t> blackFrame;  // the first black picture after the 2
 };
 
-// Looks at pictures that start in the first minute of the video. Nothing and
-// why when the leader is not there.
+// Looks at pictures that start in the first minute of the video, as they are
+// decoded: each picture is held against the frames that anchor the search once.
+class LeaderSearch {
+ public:
+  LeaderSearch(LeaderReference& reference, FrameRate rate);
+
+  // Takes in the pictures decoded since the last call.
+  void Update(const DecodedVideo& video);
+  // Nothing and why when the leader is not among the pictures taken in.
+  std::optional<LeaderPicture> Locate(const DecodedVideo& video, std::string* why) const;
+
+ private:
+  struct Anchor {
+    std::int64_t frame;
+    ColouringMatch match;
+    double quality = 0;
+    std::optional<std::int64_t> picture;  // the best so far
+  };
+
+  LeaderReference& reference_;
+  std::vector<Anchor> anchors_;
+  std::size_t seen_ = 0;
+};
+
+// The whole search over every picture at once.
 std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference, std::string* why);
 
 }  // namespace tessaly::check

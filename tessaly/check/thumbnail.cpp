@@ -20,28 +20,10 @@ Thumbnail AverageBlocks(const std::uint8_t* luma, std::ptrdiff_t stride) {
   return picture;
 }
 
-LumaStatistics StatisticsOf(const Thumbnail& picture) {
-  double sum = 0, squares = 0;
-  for (float level : picture.luma) {
-    sum += level;
-    squares += static_cast<double>(level) * level;
-  }
-  const double mean = sum / Thumbnail::kCells;
-  return {mean, std::sqrt(std::max(0.0, squares / Thumbnail::kCells - mean * mean))};
-}
-
-double Correlation(const Thumbnail& a, const Thumbnail& b) {
-  const LumaStatistics sa = StatisticsOf(a), sb = StatisticsOf(b);
-  if (sa.deviation < 1e-6 || sb.deviation < 1e-6) return 0;
-  double products = 0;
-  for (std::size_t i = 0; i < a.luma.size(); ++i) products += (a.luma[i] - sa.mean) * (b.luma[i] - sb.mean);
-  return products / Thumbnail::kCells / (sa.deviation * sb.deviation);
-}
-
-double Distance(const Thumbnail& file, const Thumbnail& reference, LevelMap map) {
+double Distance(const Thumbnail& a, const Thumbnail& b) {
   double squares = 0;
-  for (std::size_t i = 0; i < file.luma.size(); ++i) {
-    const double difference = file.luma[i] - (map.gain * reference.luma[i] + map.offset);
+  for (std::size_t i = 0; i < a.luma.size(); ++i) {
+    const double difference = a.luma[i] - b.luma[i];
     squares += difference * difference;
   }
   return std::sqrt(squares / Thumbnail::kCells);

@@ -25,24 +25,8 @@ struct Thumbnail {
 // kSourceWidth × kSourceHeight pixels, rows top-down.
 Thumbnail AverageBlocks(const std::uint8_t* luma, std::ptrdiff_t stride);
 
-struct LumaStatistics {
-  double mean = 0;
-  double deviation = 0;  // standard deviation over the cells
-};
-LumaStatistics StatisticsOf(const Thumbnail& picture);
-
-// Pearson correlation of the cells: 1 for the same picture under any gain and
-// offset of its levels (another range or matrix), 0 when either is flat.
-double Correlation(const Thumbnail& a, const Thumbnail& b);
-
-// How a file codes the module's levels: fileLevel = gain × moduleLevel + offset.
-struct LevelMap {
-  double gain = 1;
-  double offset = 0;
-};
-
-// Root mean square of (file − mapped reference) over the cells.
-double Distance(const Thumbnail& file, const Thumbnail& reference, LevelMap map);
+// Root mean square of the difference over the cells.
+double Distance(const Thumbnail& a, const Thumbnail& b);
 
 }  // namespace tessaly::check
 

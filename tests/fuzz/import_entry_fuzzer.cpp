@@ -22,6 +22,7 @@
 #include "entry/leader_settings.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/kellum/automation.h"
+#include "platform/kelui/nodes.h"
 #include "platform/penwork/penwork_testing.h"
 #include "tests/robustness/module_calls.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
@@ -422,6 +423,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // The settings dialog runs on the offscreen window system, driven by the seam.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   new QApplication(*argc, *argv);
+  // The toolkit's default drawing supplier lives as long as the process, and
+  // penwork counts it with every other drawing object: it is made before any
+  // input, so that the counts before and after a call hold only the call's.
+  kelui::ui::UI_NodeManager::Get(false);
   // Start-up records the host's broker, as the host's first call does.
   std::array<std::uint8_t, 0x40> info{};
   CallModule(selStartup, Host().context(), info.data(), nullptr);

@@ -25,12 +25,11 @@ class CheckSyncTest : public testing::LeaderFileTest {
 
   using Checked = FileCheck;
 
-  Checked CheckFile(const std::string& path, const std::vector<SettingsEdit>& edits = {}) {
+  // With the module's default settings, whatever colours the file was made in.
+  Checked CheckFile(const std::string& path) {
     SettingsBytes settings{};
     std::string why;
-    CommandLine line;
-    line.settingsEdits = edits;
-    EXPECT_TRUE(session_->MakeSettings(line, settings, &why)) << why;
+    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
     return tessaly::CheckFile(session_->importer(), settings, path, {});
   }
 
@@ -39,7 +38,7 @@ class CheckSyncTest : public testing::LeaderFileTest {
   // within `samples` of the truth, the verdict that the true offsets call for.
   Checked ExpectMeasured(const LeaderFileSpec& spec, double samples, std::int64_t blackAfterTwo = 1) {
     const LeaderTruth truth = testing::WriteLeaderFile(*session_, spec);
-    Checked checked = CheckFile(spec.path, spec.settings);
+    Checked checked = CheckFile(spec.path);
     EXPECT_TRUE(checked.report) << checked.why;
     if (!checked.report) return checked;
     const check::SyncReport& report = *checked.report;
@@ -201,11 +200,12 @@ TEST_F(CheckSyncTest, MeasuresTheSoundInTheRightChannelOfAStereoTrack) {
   EXPECT_EQ(checked.media.audio.layout, "stereo");
 }
 
-TEST_F(CheckSyncTest, MeasuresAColouredLeaderCodedInFullRangeWithTheOtherMatrix) {
+TEST_F(CheckSyncTest, MeasuresALeaderInOtherColoursCodedInFullRangeWithTheOtherMatrix) {
   LeaderFileSpec spec;
   spec.path = PathOf("coloured.mkv");
-  spec.settings = {{"wipeColor", "#c02020"},   {"backgroundColor", "#2040c0"}, {"lineColor", "#f0f020"},
-                   {"targetColor", "#20c040"}, {"numeralColor", "#ffffff"}};
+  // Colours whose luma lies apart under either matrix: the check reads luma alone.
+  spec.settings = {{"wipeColor", "#e0a040"},   {"backgroundColor", "#204080"}, {"lineColor", "#ffffff"},
+                   {"targetColor", "#40c0c0"}, {"numeralColor", "#ffff00"}};
   spec.bt709 = true;
   spec.fullRange = true;
   spec.audioShift = 1602;
