@@ -8,7 +8,8 @@ constexpr unsigned kClip = kModuleOption | kSettingsOptions | kCacheOption;
 constexpr CommandSpec kCommands[] = {
     {"render",  "render the whole leader: a video file, or PNG frames and leader.wav into a folder",
      kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
-     "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov", RunRender},
+     "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov",
+     RunRender},
     {"bench",   "the whole leader rendered in memory as render renders it, timed on one thread and on all",
      kClip | kPictureOptions | kRateOption | kSoundOption | kBenchOptions | kJsonOption, nullptr, nullptr, RunBench},
     {"frame",   "one frame as PNG",

@@ -42,7 +42,8 @@ int RunFrame(const CommandLine& line) {
     return kExitFailed;
   }
   if (!clip->Contains(*time))
-    std::fprintf(stderr, "tessaly: warning: %g s is outside the clip (0 to %g s); the frame is drawn as the module draws it\n",
+    std::fprintf(stderr,
+                 "tessaly: warning: %g s is outside the clip (0 to %g s); the frame is drawn as the module draws it\n",
                  Seconds(*time), clip->Seconds());
   FrameBuffer frame = NewFrameBuffer(line.size, line.aspect);
   if (!frame) {

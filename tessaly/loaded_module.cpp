@@ -21,7 +21,7 @@ std::string DefaultModulePath() {
   return Utf8FromPath(std::filesystem::exists(built, error) || !std::filesystem::exists(installed, error) ? built : installed);
 }
 
-void LoadedModule::Unload::operator()(void* handle) const { kelcore::module::CloseLibrary(handle); }
+void LoadedModule::Unload(void* library) { kelcore::module::CloseLibrary(library); }
 
 std::optional<LoadedModule> LoadedModule::Open(const std::string& path, std::string* why) {
   auto registration = ReadRegistration(path);

@@ -2,10 +2,10 @@
 #ifndef TESSALY_LOADED_MODULE_H
 #define TESSALY_LOADED_MODULE_H
 
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/kelcore/unique_handle.h"
 #include "platform/tessaly_sdk/importer.h"
 #include "tessaly/registration/registration.h"
 
@@ -26,13 +26,12 @@ class LoadedModule {
   const std::string& path() const { return path_; }
 
  private:
-  struct Unload {
-    void operator()(void* handle) const;
-  };
+  static void Unload(void* library);
+  using LibraryHandle = kelcore::utility::UniqueHandle<void*, &LoadedModule::Unload>;
 
   std::string path_;
   Registration registration_;
-  std::unique_ptr<void, Unload> library_;
+  LibraryHandle library_;
   ImportEntryFn entry_ = nullptr;
 };
 

@@ -48,7 +48,8 @@ bool CheckOutput(const CommandLine& line, const std::string& out, bool folder, s
     *why = "--codec " + *line.codec + ": tessaly writes prores, h264 or ffv1";
     return false;
   }
-  if (line.sampleRate != std::floor(line.sampleRate) || line.sampleRate > static_cast<float>(std::numeric_limits<std::int32_t>::max())) {
+  constexpr auto kMostSamplesPerSecond = static_cast<float>(std::numeric_limits<std::int32_t>::max());
+  if (line.sampleRate != std::floor(line.sampleRate) || line.sampleRate > kMostSamplesPerSecond) {
     *why = "a video file's sound needs a whole number of samples a second, not " + std::to_string(line.sampleRate);
     return false;
   }
@@ -61,8 +62,9 @@ RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, cons
 }
 
 int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed) {
-  std::fprintf(stderr, "tessaly: interrupted after %lld of %lld frames; %s\n", static_cast<long long>(outcome.framesDone),
-               static_cast<long long>(plan.clip.frameCount), removed.c_str());
+  std::fprintf(stderr, "tessaly: interrupted after %lld of %lld frames; %s\n",
+               static_cast<long long>(outcome.framesDone), static_cast<long long>(plan.clip.frameCount),
+               removed.c_str());
   return kExitInterrupted;
 }
 
@@ -126,7 +128,8 @@ int RenderSequence(const HostSession& session, const SettingsBytes& settings, co
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
               FrameRateName(line.rate).c_str(), std::filesystem::absolute(folder).c_str(), progress.SecondsSoFar(),
               outcome.threads);
-  if (line.verbose) std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
+  if (line.verbose)
+    std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
   return kExitOk;
 }
 
@@ -145,8 +148,9 @@ int RunRender(const CommandLine& line) {
   if (!session) return kExitFailed;
   const std::optional<ClipLength> clip = session->DescribeClip(line.rate, line.sampleRate, &why);
   const Importer& importer = session->importer();
-  const auto sound = clip ? RenderClipSamples(importer.entry(), importer.context(), settings, line.rate, line.sampleRate, &why)
-                          : std::nullopt;
+  const auto sound =
+      clip ? RenderClipSamples(importer.entry(), importer.context(), settings, line.rate, line.sampleRate, &why)
+           : std::nullopt;
   if (!sound) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;

@@ -164,41 +164,43 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
   // Every slot of the arena is for a thread of ours; the pool starts none.
   tbb::task_arena arena(static_cast<int>(threads), threads);
   tbb::task_group work;
-  arena.execute([&] { work.run([&] { tbb::parallel_pipeline(
-        inFlight,
-        tbb::make_filter<void, Slot*>(tbb::filter_mode::serial_in_order,
-                                      [&](tbb::flow_control& control) -> Slot* {
-                                        if (next >= job.frameCount || stop.load() || halt.load()) {
-                                          control.stop();
-                                          return nullptr;
-                                        }
-                                        Slot* slot = pool.Take();
-                                        slot->index = next++;
-                                        return slot;
-                                      }) &
-            tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::parallel,
-                                           [&](Slot* slot) {
-                                             Render(job, *slot);
-                                             return slot;
-                                           }) &
-            tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::serial_in_order,
-                                           [&](Slot* slot) {
-                                             slot->original = firstSeen.Original(slot->key, slot->index);
-                                             return slot;
-                                           }) &
-            tbb::make_filter<Slot*, Slot*>(tbb::filter_mode::parallel,
-                                           [&](Slot* slot) {
-                                             if (!(reuse && slot->original != slot->index))
-                                               slot->work->Prepare(slot->frame.get());
-                                             return slot;
-                                           }) &
-            tbb::make_filter<Slot*, void>(tbb::filter_mode::serial_in_order, [&](Slot* slot) {
-              sink.Accept(slot->index, slot->original, slot->frame.get(), *slot->work);
-              ++outcome.framesDone;
-              if (slot->original != slot->index) ++outcome.repeats;
-              pool.Give(slot);
-              if (progress) progress(outcome.framesDone);
-            })); });
+  const auto stopping = [&] { return stop.load() || halt.load(); };
+  using tbb::filter_mode;
+  // Stages, in order: take a slot, render, find the first frame drawn under
+  // the same key, prepare what the sink writes, write in frame order.
+  const auto take = tbb::make_filter<void, Slot*>(filter_mode::serial_in_order, [&](tbb::flow_control& control) {
+    if (next >= job.frameCount || stopping()) {
+      control.stop();
+      return static_cast<Slot*>(nullptr);
+    }
+    Slot* slot = pool.Take();
+    slot->index = next++;
+    return slot;
+  });
+  const auto render = tbb::make_filter<Slot*, Slot*>(filter_mode::parallel, [&](Slot* slot) {
+    if (!stopping()) Render(job, *slot);
+    return slot;
+  });
+  const auto identify = tbb::make_filter<Slot*, Slot*>(filter_mode::serial_in_order, [&](Slot* slot) {
+    slot->original = firstSeen.Original(slot->key, slot->index);
+    return slot;
+  });
+  const auto prepare = tbb::make_filter<Slot*, Slot*>(filter_mode::parallel, [&](Slot* slot) {
+    if (!stopping() && !(reuse && slot->original != slot->index)) slot->work->Prepare(slot->frame.get());
+    return slot;
+  });
+  const auto accept = tbb::make_filter<Slot*, void>(filter_mode::serial_in_order, [&](Slot* slot) {
+    // Once stopping, the frames in flight are let go unwritten, so that a stop takes a moment.
+    if (!stopping()) {
+      sink.Accept(slot->index, slot->original, slot->frame.get(), *slot->work);
+      ++outcome.framesDone;
+      if (slot->original != slot->index) ++outcome.repeats;
+      if (progress) progress(outcome.framesDone);
+    }
+    pool.Give(slot);
+  });
+  arena.execute([&] {
+    work.run([&] { tbb::parallel_pipeline(inFlight, take & render & identify & prepare & accept); });
   });
   {
     RenderThreads helpers(arena, work, threads - 1, halt);

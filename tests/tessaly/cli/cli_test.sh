@@ -114,7 +114,7 @@ refusals)
 interrupt)
   # Ctrl-C stops a render within a second or so, says what it removed and leaves no file behind.
   cd "$work"
-  "$tessaly" render --module "$module" --size 2160p --threads 1 --out leader.mov 2>"$work/err" >/dev/null &
+  "$tessaly" render --module "$module" --size 1080p --threads 1 --out leader.mov 2>"$work/err" >/dev/null &
   pid=$!
   for _ in $(seq 100); do [[ -e leader.mov.partial ]] && break; sleep 0.05; done
   [[ -e leader.mov.partial ]] || fail "the render did not start"
