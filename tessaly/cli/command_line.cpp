@@ -51,6 +51,7 @@ constexpr std::pair<const char*, const char*> kValueNames[] = {
     {"frame",       "N"},
     {"threads",     "N"},
     {"codec",       "NAME"},
+    {"with-encoder", "CODEC"},
     {"cache-mb",    "MB"},
     {"tolerance",   "MS"},
     {"video-stream", "N"},
