@@ -119,7 +119,9 @@ std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::u
     MakingGate::Turn turn;
     if (cache != nullptr) {
       turn = TheMakingGate().Enter(key);
-      if (turn.waited()) mask = FetchMask(cache, key, byteCount);
+      // Fetched again even when nobody held the key: another thread may have
+      // made and stored the mask between our miss and our turn.
+      mask = FetchMask(cache, key, byteCount);
     }
     if (!mask) {
       // A mask that could not be made is not stored, so the next frame tries again.

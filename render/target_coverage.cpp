@@ -92,14 +92,13 @@ std::optional<TargetCoverage> FetchCoverage(const FrixCacheSuite* cache, const L
                               context.height());
 }
 
-// Captured and stored by one thread at a time; a thread that waited for
-// another fetches what that one stored.
+// Captured and stored by one thread at a time. Each thread looks again once
+// it has its turn, whether or not it waited: another may have stored the
+// coverage between this thread's miss and its turn.
 std::optional<TargetCoverage> MakeCoverage(const FrixCacheSuite* cache, const LeaderFrameKey& key,
                                            FrameDrawContext& context, host::FrixRef& block) {
   const MakingGate::Turn turn = TheMakingGate().Enter(key);
-  if (turn.waited()) {
-    if (std::optional<TargetCoverage> coverage = FetchCoverage(cache, key, context, block)) return coverage;
-  }
+  if (std::optional<TargetCoverage> coverage = FetchCoverage(cache, key, context, block)) return coverage;
   const std::optional<std::vector<std::uint8_t>> captured = CaptureTargetCoverage(context);
   if (!captured) return std::nullopt;
   block = NewRawBlock(static_cast<std::uint32_t>(captured->size()));
