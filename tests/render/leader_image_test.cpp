@@ -136,7 +136,7 @@ TEST_F(LeaderImageTest, AMaskIsRasterisedOnceAndThenTakenFromTheCache) {
   ASSERT_EQ(host.created.size(), 1u);
   EXPECT_EQ(std::int64_t{frixGetDataSize(host.created[0])}, MaskRowBytes(64) * 4 * 36) << "a block of exactly the mask's bytes";
   EXPECT_EQ(host.keysStored, std::vector<std::string>{ComputeImageKey("four", 64, 36, true, kInk).text});
-  EXPECT_EQ(host.fetches, 2);
+  EXPECT_EQ(host.fetches, 3) << "the miss looks again once it holds the making turn, then the hit";
   EXPECT_EQ(testing::DisposeCount(host.created[0]), 2) << "each call drops its own reference";
   EXPECT_EQ(PixelAt(frame.get(), 32, 18), PixelOf(kInk));
 
