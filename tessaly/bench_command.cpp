@@ -26,13 +26,13 @@ int RunBench(const CommandLine& line) {
     return kExitFailed;
   }
   BenchReport report;
-  report.spec = {line.size, line.aspect, line.rate, clip->frameCount};
+  report.clip = {line.size, line.aspect, line.rate, clip->frameCount};
   report.memsetSeconds = MemsetSeconds(line.size, line.aspect);
   const unsigned all = line.threads != 0 ? line.threads : std::max(1u, std::thread::hardware_concurrency());
-  report.runs.push_back(RunClip(*session, settings, report.spec, 1));
-  if (all > 1) report.runs.push_back(RunClip(*session, settings, report.spec, all));
+  report.runs.push_back(RunClip(*session, settings, report.clip, 1));
+  if (all > 1) report.runs.push_back(RunClip(*session, settings, report.clip, all));
   if (line.withEncoder) {
-    report.encoder = RunEncoder(*session, settings, report.spec, *line.withEncoder, line.sampleRate, all, &why);
+    report.encoder = RunEncoder(*session, settings, report.clip, *line.withEncoder, line.sampleRate, all, &why);
     if (!report.encoder) {
       std::fprintf(stderr, "tessaly: %s\n", why.c_str());
       return kExitFailed;

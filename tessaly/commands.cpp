@@ -5,7 +5,7 @@ namespace {
 
 constexpr unsigned kClip = kModuleOption | kSettingsOptions | kCacheOption;
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandRow kCommands[] = {
     {"render",  "render the whole leader: a video file, or PNG frames and leader.wav into a folder",
      kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
      "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov",
@@ -30,6 +30,6 @@ constexpr CommandSpec kCommands[] = {
 
 }  // namespace
 
-std::span<const CommandSpec> Commands() { return kCommands; }
+std::span<const CommandRow> Commands() { return kCommands; }
 
 }  // namespace tessaly

@@ -22,7 +22,7 @@ int RunCheck(const CommandLine& line);
 int RunSettings(const CommandLine& line);
 
 // Every command with the options it takes, in the order the help lists them.
-std::span<const CommandSpec> Commands();
+std::span<const CommandRow> Commands();
 
 class HostSession;
 // The clip's whole sound track as a mono float WAV file.

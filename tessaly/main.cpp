@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   const tessaly::CommandLine& line = *parsed.commandLine;
   RouteLog(line.verbose);
   tessaly::media::ShowLibavMessages(line.verbose);
-  for (const tessaly::CommandSpec& command : tessaly::Commands()) {
+  for (const tessaly::CommandRow& command : tessaly::Commands()) {
     if (line.command != command.name) continue;
     try {
       return command.run(line);

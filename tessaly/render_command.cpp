@@ -73,9 +73,9 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   // Listening from before the partial file exists, so that no Ctrl-C can leave it behind.
   InterruptRequest interrupt;
   std::string why;
-  const VideoFileSpec spec{plan.out, line.codec, line.size, line.aspect, line.rate,
+  const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
                            static_cast<int>(line.sampleRate), plan.threads};
-  std::unique_ptr<VideoFile> file = VideoFile::Create(spec, &why);
+  std::unique_ptr<VideoFile> file = VideoFile::Create(request, &why);
   if (!file) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;

@@ -49,12 +49,12 @@ std::string Row(const char* label, const BenchReport& report, std::string (*cell
 }  // namespace
 
 std::string BenchTable(const BenchReport& report) {
-  const ClipBenchSpec& spec = report.spec;
-  std::string text = Format("tessaly bench: %dx%d at %s, %lld frames, no output\n", spec.size.width, spec.size.height,
-                            FrameRateName(spec.rate).c_str(), static_cast<long long>(spec.frameCount));
+  const BenchClip& clip = report.clip;
+  std::string text = Format("tessaly bench: %dx%d at %s, %lld frames, no output\n", clip.size.width, clip.size.height,
+                            FrameRateName(clip.rate).c_str(), static_cast<long long>(clip.frameCount));
   text += Format("  memset of a frame %.3f ms; %lld of them, the clip's floor, %.1f ms\n\n",
-                 report.memsetSeconds * kMs, static_cast<long long>(spec.frameCount),
-                 report.memsetSeconds * kMs * static_cast<double>(spec.frameCount));
+                 report.memsetSeconds * kMs, static_cast<long long>(clip.frameCount),
+                 report.memsetSeconds * kMs * static_cast<double>(clip.frameCount));
   text += Format("  %-28s", "");
   for (const ClipRun& run : report.runs) text += Format("%16s", Format("%u thread%s", run.threads, run.threads == 1 ? "" : "s").c_str());
   text += "\n";
@@ -89,13 +89,13 @@ std::string BenchTable(const BenchReport& report) {
     const EncoderRun& encoder = *report.encoder;
     text += Format("\n  with the encoder: leader%s in %s, %.2f s, %.1f frames per second, %.1f MB\n",
                    encoder.container.c_str(), encoder.codec.c_str(), encoder.seconds,
-                   static_cast<double>(spec.frameCount) / encoder.seconds, static_cast<double>(encoder.fileBytes) / kMegabyte);
+                   static_cast<double>(clip.frameCount) / encoder.seconds, static_cast<double>(encoder.fileBytes) / kMegabyte);
   }
   return text;
 }
 
 nlohmann::ordered_json BenchJson(const BenchReport& report) {
-  const ClipBenchSpec& spec = report.spec;
+  const BenchClip& clip = report.clip;
   nlohmann::ordered_json runs = nlohmann::ordered_json::array();
   for (const ClipRun& run : report.runs) {
     const Figures figures = FiguresOf(report, run);
@@ -117,11 +117,11 @@ nlohmann::ordered_json BenchJson(const BenchReport& report) {
                     {"peakBytes", run.peakBytes ? nlohmann::ordered_json(*run.peakBytes) : nlohmann::ordered_json()},
                     {"frameKinds", kinds}});
   }
-  nlohmann::ordered_json json = {{"width", spec.size.width},
-                                 {"height", spec.size.height},
-                                 {"aspect", {spec.aspect >> 16, spec.aspect & 0xFFFF}},
-                                 {"rate", FrameRateName(spec.rate)},
-                                 {"frames", spec.frameCount},
+  nlohmann::ordered_json json = {{"width", clip.size.width},
+                                 {"height", clip.size.height},
+                                 {"aspect", {clip.aspect >> 16, clip.aspect & 0xFFFF}},
+                                 {"rate", FrameRateName(clip.rate)},
+                                 {"frames", clip.frameCount},
                                  {"memsetMs", report.memsetSeconds * kMs},
                                  {"runs", runs}};
   if (report.encoder) {

@@ -13,7 +13,7 @@
 namespace tessaly {
 
 struct BenchReport {
-  ClipBenchSpec spec;
+  BenchClip clip;
   double memsetSeconds = 0;
   std::vector<ClipRun> runs;  // the first on one thread
   std::optional<EncoderRun> encoder;

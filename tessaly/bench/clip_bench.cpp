@@ -71,13 +71,13 @@ const char* FrameKindName(FrameKind kind) {
   return "?";
 }
 
-ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const ClipBenchSpec& spec, unsigned threads) {
+ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const BenchClip& clip, unsigned threads) {
   session.cache().Clear();
   ReleaseFreedMemory();
   ResetPeakMemory();
   ClipRun run;
   std::mutex lock;
-  RenderJob job{session.importer(), settings, spec.size, spec.aspect, spec.rate, spec.frameCount, threads};
+  RenderJob job{session.importer(), settings, clip.size, clip.aspect, clip.rate, clip.frameCount, threads};
   job.drawn = [&](std::int64_t, double seconds, const CacheCallTrace& trace) {
     const FrameKind kind = KindOf(trace);
     std::lock_guard hold(lock);
@@ -112,7 +112,7 @@ double MemsetSeconds(FrameSize size, PixelAspect aspect) {
   return times[times.size() / 2];
 }
 
-std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const ClipBenchSpec& spec,
+std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const BenchClip& clip,
                                      const std::string& codec, float sampleRate, unsigned threads, std::string* why) {
   EncoderRun run{codec, ExtensionFor(codec)};
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
@@ -120,16 +120,16 @@ std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& 
   session.cache().Clear();
   const Clock::time_point start = Clock::now();
   const Importer& importer = session.importer();
-  const auto sound = RenderClipSamples(importer.entry(), importer.context(), settings, spec.rate, sampleRate, why);
+  const auto sound = RenderClipSamples(importer.entry(), importer.context(), settings, clip.rate, sampleRate, why);
   if (!sound) return std::nullopt;
-  const VideoFileSpec fileSpec{path.string(), codec, spec.size, spec.aspect, spec.rate, static_cast<int>(sampleRate),
+  const VideoFileRequest fileRequest{path.string(), codec, clip.size, clip.aspect, clip.rate, static_cast<int>(sampleRate),
                                threads};
-  std::unique_ptr<VideoFile> file = VideoFile::Create(fileSpec, why);
+  std::unique_ptr<VideoFile> file = VideoFile::Create(fileRequest, why);
   if (!file) return std::nullopt;
   file->WriteSound(*sound);
-  VideoSink sink(*file, spec.size, spec.aspect);
+  VideoSink sink(*file, clip.size, clip.aspect);
   const std::atomic<bool> stop{false};
-  RenderFrames(RenderJob{importer, settings, spec.size, spec.aspect, spec.rate, spec.frameCount, threads}, sink, stop,
+  RenderFrames(RenderJob{importer, settings, clip.size, clip.aspect, clip.rate, clip.frameCount, threads}, sink, stop,
                nullptr);
   if (!file->Finish(why)) return std::nullopt;
   run.seconds = SecondsSince(start);

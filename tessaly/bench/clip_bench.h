@@ -36,7 +36,7 @@ struct ClipRun {
   std::optional<std::uint64_t> peakBytes;                 // resident, during this run
 };
 
-struct ClipBenchSpec {
+struct BenchClip {
   FrameSize size;
   PixelAspect aspect = kSquarePixels;
   FrameRate rate;
@@ -44,7 +44,7 @@ struct ClipBenchSpec {
 };
 
 // The clip from an empty cache on that many threads.
-ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const ClipBenchSpec& spec, unsigned threads);
+ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const BenchClip& clip, unsigned threads);
 
 // The median time of one memset of a frame buffer of that size.
 double MemsetSeconds(FrameSize size, PixelAspect aspect);
@@ -58,7 +58,7 @@ struct EncoderRun {
 
 // The whole job render does, into a leader file of that codec in a
 // temporary folder, removed afterwards; nothing and why when it fails.
-std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const ClipBenchSpec& spec,
+std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const BenchClip& clip,
                                      const std::string& codec, float sampleRate, unsigned threads, std::string* why);
 
 }  // namespace tessaly

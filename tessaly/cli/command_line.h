@@ -67,7 +67,7 @@ enum OptionGroup : unsigned {
   kBenchOptions = 1u << 15,   // --threads, --with-encoder
 };
 
-struct CommandSpec {
+struct CommandRow {
   const char* name;
   const char* summary;
   unsigned options;       // OptionGroup bits
@@ -83,7 +83,7 @@ struct ParseResult {
   std::string error;   // what was wrong, for standard error
 };
 
-ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<const CommandSpec> commands);
+ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<const CommandRow> commands);
 
 // The option closest to a mistyped one, if any is close enough to be meant.
 std::optional<std::string> NearestOption(const std::string& typed, const std::vector<std::string>& options);

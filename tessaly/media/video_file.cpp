@@ -49,19 +49,19 @@ AVStream* NewStream(AVFormatContext* format, const AVCodecContext* codec) {
 
 }  // namespace
 
-std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileSpec& spec, std::string* why) {
-  const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(spec.path));
+std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileRequest& request, std::string* why) {
+  const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(request.path));
   if (!container) {
-    *why = spec.path + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames";
+    *why = request.path + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames";
     return nullptr;
   }
-  const std::string codecName = spec.codec.value_or(container->videoCodec);
+  const std::string codecName = request.codec.value_or(container->videoCodec);
   const std::optional<VideoCodecChoice> codec = VideoCodecNamed(codecName);
   if (!codec) {
     *why = "--codec " + codecName + ": tessaly writes prores, h264 or ffv1";
     return nullptr;
   }
-  std::unique_ptr<VideoFile> file(new VideoFile(spec.path));
+  std::unique_ptr<VideoFile> file(new VideoFile(request.path));
   try {
     Check(avformat_alloc_output_context2(file->format_.out(), nullptr, container->muxer, file->partialPath().c_str()),
           "cannot make a " + std::string(container->muxer) + " file");
@@ -70,10 +70,10 @@ std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileSpec& spec, std::str
       throw std::runtime_error(codecName + " does not go into a " + container->extension + " file");
     // No creation time, no muxer version, no random identifiers.
     file->format_->flags |= AVFMT_FLAG_BITEXACT;
-    file->OpenVideo(*codec, spec);
-    file->OpenAudio(container->audio, spec);
-    Check(avio_open(&file->format_->pb, file->partialPath().c_str(), AVIO_FLAG_WRITE), "cannot write " + spec.path);
-    Check(avformat_write_header(file->format_.get(), nullptr), "cannot start " + spec.path);
+    file->OpenVideo(*codec, request);
+    file->OpenAudio(container->audio, request);
+    Check(avio_open(&file->format_->pb, file->partialPath().c_str(), AVIO_FLAG_WRITE), "cannot write " + request.path);
+    Check(avformat_write_header(file->format_.get(), nullptr), "cannot start " + request.path);
     file->headerWritten_ = true;
   } catch (const std::runtime_error& error) {
     *why = error.what();
@@ -84,18 +84,18 @@ std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileSpec& spec, std::str
 
 VideoFile::~VideoFile() = default;
 
-void VideoFile::OpenVideo(const VideoCodecChoice& choice, const VideoFileSpec& spec) {
+void VideoFile::OpenVideo(const VideoCodecChoice& choice, const VideoFileRequest& request) {
   const AVCodec* encoder = FindEncoder(choice.encoder);
   video_ = NewCodec(encoder, format_.get());
   AVCodecContext* codec = video_.get();
-  codec->width = spec.size.width;
-  codec->height = spec.size.height;
+  codec->width = request.size.width;
+  codec->height = request.size.height;
   codec->pix_fmt = choice.pixelFormat;
-  codec->time_base = {spec.rate.frameDuration, spec.rate.timeScale};
-  codec->framerate = {spec.rate.timeScale, spec.rate.frameDuration};
-  const AVRational aspect{static_cast<int>(spec.aspect >> 16), static_cast<int>(spec.aspect & 0xFFFF)};
+  codec->time_base = {request.rate.frameDuration, request.rate.timeScale};
+  codec->framerate = {request.rate.timeScale, request.rate.frameDuration};
+  const AVRational aspect{static_cast<int>(request.aspect >> 16), static_cast<int>(request.aspect & 0xFFFF)};
   codec->sample_aspect_ratio = aspect;
-  const ColourTags tags = ColourTagsFor(spec.size);
+  const ColourTags tags = ColourTagsFor(request.size);
   codec->color_primaries = tags.primaries;
   codec->color_trc = tags.transfer;
   codec->colorspace = tags.matrix;
@@ -103,29 +103,29 @@ void VideoFile::OpenVideo(const VideoCodecChoice& choice, const VideoFileSpec& s
   codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
   intraOnly_ = choice.intraOnly;
   if (intraOnly_) codec->gop_size = 1;
-  codec->thread_count = choice.fixedThreads != 0 ? choice.fixedThreads : static_cast<int>(std::clamp(spec.threads, 1u, kMostEncoderThreads));
+  codec->thread_count = choice.fixedThreads != 0 ? choice.fixedThreads : static_cast<int>(std::clamp(request.threads, 1u, kMostEncoderThreads));
   for (const auto& [name, value] : choice.options)
     Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
   Check(avcodec_open2(codec, encoder, nullptr), std::string("cannot open the ") + choice.name + " encoder at " +
-                                                    std::to_string(spec.size.width) + "x" +
-                                                    std::to_string(spec.size.height));
+                                                    std::to_string(request.size.width) + "x" +
+                                                    std::to_string(request.size.height));
   videoStream_ = NewStream(format_.get(), codec);
   videoStream_->avg_frame_rate = codec->framerate;
   videoStream_->sample_aspect_ratio = aspect;
 }
 
-void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileSpec& spec) {
+void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileRequest& request) {
   const AVCodec* encoder = FindEncoder(choice.encoder);
   audio_ = NewCodec(encoder, format_.get());
   AVCodecContext* codec = audio_.get();
   codec->sample_fmt = choice.sampleFormat;
-  codec->sample_rate = spec.sampleRate;
-  codec->time_base = {1, spec.sampleRate};
+  codec->sample_rate = request.sampleRate;
+  codec->time_base = {1, request.sampleRate};
   if (choice.bitsPerSample != 0) codec->bits_per_raw_sample = choice.bitsPerSample;
   if (encoder->id == AV_CODEC_ID_AAC) codec->bit_rate = kAacBitRate;
   av_channel_layout_default(&codec->ch_layout, 1);
   Check(avcodec_open2(codec, encoder, nullptr), std::string("cannot open the ") + choice.encoder + " encoder at " +
-                                                    std::to_string(spec.sampleRate) + " Hz");
+                                                    std::to_string(request.sampleRate) + " Hz");
   audioStream_ = NewStream(format_.get(), codec);
 }
 

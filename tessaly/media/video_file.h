@@ -21,7 +21,7 @@
 
 namespace tessaly {
 
-struct VideoFileSpec {
+struct VideoFileRequest {
   std::string path;
   std::optional<std::string> codec;  // in place of the container's own
   FrameSize size;
@@ -34,7 +34,7 @@ struct VideoFileSpec {
 class VideoFile {
  public:
   // Nothing, and one line why, when the file or its encoders cannot be set up.
-  static std::unique_ptr<VideoFile> Create(const VideoFileSpec& spec, std::string* why);
+  static std::unique_ptr<VideoFile> Create(const VideoFileRequest& request, std::string* why);
   ~VideoFile();
 
   AVPixelFormat pixelFormat() const;
@@ -53,8 +53,8 @@ class VideoFile {
 
  private:
   explicit VideoFile(std::string path) : file_(std::move(path)) {}
-  void OpenVideo(const VideoCodecChoice& codec, const VideoFileSpec& spec);
-  void OpenAudio(const AudioCodecChoice& codec, const VideoFileSpec& spec);
+  void OpenVideo(const VideoCodecChoice& codec, const VideoFileRequest& request);
+  void OpenAudio(const AudioCodecChoice& codec, const VideoFileRequest& request);
   void Drain(bool flushing);
   void WritePacket(AVPacket* packet, AVCodecContext* codec, AVStream* stream);
 

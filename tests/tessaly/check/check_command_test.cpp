@@ -16,7 +16,7 @@ namespace tessaly {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LeaderFileSpec;
+using testing::LeaderFileRecipe;
 
 struct Outcome {
   int exitCode = -1;
@@ -34,10 +34,10 @@ std::string Slurp(const fs::path& path) {
 class CheckCommandTest : public testing::LeaderFileTest {
  protected:
 
-  std::string Make(const std::string& name, LeaderFileSpec spec) {
-    spec.path = PathOf(name);
-    testing::WriteLeaderFile(*session_, spec);
-    return spec.path;
+  std::string Make(const std::string& name, LeaderFileRecipe recipe) {
+    recipe.path = PathOf(name);
+    testing::WriteLeaderFile(*session_, recipe);
+    return recipe.path;
   }
 
   // Killed after a minute: a check that hangs fails instead of stalling the suite.
@@ -51,9 +51,9 @@ class CheckCommandTest : public testing::LeaderFileTest {
 };
 
 TEST_F(CheckCommandTest, AnInSyncLeaderExitsZeroWithItsSummary) {
-  LeaderFileSpec spec;
-  spec.rate = {25, 1};
-  const Outcome run = Check(Make("leader.mkv", spec));
+  LeaderFileRecipe recipe;
+  recipe.rate = {25, 1};
+  const Outcome run = Check(Make("leader.mkv", recipe));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("leader found, its first frame at 0.000 s (frame 0)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\naudio in sync at the 2\nin sync: every blip within 10.0 ms (a quarter frame)\n"),
@@ -63,10 +63,10 @@ TEST_F(CheckCommandTest, AnInSyncLeaderExitsZeroWithItsSummary) {
 }
 
 TEST_F(CheckCommandTest, AShiftedLeaderExitsOneUnlessTheToleranceAllowsIt) {
-  LeaderFileSpec spec;
-  spec.rate = {25, 1};
-  spec.audioShift = 600;  // 12.5 ms, half as much again as a quarter frame
-  const std::string path = Make("late.mkv", spec);
+  LeaderFileRecipe recipe;
+  recipe.rate = {25, 1};
+  recipe.audioShift = 600;  // 12.5 ms, half as much again as a quarter frame
+  const std::string path = Make("late.mkv", recipe);
 
   const Outcome text = Check(path);
   EXPECT_EQ(text.exitCode, 1) << text.err;
@@ -109,14 +109,14 @@ void Damage(const std::string& path) {
 }
 
 TEST_F(CheckCommandTest, FilesWithoutAMeasurableLeaderExitTwoWithOneLineWhy) {
-  LeaderFileSpec leader;
+  LeaderFileRecipe leader;
   leader.rate = {25, 1};
-  LeaderFileSpec bars = leader;
+  LeaderFileRecipe bars = leader;
   bars.leader = false;
   bars.leadInSeconds = 6;
-  LeaderFileSpec soundOnly = leader;
+  LeaderFileRecipe soundOnly = leader;
   soundOnly.videoEncoder = "";
-  LeaderFileSpec pictureOnly = leader;
+  LeaderFileRecipe pictureOnly = leader;
   pictureOnly.audioEncoder = "";
   const std::string truncated = Make("truncated.mkv", leader);
   Truncate(truncated, 0.7);
@@ -147,10 +147,10 @@ TEST_F(CheckCommandTest, FilesWithoutAMeasurableLeaderExitTwoWithOneLineWhy) {
 }
 
 TEST_F(CheckCommandTest, ADamagedFileEndsWithAnAnswer) {
-  LeaderFileSpec spec;
-  spec.rate = {25, 1};
-  spec.videoEncoder = "libx264";
-  const std::string path = Make("damaged.mkv", spec);
+  LeaderFileRecipe recipe;
+  recipe.rate = {25, 1};
+  recipe.videoEncoder = "libx264";
+  const std::string path = Make("damaged.mkv", recipe);
   Damage(path);
   const Outcome run = Check(path);
   EXPECT_GE(run.exitCode, 0) << "killed or crashed: " << run.err;

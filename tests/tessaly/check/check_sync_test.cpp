@@ -17,7 +17,7 @@ namespace tessaly {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LeaderFileSpec;
+using testing::LeaderFileRecipe;
 using testing::LeaderTruth;
 
 class CheckSyncTest : public testing::LeaderFileTest {
@@ -36,13 +36,13 @@ class CheckSyncTest : public testing::LeaderFileTest {
   // Writes the file, checks it, and holds every finding against where the
   // file was made to have it: numerals on their frames, each blip's offset
   // within `samples` of the truth, the verdict that the true offsets call for.
-  Checked ExpectMeasured(const LeaderFileSpec& spec, double samples, std::int64_t blackAfterTwo = 1) {
-    const LeaderTruth truth = testing::WriteLeaderFile(*session_, spec);
-    Checked checked = CheckFile(spec.path);
+  Checked ExpectMeasured(const LeaderFileRecipe& recipe, double samples, std::int64_t blackAfterTwo = 1) {
+    const LeaderTruth truth = testing::WriteLeaderFile(*session_, recipe);
+    Checked checked = CheckFile(recipe.path);
     EXPECT_TRUE(checked.report) << checked.why;
     if (!checked.report) return checked;
     const check::SyncReport& report = *checked.report;
-    const FrameRate rate = spec.rate;
+    const FrameRate rate = recipe.rate;
     EXPECT_EQ(report.picture.firstFrame, truth.leadInFrames);
     for (int second = check::kFirstCountdownSecond; second <= check::kLastCountdownSecond; ++second)
       EXPECT_EQ(report.picture.countFrames[static_cast<std::size_t>(second - check::kFirstCountdownSecond)],
@@ -52,16 +52,16 @@ class CheckSyncTest : public testing::LeaderFileTest {
 
     const double tolerance = check::DefaultTolerance(rate);
     bool trulyInSync = true;
-    EXPECT_EQ(report.blips.size(), spec.cueAll ? 7u : 1u);
+    EXPECT_EQ(report.blips.size(), recipe.cueAll ? 7u : 1u);
     for (const check::BlipOffset& blip : report.blips) {
       const auto onset = truth.blipOnsets[static_cast<std::size_t>(blip.second - check::kFirstCountdownSecond)];
       const double frameStart =
           static_cast<double>(truth.leadInFrames + check::FirstFrameOfSecond(blip.second, rate)) * rate.frameDuration /
           rate.timeScale;
       const double expected =
-          static_cast<double>(onset + spec.audioShift + truth.leadInSamples) / spec.sampleRate - frameStart;
-      EXPECT_NEAR(blip.offset * spec.sampleRate, expected * spec.sampleRate, samples) << "the " << blip.numeral;
-      EXPECT_EQ(blip.channel, spec.leaderChannel);
+          static_cast<double>(onset + recipe.audioShift + truth.leadInSamples) / recipe.sampleRate - frameStart;
+      EXPECT_NEAR(blip.offset * recipe.sampleRate, expected * recipe.sampleRate, samples) << "the " << blip.numeral;
+      EXPECT_EQ(blip.channel, recipe.leaderChannel);
       trulyInSync = trulyInSync && std::abs(expected) <= tolerance;
     }
     EXPECT_EQ(report.inSync, trulyInSync);
@@ -92,20 +92,20 @@ class RenderedFile : public CheckSyncTest, public ::testing::WithParamInterface<
 
 TEST_P(RenderedFile, IsFoundAndMeasuredAsMade) {
   const RenderedCase& c = GetParam();
-  LeaderFileSpec spec;
-  spec.path = PathOf(std::string("leader.") + c.container);
-  spec.rate = c.rate;
-  spec.size = c.size;
-  spec.aspect = c.aspect;
-  spec.videoEncoder = c.videoEncoder;
-  spec.audioEncoder = c.audioEncoder;
-  const Checked checked = ExpectMeasured(spec, c.samples, c.blackAfterTwo);
+  LeaderFileRecipe recipe;
+  recipe.path = PathOf(std::string("leader.") + c.container);
+  recipe.rate = c.rate;
+  recipe.size = c.size;
+  recipe.aspect = c.aspect;
+  recipe.videoEncoder = c.videoEncoder;
+  recipe.audioEncoder = c.audioEncoder;
+  const Checked checked = ExpectMeasured(recipe, c.samples, c.blackAfterTwo);
   ASSERT_TRUE(checked.report);
   // The module starts each blip on the first sample of its numeral's frame.
   EXPECT_TRUE(checked.report->inSync);
   for (const check::BlipOffset& blip : checked.report->blips) {
-    EXPECT_GT(blip.offset * spec.sampleRate, -c.samples) << "the " << blip.numeral;
-    EXPECT_LT(blip.offset * spec.sampleRate, 1 + c.samples) << "the " << blip.numeral;
+    EXPECT_GT(blip.offset * recipe.sampleRate, -c.samples) << "the " << blip.numeral;
+    EXPECT_LT(blip.offset * recipe.sampleRate, 1 + c.samples) << "the " << blip.numeral;
   }
 }
 
@@ -134,12 +134,12 @@ class ShiftedFile : public CheckSyncTest, public ::testing::WithParamInterface<S
 
 TEST_P(ShiftedFile, ReportsTheShift) {
   const ShiftCase& c = GetParam();
-  LeaderFileSpec spec;
-  spec.path = PathOf(std::string("shifted.") + c.container);
-  spec.videoEncoder = std::string(c.container) == "mp4" ? "libx264" : "ffv1";
-  spec.audioEncoder = c.audioEncoder;
-  spec.audioShift = c.shift;
-  ExpectMeasured(spec, c.samples);
+  LeaderFileRecipe recipe;
+  recipe.path = PathOf(std::string("shifted.") + c.container);
+  recipe.videoEncoder = std::string(c.container) == "mp4" ? "libx264" : "ffv1";
+  recipe.audioEncoder = c.audioEncoder;
+  recipe.audioShift = c.shift;
+  ExpectMeasured(recipe, c.samples);
 }
 
 // At 30000/1001 a frame is 1601.6 samples.
@@ -158,66 +158,66 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CheckSyncTest, FindsTheLeaderAfterFiveSecondsOfBarsAndTone) {
-  LeaderFileSpec spec;
-  spec.path = PathOf("after-bars.mkv");
-  spec.leadInSeconds = 5;
-  spec.audioShift = -480;
-  ExpectMeasured(spec, kLossless);
+  LeaderFileRecipe recipe;
+  recipe.path = PathOf("after-bars.mkv");
+  recipe.leadInSeconds = 5;
+  recipe.audioShift = -480;
+  ExpectMeasured(recipe, kLossless);
 }
 
 TEST_F(CheckSyncTest, MeasuresALeaderScaledFrom1080pTo720p) {
-  LeaderFileSpec spec;
-  spec.path = PathOf("scaled.mp4");
-  spec.rate = {25, 1};
-  spec.size = {1920, 1080};
-  spec.scaledTo = FrameSize{1280, 720};
-  spec.videoEncoder = "libx264";
-  spec.audioEncoder = "aac";
-  ExpectMeasured(spec, kAac);
+  LeaderFileRecipe recipe;
+  recipe.path = PathOf("scaled.mp4");
+  recipe.rate = {25, 1};
+  recipe.size = {1920, 1080};
+  recipe.scaledTo = FrameSize{1280, 720};
+  recipe.videoEncoder = "libx264";
+  recipe.audioEncoder = "aac";
+  ExpectMeasured(recipe, kAac);
 }
 
 TEST_F(CheckSyncTest, MeasuresALowBitRateH264) {
-  LeaderFileSpec spec;
-  spec.path = PathOf("squeezed.mp4");
-  spec.size = {640, 360};
-  spec.videoEncoder = "libx264";
-  spec.videoBitRate = 100'000;
-  spec.audioEncoder = "aac";
-  spec.audioShift = 480;
-  ExpectMeasured(spec, kAac);
+  LeaderFileRecipe recipe;
+  recipe.path = PathOf("squeezed.mp4");
+  recipe.size = {640, 360};
+  recipe.videoEncoder = "libx264";
+  recipe.videoBitRate = 100'000;
+  recipe.audioEncoder = "aac";
+  recipe.audioShift = 480;
+  ExpectMeasured(recipe, kAac);
 }
 
 TEST_F(CheckSyncTest, MeasuresTheSoundInTheRightChannelOfAStereoTrack) {
-  LeaderFileSpec spec;
-  spec.path = PathOf("right.mov");
-  spec.videoEncoder = "prores";
-  spec.audioEncoder = "pcm_s16le";
-  spec.channels = 2;
-  spec.leaderChannel = 1;
-  spec.audioShift = -3203;
-  const Checked checked = ExpectMeasured(spec, kLossless);
+  LeaderFileRecipe recipe;
+  recipe.path = PathOf("right.mov");
+  recipe.videoEncoder = "prores";
+  recipe.audioEncoder = "pcm_s16le";
+  recipe.channels = 2;
+  recipe.leaderChannel = 1;
+  recipe.audioShift = -3203;
+  const Checked checked = ExpectMeasured(recipe, kLossless);
   ASSERT_TRUE(checked.report);
   EXPECT_EQ(checked.media.audio.layout, "stereo");
 }
 
 TEST_F(CheckSyncTest, MeasuresALeaderInOtherColoursCodedInFullRangeWithTheOtherMatrix) {
-  LeaderFileSpec spec;
-  spec.path = PathOf("coloured.mkv");
+  LeaderFileRecipe recipe;
+  recipe.path = PathOf("coloured.mkv");
   // Colours whose luma lies apart under either matrix: the check reads luma alone.
-  spec.settings = {{"wipeColor", "#e0a040"},   {"backgroundColor", "#204080"}, {"lineColor", "#ffffff"},
+  recipe.settings = {{"wipeColor", "#e0a040"},   {"backgroundColor", "#204080"}, {"lineColor", "#ffffff"},
                    {"targetColor", "#40c0c0"}, {"numeralColor", "#ffff00"}};
-  spec.bt709 = true;
-  spec.fullRange = true;
-  spec.audioShift = 1602;
-  ExpectMeasured(spec, kLossless);
+  recipe.bt709 = true;
+  recipe.fullRange = true;
+  recipe.audioShift = 1602;
+  ExpectMeasured(recipe, kLossless);
 }
 
 TEST_F(CheckSyncTest, MeasuresOnlyTheTwoWhenOnlyTheTwoIsMarked) {
-  LeaderFileSpec spec;
-  spec.path = PathOf("two-only.mkv");
-  spec.rate = {25, 1};
-  spec.cueAll = false;
-  const Checked checked = ExpectMeasured(spec, kLossless);
+  LeaderFileRecipe recipe;
+  recipe.path = PathOf("two-only.mkv");
+  recipe.rate = {25, 1};
+  recipe.cueAll = false;
+  const Checked checked = ExpectMeasured(recipe, kLossless);
   ASSERT_TRUE(checked.report);
   ASSERT_EQ(checked.report->blips.size(), 1u);
   EXPECT_EQ(checked.report->blips[0].numeral, 2);

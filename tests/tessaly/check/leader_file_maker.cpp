@@ -72,9 +72,9 @@ void PaintBars(std::vector<std::uint8_t>& bgrx, FrameSize size, std::int64_t ind
 
 class PictureSource {
  public:
-  PictureSource(HostSession& session, const SettingsBytes& settings, const LeaderFileSpec& spec)
-      : session_(session), settings_(settings), spec_(spec), buffer_(NewFrameBuffer(spec.size, spec.aspect)),
-        bgrx_(static_cast<std::size_t>(spec.size.width) * spec.size.height * 4) {
+  PictureSource(HostSession& session, const SettingsBytes& settings, const LeaderFileRecipe& recipe)
+      : session_(session), settings_(settings), spec_(recipe), buffer_(NewFrameBuffer(recipe.size, recipe.aspect)),
+        bgrx_(static_cast<std::size_t>(recipe.size.width) * recipe.size.height * 4) {
     if (!buffer_) throw std::runtime_error("no frame buffer");
   }
 
@@ -99,7 +99,7 @@ class PictureSource {
  private:
   HostSession& session_;
   SettingsBytes settings_;
-  const LeaderFileSpec& spec_;
+  const LeaderFileRecipe& spec_;
   FrameBuffer buffer_;
   std::vector<std::uint8_t> bgrx_;
 };
@@ -108,16 +108,16 @@ class PictureSource {
 // file comes out interleaved as a real one is.
 class VideoWriter {
  public:
-  VideoWriter(AVFormatContext* format, Encoder& encoder, PictureSource& source, const LeaderFileSpec& spec,
+  VideoWriter(AVFormatContext* format, Encoder& encoder, PictureSource& source, const LeaderFileRecipe& recipe,
               std::int64_t leadInFrames, std::int64_t frames)
-      : format_(format), encoder_(encoder), source_(source), spec_(spec), leadInFrames_(leadInFrames), frames_(frames) {
+      : format_(format), encoder_(encoder), source_(source), spec_(recipe), leadInFrames_(leadInFrames), frames_(frames) {
     AVCodecContext* codec = encoder.codec.get();
-    scaler_.reset(sws_getContext(spec.size.width, spec.size.height, AV_PIX_FMT_BGR0, codec->width, codec->height,
+    scaler_.reset(sws_getContext(recipe.size.width, recipe.size.height, AV_PIX_FMT_BGR0, codec->width, codec->height,
                                  codec->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
     frame_.reset(av_frame_alloc());
     if (!scaler_ || !frame_) throw std::runtime_error("no scaler");
-    const int* matrix = sws_getCoefficients(spec.bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-    sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, spec.fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
+    const int* matrix = sws_getCoefficients(recipe.bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
+    sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, recipe.fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
     frame_.get()->format = codec->pix_fmt;
     frame_.get()->width = codec->width;
     frame_.get()->height = codec->height;
@@ -148,7 +148,7 @@ class VideoWriter {
   AVFormatContext* format_;
   Encoder& encoder_;
   PictureSource& source_;
-  const LeaderFileSpec& spec_;
+  const LeaderFileRecipe& spec_;
   std::int64_t leadInFrames_, frames_, next_ = 0;
   Scaler scaler_;
   FramePtr frame_;
@@ -206,92 +206,92 @@ class AudioWriter {
 
 }  // namespace
 
-LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileSpec& spec) {
+LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileRecipe& recipe) {
   CommandLine line;
-  line.settingsEdits = spec.settings;
-  line.settingsEdits.push_back({"cueBlipAll", spec.cueAll ? "1" : "0"});
+  line.settingsEdits = recipe.settings;
+  line.settingsEdits.push_back({"cueBlipAll", recipe.cueAll ? "1" : "0"});
   SettingsBytes settings{};
   std::string why;
   if (!session.MakeSettings(line, settings, &why)) throw std::runtime_error(why);
 
-  const FrameRate rate = spec.rate;
+  const FrameRate rate = recipe.rate;
   LeaderTruth truth;
-  truth.leadInFrames = std::llround(spec.leadInSeconds * rate.timeScale / rate.frameDuration);
+  truth.leadInFrames = std::llround(recipe.leadInSeconds * rate.timeScale / rate.frameDuration);
   // Whole samples for whole frames at the usual rates; rounded otherwise.
-  truth.leadInSamples = std::llround(static_cast<double>(truth.leadInFrames) * rate.frameDuration * spec.sampleRate /
+  truth.leadInSamples = std::llround(static_cast<double>(truth.leadInFrames) * rate.frameDuration * recipe.sampleRate /
                                      rate.timeScale);
-  const ClipInfo clip = session.importer().DescribeClip(rate, static_cast<float>(spec.sampleRate));
+  const ClipInfo clip = session.importer().DescribeClip(rate, static_cast<float>(recipe.sampleRate));
   session.importer().DisposePlan(clip.plan);
-  const std::int64_t leaderFrames = spec.leader ? clip.clipDuration / rate.frameDuration : 0;
+  const std::int64_t leaderFrames = recipe.leader ? clip.clipDuration / rate.frameDuration : 0;
 
   std::vector<float> sound;
-  if (spec.leader) {
+  if (recipe.leader) {
     auto samples = RenderClipSamples(session.importer().entry(), session.importer().context(), settings,
-                                     {rate.timeScale, rate.frameDuration}, static_cast<float>(spec.sampleRate), &why);
+                                     {rate.timeScale, rate.frameDuration}, static_cast<float>(recipe.sampleRate), &why);
     if (!samples) throw std::runtime_error(why);
     sound = std::move(*samples);
     for (int second = check::kFirstCountdownSecond; second <= check::kLastCountdownSecond; ++second) {
-      auto i = static_cast<std::size_t>(second * spec.sampleRate - spec.sampleRate / 4);
+      auto i = static_cast<std::size_t>(second * recipe.sampleRate - recipe.sampleRate / 4);
       while (i < sound.size() && sound[i] == 0.0f) ++i;
       truth.blipOnsets.push_back(i < sound.size() ? static_cast<std::int64_t>(i) - 1 : -1);
     }
   }
   const auto leaderSamples = static_cast<std::int64_t>(
-      std::llround(static_cast<double>(leaderFrames) * rate.frameDuration * spec.sampleRate / rate.timeScale));
-  std::vector<std::vector<float>> channels(static_cast<std::size_t>(spec.channels),
+      std::llround(static_cast<double>(leaderFrames) * rate.frameDuration * recipe.sampleRate / rate.timeScale));
+  std::vector<std::vector<float>> channels(static_cast<std::size_t>(recipe.channels),
                                            std::vector<float>(static_cast<std::size_t>(truth.leadInSamples + leaderSamples)));
-  auto& carrier = channels[static_cast<std::size_t>(spec.leaderChannel)];
+  auto& carrier = channels[static_cast<std::size_t>(recipe.leaderChannel)];
   for (std::int64_t n = 0; n < truth.leadInSamples; ++n)
     carrier[static_cast<std::size_t>(n)] =
-        static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(n) / spec.sampleRate));
+        static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(n) / recipe.sampleRate));
   for (std::int64_t n = 0; n < leaderSamples; ++n) {
-    const std::int64_t from = n - spec.audioShift;
+    const std::int64_t from = n - recipe.audioShift;
     if (from >= 0 && from < static_cast<std::int64_t>(sound.size()))
       carrier[static_cast<std::size_t>(truth.leadInSamples + n)] = sound[static_cast<std::size_t>(from)];
   }
 
   OutputFormat format;
-  Check(avformat_alloc_output_context2(format.out(), nullptr, nullptr, spec.path.c_str()), "container of " + spec.path);
+  Check(avformat_alloc_output_context2(format.out(), nullptr, nullptr, recipe.path.c_str()), "container of " + recipe.path);
   // Files that do not change from run to run.
   format.get()->flags |= AVFMT_FLAG_BITEXACT;
   std::optional<Encoder> video, audio;
-  const FrameSize stored = spec.scaledTo.value_or(spec.size);
-  if (!spec.videoEncoder.empty()) {
-    video = OpenEncoder(format.get(), spec.videoEncoder, [&](AVCodecContext* context, const AVCodec* codec) {
+  const FrameSize stored = recipe.scaledTo.value_or(recipe.size);
+  if (!recipe.videoEncoder.empty()) {
+    video = OpenEncoder(format.get(), recipe.videoEncoder, [&](AVCodecContext* context, const AVCodec* codec) {
       context->width = stored.width;
       context->height = stored.height;
       context->time_base = {rate.frameDuration, rate.timeScale};
       context->framerate = {rate.timeScale, rate.frameDuration};
-      context->sample_aspect_ratio = {static_cast<int>(spec.aspect >> 16), static_cast<int>(spec.aspect & 0xFFFF)};
+      context->sample_aspect_ratio = {static_cast<int>(recipe.aspect >> 16), static_cast<int>(recipe.aspect & 0xFFFF)};
       context->pix_fmt = codec->pix_fmts != nullptr ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
-      if (spec.videoEncoder == "libx264") {
+      if (recipe.videoEncoder == "libx264") {
         context->pix_fmt = AV_PIX_FMT_YUV420P;
         av_opt_set(context->priv_data, "preset", "ultrafast", 0);
       }
-      if (spec.videoEncoder == "ffv1") context->pix_fmt = AV_PIX_FMT_YUV420P;
-      if (spec.videoBitRate > 0) context->bit_rate = spec.videoBitRate;
-      context->color_range = spec.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-      context->colorspace = spec.bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+      if (recipe.videoEncoder == "ffv1") context->pix_fmt = AV_PIX_FMT_YUV420P;
+      if (recipe.videoBitRate > 0) context->bit_rate = recipe.videoBitRate;
+      context->color_range = recipe.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+      context->colorspace = recipe.bt709 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
     });
   }
-  if (!spec.audioEncoder.empty()) {
-    audio = OpenEncoder(format.get(), spec.audioEncoder, [&](AVCodecContext* context, const AVCodec* codec) {
-      context->sample_rate = spec.sampleRate;
-      context->time_base = {1, spec.sampleRate};
-      av_channel_layout_default(&context->ch_layout, spec.channels);
+  if (!recipe.audioEncoder.empty()) {
+    audio = OpenEncoder(format.get(), recipe.audioEncoder, [&](AVCodecContext* context, const AVCodec* codec) {
+      context->sample_rate = recipe.sampleRate;
+      context->time_base = {1, recipe.sampleRate};
+      av_channel_layout_default(&context->ch_layout, recipe.channels);
       context->sample_fmt = codec->sample_fmts[0];
-      if (spec.audioEncoder == "aac") context->bit_rate = 192000;
+      if (recipe.audioEncoder == "aac") context->bit_rate = 192000;
     });
   }
   if (!(format.get()->oformat->flags & AVFMT_NOFILE))
-    Check(avio_open(&format.get()->pb, spec.path.c_str(), AVIO_FLAG_WRITE), "open " + spec.path);
+    Check(avio_open(&format.get()->pb, recipe.path.c_str(), AVIO_FLAG_WRITE), "open " + recipe.path);
   Check(avformat_write_header(format.get(), nullptr), "header");
   std::optional<PictureSource> source;
   std::optional<VideoWriter> pictures;
   std::optional<AudioWriter> sounds;
   if (video) {
-    source.emplace(session, settings, spec);
-    pictures.emplace(format.get(), *video, *source, spec, truth.leadInFrames, truth.leadInFrames + leaderFrames);
+    source.emplace(session, settings, recipe);
+    pictures.emplace(format.get(), *video, *source, recipe, truth.leadInFrames, truth.leadInFrames + leaderFrames);
   }
   if (audio) sounds.emplace(format.get(), *audio, channels);
   for (;;) {

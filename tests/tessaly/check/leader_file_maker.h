@@ -18,7 +18,7 @@
 
 namespace tessaly::testing {
 
-struct LeaderFileSpec {
+struct LeaderFileRecipe {
   std::string path;
   FrameRate rate{30000, 1001};
   FrameSize size{320, 180};          // as the module renders it
@@ -39,7 +39,7 @@ struct LeaderFileSpec {
   std::int64_t audioShift = 0;        // samples; above 0 the sound comes later
 };
 
-// Where the leader's events lie in a file made from a spec.
+// Where the leader's events lie in a file made from a recipe.
 struct LeaderTruth {
   std::int64_t leadInFrames = 0;
   std::int64_t leadInSamples = 0;
@@ -47,7 +47,7 @@ struct LeaderTruth {
 };
 
 // Writes the file; throws std::runtime_error with why when libav refuses.
-LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileSpec& spec);
+LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileRecipe& recipe);
 
 // A test with the real module loaded and a folder of its own for the files it makes.
 class LeaderFileTest : public ::testing::Test {
