@@ -173,10 +173,10 @@ void AddTimeOptions(CLI::App& app, ParseState& s) {
   time->excludes(frame);
 }
 
-void AddOutOption(CLI::App& app, ParseState& s, const CommandRow& request) {
-  auto* out = app.add_option_function<std::string>("--out", [&s](const std::string& v) { s.line.out = v; }, request.outHelp);
-  if (request.outDefault != nullptr)
-    out->default_str(request.outDefault);
+void AddOutOption(CLI::App& app, ParseState& s, const CommandRow& entry) {
+  auto* out = app.add_option_function<std::string>("--out", [&s](const std::string& v) { s.line.out = v; }, entry.outHelp);
+  if (entry.outDefault != nullptr)
+    out->default_str(entry.outDefault);
   else
     out->required();
 }
@@ -235,13 +235,13 @@ void AddCheckOptions(CLI::App& app, ParseState& s) {
         "the file's stream to read [the first of its kind]");
 }
 
-void AddCommand(CLI::App& app, ParseState& s, const CommandRow& request) {
-  CLI::App* command = app.add_subcommand(request.name, request.summary);
-  command->callback([&s, command, name = request.name] {
+void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry) {
+  CLI::App* command = app.add_subcommand(entry.name, entry.summary);
+  command->callback([&s, command, name = entry.name] {
     s.line.command = name;
     s.command = command;
   });
-  const unsigned o = request.options;
+  const unsigned o = entry.options;
   if (o & kModuleArgument)
     command->add_option("MODULE", s.line.arguments, "the importer module [beside tessaly]")
         ->expected(0, 1)
@@ -258,7 +258,7 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandRow& request) {
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   if (o & kModuleOption) AddModuleOption(*command, s);
   if (o & kCheckOptions) AddCheckOptions(*command, s);
-  if (o & kOutOption) AddOutOption(*command, s, request);
+  if (o & kOutOption) AddOutOption(*command, s, entry);
   if (o & kTimeOptions) AddTimeOptions(*command, s);
   if (o & kRateOption) AddRateOption(*command, s);
   if (o & kPictureOptions) AddPictureOptions(*command, s);
@@ -362,7 +362,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<co
   app.require_subcommand(1);
   // An option given twice means what it says the second time.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  for (const CommandRow& request : commands) AddCommand(app, state, request);
+  for (const CommandRow& entry : commands) AddCommand(app, state, entry);
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   if (words.size() == 1 && words[0] == "help") reversed = {"--help"};
   try {
