@@ -35,3 +35,19 @@ endfunction()
 # The CTest properties of a test that shows a dialog: Qt's offscreen window
 # system, and a time limit, so that a dialog left open fails instead of hanging.
 set(TALLY_DIALOG_TEST_PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+
+# tally_window_backend(target QT a_qt.cpp ... WINDOWLESS a_windowless.cpp ...)
+# The toolkit libraries draw their windows with Qt 6 Widgets on Linux; the
+# Windows build has no Qt, so there they take their window-less form and go
+# beside the module as DLLs.
+function(tally_window_backend target)
+  cmake_parse_arguments(B "" "" "QT;WINDOWLESS" ${ARGN})
+  if(WIN32)
+    target_sources(${target} PRIVATE ${B_WINDOWLESS})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLY_DLL_DIR})
+  else()
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    target_sources(${target} PRIVATE ${B_QT})
+    target_link_libraries(${target} PRIVATE Qt6::Widgets)
+  endif()
+endfunction()
