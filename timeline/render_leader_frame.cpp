@@ -12,6 +12,7 @@
 #include "host/suites.h"
 #include "render/compose_leader_frame.h"
 #include "render/frame_geometry.h"
+#include "render/making_gate.h"
 #include "timeline/frame_cache.h"
 #include "timeline/frame_key.h"
 #include "timeline/leader_clock.h"
@@ -65,6 +66,15 @@ std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, con
   std::optional<LeaderFrameKey> key;
   if (cache != nullptr) {
     key = ComputeFrameKey(snapshot, plan, destination, aspect);
+    if (FetchCachedFrame(cache, *key, destination)) return resultOk;
+  }
+  // Render threads ask for a held picture's frames side by side: one paints
+  // it while the others wait, then copy what it stored instead of painting
+  // the same frame again. Looked for again once the turn is ours, waited or
+  // not, since another thread may have stored it just after our miss.
+  MakingGate::Turn turn;
+  if (key) {
+    turn = TheMakingGate().Enter(*key);
     if (FetchCachedFrame(cache, *key, destination)) return resultOk;
   }
 

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "tessaly/media/picture_converter.h"
@@ -28,6 +29,17 @@ const AVCodec* FindEncoder(const char* name) {
   const AVCodec* encoder = avcodec_find_encoder_by_name(name);
   if (encoder == nullptr) throw std::runtime_error(std::string("this FFmpeg has no ") + name + " encoder");
   return encoder;
+}
+
+// Encoders hand each packet in a buffer sized for their worst case, tens of
+// megabytes at 3840 x 2160: a reference kept for every distinct picture held
+// gigabytes. A kept packet holds its own bytes alone.
+media::PacketPtr KeepPacket(const AVPacket& packet) {
+  media::PacketPtr kept(av_packet_alloc());
+  if (!kept || av_new_packet(kept.get(), packet.size) < 0) throw std::runtime_error("out of memory for a packet");
+  if (packet.size > 0) std::memcpy(kept->data, packet.data, static_cast<std::size_t>(packet.size));
+  Check(av_packet_copy_props(kept.get(), &packet), "out of memory for a packet");
+  return kept;
 }
 
 media::CodecContext NewCodec(const AVCodec* encoder, const AVFormatContext* format) {
@@ -205,11 +217,7 @@ void VideoFile::Drain(bool flushing) {
       const int result = avcodec_receive_packet(video_.get(), packet.get());
       if (result == AVERROR(EAGAIN) && !flushing) return;
       Check(result, "cannot encode frame " + std::to_string(index));
-      if (intraOnly_) {
-        media::PacketPtr kept(av_packet_clone(packet.get()));
-        if (!kept) throw std::runtime_error("out of memory for a packet");
-        originals_.emplace(index, std::move(kept));
-      }
+      if (intraOnly_) originals_.emplace(index, KeepPacket(*packet.get()));
     }
     WritePacket(packet.get(), video_.get(), videoStream_);
     waiting_.pop_front();

@@ -4,6 +4,7 @@
 // request gets alone on one thread.
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -35,7 +36,9 @@ struct Size {
   std::int32_t width, height;
   std::uint32_t aspect;
 };
-const Size kSizes[] = {{48, 27, 0x00010001}, {64, 36, 0x00010001}, {40, 30, 0x000A000B}, {17, 9, 0x00010001}};
+const Size kSizes[] = {{48, 27, 0x00010001}, {64, 36, 0x00010001}, {40, 30, 0x000A000B}, {17, 9, 0x00010001},
+                       {56, 32, 0x00010001}, {72, 40, 0x00010001}};
+constexpr int kStressSizes = 4;  // the sizes after these are for tests of their own
 
 LeaderSettings Variant(int which) {
   LeaderSettings settings = which == 0 ? kDefaultLeaderSettings : kDistinctSettings;
@@ -108,7 +111,7 @@ TEST_F(ConcurrencyStress, EveryAnswerIsTheOneGivenAlone) {
   std::map<FrameId, std::vector<std::uint8_t>> frames;
   ThreadHostFaults() = {.cacheMisses = true, .cacheForgets = true};
   for (const std::int32_t time : instants)
-    for (int size = 0; size < static_cast<int>(std::size(kSizes)); ++size)
+    for (int size = 0; size < kStressSizes; ++size)
       for (int variant = 0; variant < kVariants; ++variant) {
         const FrameId id{time, size, variant};
         const host::FrixRef frame = FrameFor(id);
@@ -133,7 +136,7 @@ TEST_F(ConcurrencyStress, EveryAnswerIsTheOneGivenAlone) {
       for (int done = 0; done < kLeastRequestsPerThread || std::chrono::steady_clock::now() < deadline; ++done) {
         const int variant = static_cast<int>(random() % kVariants);
         if (random() % 3 != 0) {
-          const FrameId id{instants[random() % instants.size()], static_cast<int>(random() % std::size(kSizes)), variant};
+          const FrameId id{instants[random() % instants.size()], static_cast<int>(random() % kStressSizes), variant};
           const host::FrixRef frame = FrameFor(id);
           if (Render(id, frame.get()) != resultOk) ++failedCalls;
           else if (Snapshot(frame.get()) != frames.at(id)) ++wrongFrames;
@@ -167,6 +170,34 @@ TEST_F(ConcurrencyStress, EveryAnswerIsTheOneGivenAlone) {
   EXPECT_GT(counters.hits, 0u) << "frames and masks came from the cache";
   EXPECT_GT(counters.evictions, 0u) << "the budget made the cache evict";
   EXPECT_EQ(CallModule(selDisposePlan, nullptr, nullptr, const_cast<void*>(plan)), resultOk);
+}
+
+// Render threads ask for a held picture's frames side by side. Threads that
+// miss the same frame at once must paint and store it once between them, as
+// one thread alone does, and all get the same picture.
+TEST_F(ConcurrencyStress, ThreadsMissingOneFrameAtOncePaintItOnce) {
+  const auto storesFor = [](const FrameId& id, int threads) {
+    const std::uint64_t before = host->cache().Counters().stores;
+    std::latch start(threads);
+    std::vector<std::vector<std::uint8_t>> pictures(static_cast<std::size_t>(threads));
+    std::vector<std::thread> askers;
+    for (int t = 0; t < threads; ++t) {
+      askers.emplace_back([&, t] {
+        const host::FrixRef frame = FrameFor(id);
+        start.arrive_and_wait();
+        EXPECT_EQ(Render(id, frame.get()), resultOk);
+        pictures[static_cast<std::size_t>(t)] = Snapshot(frame.get());
+      });
+    }
+    for (std::thread& asker : askers) asker.join();
+    for (const auto& picture : pictures) EXPECT_EQ(picture, pictures.front());
+    return host->cache().Counters().stores - before;
+  };
+  // Sizes no other test asks for, so that every frame and mask is a miss:
+  // the splice card, its image mask made while the other threads wait.
+  const std::uint64_t alone = storesFor({0, 4, 0}, 1);
+  EXPECT_GE(alone, 2u) << "the frame and its mask";
+  EXPECT_EQ(storesFor({0, 5, 0}, kThreads), alone);
 }
 
 }  // namespace

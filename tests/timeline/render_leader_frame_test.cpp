@@ -218,7 +218,7 @@ TEST_F(RenderLeaderFrameTest, FramesWithoutASweepArePaintedOnceThenCopied) {
     const std::string key = KeyAt(t);
     ASSERT_EQ(Render(time, 30), resultOk);
     EXPECT_TRUE(SamePixels(destination.get(), reference.get()));
-    EXPECT_EQ(TestFrameCache::Count(cache.keysFetched, key), 1);
+    EXPECT_EQ(TestFrameCache::Count(cache.keysFetched, key), 2) << "the miss looks again once it holds the painting turn";
     EXPECT_EQ(TestFrameCache::Count(cache.keysStored, key), 1);
     EXPECT_EQ(cache.frameStores, 1);
 
@@ -226,7 +226,7 @@ TEST_F(RenderLeaderFrameTest, FramesWithoutASweepArePaintedOnceThenCopied) {
     const int fetchesBefore = cache.fetches;
     ASSERT_EQ(Render(time, 30), resultOk);
     EXPECT_TRUE(SamePixels(destination.get(), reference.get()));
-    EXPECT_EQ(TestFrameCache::Count(cache.keysFetched, key), 2);
+    EXPECT_EQ(TestFrameCache::Count(cache.keysFetched, key), 3);
     EXPECT_EQ(cache.fetches, fetchesBefore + 1);  // no image was asked for: nothing painted
     EXPECT_EQ(cache.frameStores, 1);
   }
@@ -255,8 +255,11 @@ TEST_F(RenderLeaderFrameTest, CompositorFailureIsAnsweredAndNotStored) {
   penwork::testing::FailNextSupplier();
   EXPECT_EQ(Render(0, 30), resultDrawFailed);
   penwork::testing::ClearFaults();
-  EXPECT_EQ(TestFrameCache::Count(cache.keysFetched, KeyAt(0.0)), 1);
+  EXPECT_EQ(TestFrameCache::Count(cache.keysFetched, KeyAt(0.0)), 2);
   EXPECT_EQ(cache.stores, 0);
+  // The failed painter's turn is over: the next request paints afresh, not waits.
+  EXPECT_EQ(Render(0, 30), resultOk);
+  EXPECT_EQ(TestFrameCache::Count(cache.keysStored, KeyAt(0.0)), 1);
 }
 
 }  // namespace
