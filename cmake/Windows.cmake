@@ -1,26 +1,24 @@
 # The Windows build's dependencies, under the target names the Linux build
 # gets from its packages, and the test runs under Wine.
 #
-# Debian ships none of these libraries for mingw: cairo, pixman and
-# libsndfile are cross-built from Debian's source packages once per build folder; Boost,
-# nlohmann-json and xxHash are used as headers; GoogleTest is built from its
-# Debian sources with the project.
+# Debian ships none of these libraries for mingw: cairo, pixman, libsndfile,
+# libspng and oneTBB are cross-built from Debian's source packages once per
+# build folder (the script returns at once when they are there); zlib is
+# Debian's mingw package; Boost, CLI11, nlohmann-json and xxHash are used as
+# headers; GoogleTest is built from its Debian sources with the project.
 
 set(TALLY_DEPS_PREFIX ${PROJECT_BINARY_DIR}/deps CACHE PATH "Where the cross-built libraries go")
-if(NOT EXISTS ${TALLY_DEPS_PREFIX}/.built)
-  message(STATUS "Cross-building pixman, cairo and libsndfile into ${TALLY_DEPS_PREFIX} (once per build folder)")
-  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/build-windows-deps.sh ${TALLY_DEPS_PREFIX}
-                  RESULT_VARIABLE deps_failed)
-  if(deps_failed)
-    message(FATAL_ERROR "tools/build-windows-deps.sh failed")
-  endif()
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/build-windows-deps.sh ${TALLY_DEPS_PREFIX}
+                RESULT_VARIABLE deps_failed)
+if(deps_failed)
+  message(FATAL_ERROR "tools/build-windows-deps.sh failed")
 endif()
 
 # Header-only libraries of the build machine, each seen through a folder of
 # its own so that no other header of /usr/include is seen by the cross compiler.
 set(header_shelf ${PROJECT_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${header_shelf})
-foreach(entry boost nlohmann xxhash.h)
+foreach(entry boost CLI nlohmann xxhash.h)
   if(NOT EXISTS ${header_shelf}/${entry})
     file(CREATE_LINK /usr/include/${entry} ${header_shelf}/${entry} SYMBOLIC)
   endif()
@@ -30,6 +28,7 @@ add_library(tally_host_headers INTERFACE)
 target_include_directories(tally_host_headers SYSTEM INTERFACE ${header_shelf})
 add_library(Boost::headers ALIAS tally_host_headers)
 add_library(nlohmann_json::nlohmann_json ALIAS tally_host_headers)
+add_library(CLI11::CLI11 ALIAS tally_host_headers)
 
 add_library(tally_xxhash INTERFACE)
 target_link_libraries(tally_xxhash INTERFACE tally_host_headers)
@@ -47,6 +46,18 @@ add_library(tally_sndfile INTERFACE)
 target_include_directories(tally_sndfile SYSTEM INTERFACE ${TALLY_DEPS_PREFIX}/include)
 target_link_libraries(tally_sndfile INTERFACE ${TALLY_DEPS_PREFIX}/lib/libsndfile.a)
 add_library(PkgConfig::SNDFILE ALIAS tally_sndfile)
+
+find_library(TALLY_ZLIB NAMES libz.a REQUIRED)
+add_library(tally_spng INTERFACE)
+target_include_directories(tally_spng SYSTEM INTERFACE ${TALLY_DEPS_PREFIX}/include)
+target_compile_definitions(tally_spng INTERFACE SPNG_STATIC)
+target_link_libraries(tally_spng INTERFACE ${TALLY_DEPS_PREFIX}/lib/libspng.a ${TALLY_ZLIB})
+add_library(PkgConfig::SPNG ALIAS tally_spng)
+
+add_library(tally_tbb INTERFACE)
+target_include_directories(tally_tbb SYSTEM INTERFACE ${TALLY_DEPS_PREFIX}/include)
+target_link_libraries(tally_tbb INTERFACE ${TALLY_DEPS_PREFIX}/lib/libtbb12.a)
+add_library(TBB::tbb ALIAS tally_tbb)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

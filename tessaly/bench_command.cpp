@@ -8,6 +8,7 @@
 #include "tessaly/commands.h"
 #include "tessaly/host_session.h"
 #include "tessaly/media/container_formats.h"
+#include "tessaly/media/read_media.h"
 
 namespace tessaly {
 
@@ -16,6 +17,7 @@ int RunBench(const CommandLine& line) {
     std::fprintf(stderr, "tessaly: --with-encoder %s: tessaly writes prores, h264 or ffv1\n", line.withEncoder->c_str());
     return kExitUsage;
   }
+  media::ShowLibavMessages(line.verbose);
   SettingsBytes settings{};
   auto session = OpenCommandSession(line, settings);
   if (!session) return kExitFailed;

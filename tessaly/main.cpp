@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/kelcore/library.h"
 #include "platform/kelcore/time_measurement.h"
 #include "tessaly/cli/command_line.h"
 #include "tessaly/commands.h"
-#include "tessaly/media/read_media.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void RouteLog(bool verbose) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words(argv + 1, argv + argc);
+  const std::vector<std::string> words = kelcore::module::ProgramArguments(argc, argv);
   const tessaly::ParseResult parsed = tessaly::ParseCommandLine(words, tessaly::Commands());
   if (!parsed.commandLine) {
     std::fputs(parsed.output.c_str(), stdout);
@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
   }
   const tessaly::CommandLine& line = *parsed.commandLine;
   RouteLog(line.verbose);
-  tessaly::media::ShowLibavMessages(line.verbose);
   for (const tessaly::CommandRow& command : tessaly::Commands()) {
     if (line.command != command.name) continue;
     try {

@@ -5,6 +5,7 @@
 
 #include "tessaly/commands.h"
 #include "tessaly/registration/registration.h"
+#include "tessaly/utf8_path.h"
 
 namespace tessaly {
 
@@ -13,7 +14,7 @@ namespace tessaly {
 int RunPlugins(const CommandLine& line) {
   std::error_code error;
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(line.arguments[0], error))
+  for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(line.arguments[0]), error))
     if (entry.is_regular_file()) files.push_back(entry.path());
   if (error) {
     std::fprintf(stderr, "tessaly: cannot list %s: %s\n", line.arguments[0].c_str(), error.message().c_str());
@@ -22,16 +23,17 @@ int RunPlugins(const CommandLine& line) {
   std::sort(files.begin(), files.end());
   int importers = 0;
   for (const auto& file : files) {
-    const auto registration = ReadRegistration(file.string());
+    const std::string name = Utf8FromPath(file.filename());
+    const auto registration = ReadRegistration(Utf8FromPath(file));
     std::string why;
     if (!registration.ok() || !IsImporter(registration.value(), &why)) {
       // A folder of modules holds other files too; their reasons are for --verbose.
       if (line.verbose)
-        std::printf("%s: skipped: %s\n", file.filename().c_str(),
+        std::printf("%s: skipped: %s\n", name.c_str(),
                     registration.ok() ? why.c_str() : registration.error().c_str());
     } else {
       const Registration& r = registration.value();
-      std::printf("%s: importer \"%s\" (%s), file type %s\n", file.filename().c_str(), r.displayName.c_str(),
+      std::printf("%s: importer \"%s\" (%s), file type %s\n", name.c_str(), r.displayName.c_str(),
                   r.matchName.c_str(), r.fileType.c_str());
       ++importers;
     }

@@ -20,58 +20,72 @@ target_link_libraries(tessaly_session PUBLIC tessaly_sdk kelcore pixhold tessaly
                       nlohmann_json::nlohmann_json)
 target_compile_definitions(tessaly_session PRIVATE TESSALY_MODULE_DIR="${TESSALY_MODULE_DIR}")
 
-# The program's commands need video, PNG and pipeline libraries that the
-# Windows build does not have.
-if(WIN32)
-  return()
+# The tessaly program: the host's own code plus its libraries. Every build
+# has the commands that need PNG, WAV and the render pipeline; video files,
+# the sync check, the contact sheet's labels and the dialog in a window need
+# FFmpeg, fonts and Qt, which the Windows build does not have: there the
+# command table lists the other commands only, and render writes folders.
+# (cmake/Windows.cmake gives the Windows build the same targets.)
+if(NOT WIN32)
+  pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+  find_package(CLI11 CONFIG REQUIRED)
+  find_package(TBB REQUIRED)
 endif()
-
-# The tessaly program: the host's own code plus its libraries.
-pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
-find_package(CLI11 CONFIG REQUIRED)
-find_package(TBB REQUIRED)
 
 add_library(tessaly_host STATIC
   audio_command.cpp
-  bench/bench_report.cpp
-  bench/clip_bench.cpp
-  bench/peak_memory.cpp
-  bench_command.cpp
-  check_command.cpp
-  check_file.cpp
   cli/command_line.cpp
-  commands.cpp
   frame_command.cpp
   info_command.cpp
-  media/container_formats.cpp
-  media/picture_converter.cpp
-  media/video_file.cpp
-  module_leader_reference.cpp
   pipeline/interrupt.cpp
   pipeline/png_sequence_sink.cpp
   pipeline/progress.cpp
   pipeline/render_pipeline.cpp
-  pipeline/video_sink.cpp
   plugins_command.cpp
   png_file.cpp
   render_command.cpp
-  settings_command.cpp
-  sheet_command.cpp
 )
 tally_warnings(tessaly_host)
 target_include_directories(tessaly_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSION}")
-# FFmpeg's libraries come with tessaly_media.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
-target_link_libraries(tessaly_host PUBLIC tessaly_session kellum tessaly_audio tessaly_output
-                      tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::SPNG PkgConfig::XXHASH CLI11::CLI11 TBB::tbb
-                      nlohmann_json::nlohmann_json)
+target_link_libraries(tessaly_host PUBLIC tessaly_session tessaly_audio tessaly_output PkgConfig::SPNG CLI11::CLI11
+                      TBB::tbb nlohmann_json::nlohmann_json)
+if(WIN32)
+  target_sources(tessaly_host PRIVATE command_table_portable.cpp render_video_file_absent.cpp)
+else()
+  target_sources(tessaly_host PRIVATE
+    bench/bench_report.cpp
+    bench/clip_bench.cpp
+    bench/peak_memory.cpp
+    bench_command.cpp
+    check_command.cpp
+    check_file.cpp
+    command_table.cpp
+    media/container_formats.cpp
+    media/picture_converter.cpp
+    media/video_file.cpp
+    module_leader_reference.cpp
+    pipeline/video_sink.cpp
+    render_video_file.cpp
+    settings_command.cpp
+    sheet_command.cpp
+  )
+  # FFmpeg's libraries come with tessaly_media.
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  target_link_libraries(tessaly_host PUBLIC kellum tessaly_media Qt6::Widgets PkgConfig::CAIRO PkgConfig::XXHASH)
+endif()
 
 add_executable(tessaly main.cpp)
 tally_warnings(tessaly)
 target_link_libraries(tessaly PRIVATE tessaly_host)
 # The module is found beside the program's folder; build it with the program.
 add_dependencies(tessaly Tallyreel)
+
+# On Windows tessaly runs from the build folder, where wine-run.sh (or PATH)
+# finds the host's DLLs beside the module.
+if(WIN32)
+  return()
+endif()
 
 # cmake --install: tessaly on the prefix's PATH, the module and the host's
 # libraries in one folder where tessaly looks for the module by default.

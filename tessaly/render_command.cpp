@@ -1,34 +1,24 @@
-// tessaly render: the whole leader as one video file, or as PNG frames and
-// leader.wav in a folder, rendered through the module as the host does.
-#include <cmath>
+// tessaly render: the whole leader as one video file (render_video_file.cpp),
+// or as PNG frames and leader.wav in a folder, rendered through the module as
+// the host does.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <thread>
 
 #include "tessaly/audio/float_wav_file.h"
 #include "tessaly/audio/render_clip_audio.h"
-#include "tessaly/commands.h"
-#include "tessaly/host_session.h"
-#include "tessaly/media/video_file.h"
 #include "tessaly/output/output_names.h"
 #include "tessaly/pipeline/interrupt.h"
 #include "tessaly/pipeline/png_sequence_sink.h"
 #include "tessaly/pipeline/progress.h"
-#include "tessaly/pipeline/render_pipeline.h"
-#include "tessaly/pipeline/video_sink.h"
+#include "tessaly/render_plan.h"
+#include "tessaly/utf8_path.h"
 
 namespace tessaly {
 namespace {
 
 constexpr const char* kDefaultOut = "leader.mov";
-
-struct RenderPlan {
-  std::string out;
-  bool folder;
-  ClipLength clip;
-  unsigned threads;
-};
 
 unsigned ThreadsFor(const CommandLine& line) {
   return line.threads != 0 ? line.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -36,25 +26,44 @@ unsigned ThreadsFor(const CommandLine& line) {
 
 // The checks that need no module: what the output names and whether it can hold this sound.
 bool CheckOutput(const CommandLine& line, const std::string& out, bool folder, std::string* why) {
-  if (folder) {
-    if (line.codec) *why = "--codec is for a video file; a folder gets PNG frames";
-    return !line.codec;
-  }
-  if (!ContainerFor(LowerExtension(out))) {
-    *why = out + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames";
-    return false;
-  }
-  if (line.codec && !VideoCodecNamed(*line.codec)) {
-    *why = "--codec " + *line.codec + ": tessaly writes prores, h264 or ffv1";
-    return false;
-  }
-  constexpr auto kMostSamplesPerSecond = static_cast<float>(std::numeric_limits<std::int32_t>::max());
-  if (line.sampleRate != std::floor(line.sampleRate) || line.sampleRate > kMostSamplesPerSecond) {
-    *why = "a video file's sound needs a whole number of samples a second, not " + std::to_string(line.sampleRate);
-    return false;
-  }
-  return true;
+  if (!folder) return CheckVideoFileOutput(line, out, why);
+  if (line.codec) *why = "--codec is for a video file; a folder gets PNG frames";
+  return !line.codec;
 }
+
+int RenderSequence(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
+                   const RenderPlan& plan, const std::vector<float>& sound) {
+  const std::filesystem::path folder = PathFromUtf8(plan.out);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "tessaly: cannot make %s: %s\n", plan.out.c_str(), error.message().c_str());
+    return kExitFailed;
+  }
+  InterruptRequest interrupt;
+  ProgressBar progress(plan.clip.frameCount);
+  PngSequenceSink sink(folder);
+  const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
+                                             [&](std::int64_t done) { progress.Update(done); });
+  if (outcome.stopped) return ReportStop(outcome, plan, "the frames written so far are whole; no partial file is left");
+  sink.RemoveFramesFrom(plan.clip.frameCount);
+  std::string why;
+  std::optional<FloatWavFile> wav =
+      FloatWavFile::Create(Utf8FromPath(folder / "leader.wav"), static_cast<int>(line.sampleRate), &why);
+  if (!wav || !wav->Append(sound, &why) || !wav->Commit(&why)) {
+    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
+    return kExitFailed;
+  }
+  std::printf("wrote %lld frames of %dx%d at %s and leader.wav to %s in %.1f s on %u threads\n",
+              static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
+              FrameRateName(line.rate).c_str(), Utf8FromPath(std::filesystem::absolute(folder)).c_str(), progress.SecondsSoFar(),
+              outcome.threads);
+  if (line.verbose)
+    std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
+  return kExitOk;
+}
+
+}  // namespace
 
 RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
                  const RenderPlan& plan) {
@@ -67,73 +76,6 @@ int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::
                removed.c_str());
   return kExitInterrupted;
 }
-
-int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
-                    const RenderPlan& plan, const std::vector<float>& sound) {
-  // Listening from before the partial file exists, so that no Ctrl-C can leave it behind.
-  InterruptRequest interrupt;
-  std::string why;
-  const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
-                           static_cast<int>(line.sampleRate), plan.threads};
-  std::unique_ptr<VideoFile> file = VideoFile::Create(request, &why);
-  if (!file) {
-    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
-    return kExitFailed;
-  }
-  file->WriteSound(sound);
-  ProgressBar progress(plan.clip.frameCount);
-  VideoSink sink(*file, line.size, line.aspect);
-  const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
-                                             [&](std::int64_t done) { progress.Update(done); });
-  if (outcome.stopped) {
-    const std::string partial = file->partialPath();
-    file.reset();
-    return ReportStop(outcome, plan, "removed the unfinished " + partial);
-  }
-  if (!file->Finish(&why)) {
-    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
-    return kExitFailed;
-  }
-  std::printf("wrote %s: %lld frames of %dx%d at %s, %g kHz sound, in %.1f s on %u threads\n",
-              std::filesystem::absolute(plan.out).c_str(), static_cast<long long>(outcome.framesDone), line.size.width,
-              line.size.height, FrameRateName(line.rate).c_str(), static_cast<double>(line.sampleRate) / 1000.0,
-              progress.SecondsSoFar(), outcome.threads);
-  return kExitOk;
-}
-
-int RenderSequence(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
-                   const RenderPlan& plan, const std::vector<float>& sound) {
-  const std::filesystem::path folder(plan.out);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    std::fprintf(stderr, "tessaly: cannot make %s: %s\n", folder.c_str(), error.message().c_str());
-    return kExitFailed;
-  }
-  InterruptRequest interrupt;
-  ProgressBar progress(plan.clip.frameCount);
-  PngSequenceSink sink(folder);
-  const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
-                                             [&](std::int64_t done) { progress.Update(done); });
-  if (outcome.stopped) return ReportStop(outcome, plan, "the frames written so far are whole; no partial file is left");
-  sink.RemoveFramesFrom(plan.clip.frameCount);
-  std::string why;
-  std::optional<FloatWavFile> wav =
-      FloatWavFile::Create((folder / "leader.wav").string(), static_cast<int>(line.sampleRate), &why);
-  if (!wav || !wav->Append(sound, &why) || !wav->Commit(&why)) {
-    std::fprintf(stderr, "tessaly: %s\n", why.c_str());
-    return kExitFailed;
-  }
-  std::printf("wrote %lld frames of %dx%d at %s and leader.wav to %s in %.1f s on %u threads\n",
-              static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
-              FrameRateName(line.rate).c_str(), std::filesystem::absolute(folder).c_str(), progress.SecondsSoFar(),
-              outcome.threads);
-  if (line.verbose)
-    std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
-  return kExitOk;
-}
-
-}  // namespace
 
 int RunRender(const CommandLine& line) {
   const std::string out = line.out.value_or(kDefaultOut);

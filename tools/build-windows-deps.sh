@@ -3,10 +3,11 @@
 #
 # Cross-builds the libraries of the Windows build that Debian ships for Linux
 # only, from Debian's own source packages, into PREFIX: pixman, then cairo with
-# its image backend alone (no fonts, no PNG, no native surfaces), and
-# libsndfile with no codec libraries (tessaly's WAV files). Once: a finished
-# PREFIX is left alone. The sources come through apt with a private state under PREFIX, whose
-# one entry is the machine's own Debian sources file turned into deb-src, so
+# its image backend alone (no fonts, no PNG, no native surfaces), libsndfile
+# with no codec libraries (tessaly's WAV files), libspng on Debian's mingw
+# zlib (tessaly's PNG files) and oneTBB (tessaly's render pipeline), all
+# static. Once: a PREFIX finished with this list of libraries is left alone.
+# The sources come through apt with a private state under PREFIX, whose one entry is the machine's own Debian sources file turned into deb-src, so
 # apt checks every file against the archive's signed index and the machine's
 # apt configuration is not touched.
 set -euo pipefail
@@ -15,7 +16,8 @@ prefix=${1:?usage: build-windows-deps.sh PREFIX}
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 stamp=$prefix/.built
-[[ -f $stamp ]] && exit 0
+libraries="pixman cairo libsndfile libspng onetbb"
+[[ -f $stamp && $(<"$stamp") == "$libraries" ]] && exit 0
 
 triple=x86_64-w64-mingw32
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,6 +26,7 @@ rm -rf "$work"
 mkdir -p "$work"
 jobs=${TALLY_DEPS_JOBS:-$(nproc)}
 trap 'echo "build-windows-deps: a step failed; its log is in $work" >&2' ERR
+echo "build-windows-deps: cross-building $libraries into $prefix (once per build folder)"
 
 # --- sources ---------------------------------------------------------------
 system_sources=/etc/apt/sources.list.d/debian.sources
@@ -69,9 +72,13 @@ cd "$work/src"
 fetch_source pixman
 fetch_source cairo
 fetch_source libsndfile
+fetch_source libspng
+fetch_source onetbb
 pixman_source=$(ls -d "$work"/src/pixman-*/ | head -n 1)
 cairo_source=$(ls -d "$work"/src/cairo-*/ | head -n 1)
 sndfile_source=$(ls -d "$work"/src/libsndfile-*/ | head -n 1)
+spng_source=$(ls -d "$work"/src/libspng-*/ | head -n 1)
+tbb_source=$(ls -d "$work"/src/onetbb-*/ | head -n 1)
 
 # --- pixman (meson) --------------------------------------------------------
 meson setup "$work/pixman-build" "$pixman_source" --cross-file "$here/mingw-w64-x86_64.meson" \
@@ -104,6 +111,22 @@ cmake -S "$sndfile_source" -B "$work/sndfile-build" -G Ninja \
   -DBUILD_TESTING=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF >"$work/sndfile.log" 2>&1
 ninja -C "$work/sndfile-build" -j "$jobs" install >>"$work/sndfile.log" 2>&1
 
+# --- libspng (meson) ---------------------------------------------------------
+# zlib is Debian's libz-mingw-w64-dev, in the cross compiler's own folders.
+meson setup "$work/spng-build" "$spng_source" --cross-file "$here/mingw-w64-x86_64.meson" \
+  --prefix "$prefix" --libdir lib --buildtype release -Ddefault_library=static --wrap-mode=nofallback \
+  -Dbuild_examples=false >"$work/spng.log"
+ninja -C "$work/spng-build" -j "$jobs" install >>"$work/spng.log"
+
+# --- oneTBB (CMake) ---------------------------------------------------------
+# Static, so that tessaly.exe carries its own pipeline scheduler and C++
+# runtime together: an exception a stage throws is caught by the same runtime.
+cmake -S "$tbb_source" -B "$work/tbb-build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF \
+  -DTBB_TEST=OFF -DTBB_EXAMPLES=OFF -DTBBMALLOC_BUILD=OFF -DTBB_STRICT=OFF >"$work/tbb.log" 2>&1
+ninja -C "$work/tbb-build" -j "$jobs" install >>"$work/tbb.log" 2>&1
+
 rm -rf "$work"
-touch "$stamp"
-echo "build-windows-deps: pixman, cairo and libsndfile for $triple are in $prefix"
+echo "$libraries" >"$stamp"
+echo "build-windows-deps: $libraries for $triple are in $prefix"
