@@ -360,6 +360,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<co
   CLI::App app("tessaly renders the counting leader through its importer module.", "tessaly");
   app.set_version_flag("--version", "tessaly " TESSALY_VERSION);
   app.require_subcommand(1);
+  // Options are --name on every system: a word such as /data/frames/ is a path.
+  app.allow_windows_style_options(false);
   // An option given twice means what it says the second time.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   for (const CommandRow& entry : commands) AddCommand(app, state, entry);
