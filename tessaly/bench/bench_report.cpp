@@ -21,13 +21,17 @@ std::string Format(const char* format, ...) {
 }
 
 struct Figures {
-  double framesPerSecond, floorRatio, speedup, efficiency;
+  double framesPerSecond, floorRatio, speedup, efficiency, floorSpeedup;
 };
 
+// Against the floor on the run's own threads: on all of them the memory, not
+// the cores, sets what the clip could take at best.
 Figures FiguresOf(const BenchReport& report, const ClipRun& run) {
-  const double floor = static_cast<double>(run.frames) * report.memsetSeconds;
-  const double speedup = report.runs.front().seconds / run.seconds;
-  return {static_cast<double>(run.frames) / run.seconds, run.seconds / floor, speedup, speedup / run.threads};
+  const ClipRun& alone = report.runs.front();
+  const double speedup = alone.seconds / run.seconds;
+  const double floorSpeedup = run.floorSeconds > 0 ? alone.floorSeconds / run.floorSeconds : 0;
+  const double floorRatio = run.floorSeconds > 0 ? run.seconds / run.floorSeconds : 0;
+  return {static_cast<double>(run.frames) / run.seconds, floorRatio, speedup, speedup / run.threads, floorSpeedup};
 }
 
 double Median(std::vector<double> values) {
@@ -52,9 +56,8 @@ std::string BenchTable(const BenchReport& report) {
   const BenchClip& clip = report.clip;
   std::string text = Format("tessaly bench: %dx%d at %s, %lld frames, no output\n", clip.size.width, clip.size.height,
                             FrameRateName(clip.rate).c_str(), static_cast<long long>(clip.frameCount));
-  text += Format("  memset of a frame %.3f ms; %lld of them, the clip's floor, %.1f ms\n\n",
-                 report.memsetSeconds * kMs, static_cast<long long>(clip.frameCount),
-                 report.memsetSeconds * kMs * static_cast<double>(clip.frameCount));
+  text += Format("  memset of a frame %.3f ms; the clip's floor: a memset of each of its frames, shared out among the threads\n\n",
+                 report.memsetSeconds * kMs);
   text += Format("  %-28s", "");
   for (const ClipRun& run : report.runs) text += Format("%16s", Format("%u thread%s", run.threads, run.threads == 1 ? "" : "s").c_str());
   text += "\n";
@@ -62,6 +65,9 @@ std::string BenchTable(const BenchReport& report) {
     return Format("%.1f", FiguresOf(r, run).framesPerSecond);
   });
   text += Row("the clip", report, [](const BenchReport&, const ClipRun& run) { return Format("%.1f ms", run.seconds * kMs); });
+  text += Row("the clip's floor", report, [](const BenchReport&, const ClipRun& run) {
+    return Format("%.1f ms", run.floorSeconds * kMs);
+  });
   text += Row("the clip / its floor", report, [](const BenchReport& r, const ClipRun& run) {
     return Format("%.2f x", FiguresOf(r, run).floorRatio);
   });
@@ -70,6 +76,9 @@ std::string BenchTable(const BenchReport& report) {
   });
   text += Row("  per thread", report, [](const BenchReport& r, const ClipRun& run) {
     return Format("%.2f", FiguresOf(r, run).efficiency);
+  });
+  text += Row("  the floor, faster", report, [](const BenchReport& r, const ClipRun& run) {
+    return Format("%.2f x", FiguresOf(r, run).floorSpeedup);
   });
   text += Row("cache hits", report, [](const BenchReport&, const ClipRun& run) { return Format("%llu", static_cast<unsigned long long>(run.cache.hits)); });
   text += Row("cache stores", report, [](const BenchReport&, const ClipRun& run) { return Format("%llu", static_cast<unsigned long long>(run.cache.stores)); });
@@ -109,7 +118,9 @@ nlohmann::ordered_json BenchJson(const BenchReport& report) {
                     {"frames", run.frames},
                     {"seconds", run.seconds},
                     {"framesPerSecond", figures.framesPerSecond},
+                    {"floorMs", run.floorSeconds * kMs},
                     {"floorRatio", figures.floorRatio},
+                    {"floorSpeedup", figures.floorSpeedup},
                     {"speedup", figures.speedup},
                     {"speedupPerThread", figures.efficiency},
                     {"cache", {{"hits", run.cache.hits}, {"misses", run.cache.misses}, {"stores", run.cache.stores},

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <latch>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "tessaly/audio/render_clip_audio.h"
@@ -93,6 +95,7 @@ ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const Bench
   run.frames = outcome.framesDone;
   run.cache = Difference(session.cache().Counters(), before);
   run.peakBytes = PeakMemoryBytes();
+  run.floorSeconds = FloorSeconds(clip.size, clip.aspect, run.frames, run.threads);
   return run;
 }
 
@@ -107,6 +110,35 @@ double MemsetSeconds(FrameSize size, PixelAspect aspect) {
     std::memset(pixels, 0x5A + i, bytes);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (i >= 10) times.push_back(SecondsSince(start));  // the first ones fault the pages in
+  }
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
+double FloorSeconds(FrameSize size, PixelAspect aspect, std::int64_t frames, unsigned threads) {
+  std::vector<FrameBuffer> buffers;
+  for (unsigned t = 0; t < threads; ++t) {
+    buffers.push_back(NewFrameBuffer(size, aspect));
+    if (!buffers.back()) return 0;
+    // Faulted in before the timing, as the render's own buffers are reused.
+    std::memset(frixGetPixels(buffers.back().get()), 0, frixGetDataSize(buffers.back().get()));
+  }
+  std::vector<double> times;
+  for (int repeat = 0; repeat < 5; ++repeat) {
+    std::atomic<std::int64_t> next{0};
+    std::latch ready(static_cast<std::ptrdiff_t>(threads) + 1);
+    std::vector<std::jthread> fillers;
+    for (unsigned t = 0; t < threads; ++t) {
+      fillers.emplace_back([&, frame = buffers[t].get()] {
+        ready.arrive_and_wait();
+        for (std::int64_t i = next++; i < frames; i = next++)
+          std::memset(frixGetPixels(frame), static_cast<int>(i), frixGetDataSize(frame));
+      });
+    }
+    ready.arrive_and_wait();
+    const Clock::time_point start = Clock::now();
+    fillers.clear();  // joins
+    times.push_back(SecondsSince(start));
   }
   std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
   return times[times.size() / 2];

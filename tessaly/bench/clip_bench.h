@@ -34,6 +34,7 @@ struct ClipRun {
   std::array<std::vector<double>, kFrameKinds> drawn;     // the module's seconds per frame, by kind
   FrameCacheCounters cache;                               // this run's alone
   std::optional<std::uint64_t> peakBytes;                 // resident, during this run
+  double floorSeconds = 0;                                // the clip's floor on this run's threads
 };
 
 struct BenchClip {
@@ -48,6 +49,11 @@ ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const Bench
 
 // The median time of one memset of a frame buffer of that size.
 double MemsetSeconds(FrameSize size, PixelAspect aspect);
+// The clip's floor on that many threads: a memset of each of its frames,
+// shared out among the threads, each filling a buffer of its own. The
+// memory's bandwidth, not the cores, bounds how far it scales, and so it
+// bounds any render of the clip.
+double FloorSeconds(FrameSize size, PixelAspect aspect, std::int64_t frames, unsigned threads);
 
 struct EncoderRun {
   std::string codec;

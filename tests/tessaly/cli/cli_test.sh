@@ -165,7 +165,7 @@ bench)
     fail "json: $json"
   for run in 0 1; do
     [[ $(jq "[.runs[$run].frameKinds[].frames] | add" <<<"$json") -eq 330 ]] || fail "run $run kinds: $json"
-    jq -e ".runs[$run] | .seconds > 0 and .floorRatio > 0 and .cache.hits > 100 and .cache.stores >= 40" \
+    jq -e ".runs[$run] | .seconds > 0 and .floorMs > 0 and .floorRatio > 0 and .cache.hits > 100 and .cache.stores >= 40" \
       <<<"$json" >/dev/null || fail "run $run figures: $json"
   done
   [[ $(jq '.runs[0].frameKinds["cache hit"].frames' <<<"$json") -gt 100 ]] || fail "no cache hits: $json"
