@@ -229,7 +229,8 @@ void AddCheckOptions(CLI::App& app, ParseState& s) {
   for (auto [name, stream] : {std::pair{"--video-stream", &s.line.videoStream}, std::pair{"--audio-stream", &s.line.audioStream}})
     app.add_option_function<std::string>(
         name,
-        [stream, name](const std::string& v) {
+        // Copied by name: clang 14 cannot capture a structured binding itself.
+        [stream = stream, name = name](const std::string& v) {
           if (!ParseNumber(v, *stream) || *stream < 0) Refuse(name, "a stream number", v);
         },
         "the file's stream to read [the first of its kind]");
