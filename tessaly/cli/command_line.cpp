@@ -378,8 +378,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<co
   } catch (const CLI::ExtrasError& error) {
     return {std::nullopt, 2, "", DescribeExtras(app, app.remaining(true))};
   } catch (const CLI::RequiredError& error) {
-    if (app.get_subcommands().empty() && !app.remaining().empty())
-      return {std::nullopt, 2, "", DescribeExtras(app, app.remaining())};
+    // A mistyped word is the mistake to name, not what it left missing.
+    if (const std::vector<std::string> extras = app.remaining(true); !extras.empty())
+      return {std::nullopt, 2, "", DescribeExtras(app, extras)};
     if (app.get_subcommands().empty()) return {std::nullopt, 2, "", "no command given\n" + Usage(app)};
     return {std::nullopt, 2, "", error.what()};
   } catch (const CLI::ParseError& error) {

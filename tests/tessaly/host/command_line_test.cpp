@@ -9,6 +9,13 @@ namespace {
 
 ParseResult Parse(const std::vector<std::string>& words) { return ParseCommandLine(words, Commands()); }
 
+// A build whose render writes video files renders into one by default.
+bool VideoFileFormsBuilt() {
+  for (const CommandRow& row : Commands())
+    if (std::string(row.name) == "render") return row.outDefault != nullptr;
+  return false;
+}
+
 TEST(CommandLine, ReadsTheOptionsOfRenderInBothSpellings) {
   const ParseResult parsed = Parse({"render", "--out=dir/", "--rate", "23.976", "--size=ntsc", "--threads", "3",
                                     "--cache-mb", "64", "--sample-rate=44100", "--codec", "ffv1", "--verbose"});
@@ -73,8 +80,9 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const ParseResult help = Parse({"render", "--help"});
   EXPECT_FALSE(help.commandLine);
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* shown : {"tessaly render", "--out PATH=leader.mov", "--rate RATE=29.97", "--size SIZE=1080p",
-                            "--threads", "--no-cue-all"})
+  // A build without video files has no default file to render into.
+  const char* out = VideoFileFormsBuilt() ? "--out PATH=leader.mov" : "--out PATH REQUIRED";
+  for (const char* shown : {"tessaly render", out, "--rate RATE=29.97", "--size SIZE=1080p", "--threads", "--no-cue-all"})
     EXPECT_NE(help.output.find(shown), std::string::npos) << shown;
   EXPECT_NE(Parse({"--help"}).output.find("plugins"), std::string::npos);
   EXPECT_NE(Parse({"help"}).output.find("render"), std::string::npos);
@@ -83,6 +91,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, AnswersAMistypeWithTheNearestName) {
   EXPECT_EQ(Parse({"render", "--rat", "25"}).error, "unknown option --rat (did you mean --rate?)");
+  // Before the option it left out: frame has no default file.
+  EXPECT_EQ(Parse({"frame", "--tme", "4"}).error, "unknown option --tme (did you mean --time?)");
   EXPECT_EQ(Parse({"render", "--thread=4"}).error, "unknown option --thread (did you mean --threads?)");
   EXPECT_EQ(Parse({"rendr"}).error, "unknown command 'rendr' (did you mean render?)");
   EXPECT_EQ(Parse({"render", "--sparkle"}).error, "unknown option --sparkle");
