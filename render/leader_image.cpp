@@ -122,6 +122,7 @@ std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::u
       // Fetched again even when nobody held the key: another thread may have
       // made and stored the mask between our miss and our turn.
       mask = FetchMask(cache, key, byteCount);
+      if (!mask) turn.MissedAfterWaiting();
     }
     if (!mask) {
       // A mask that could not be made is not stored, so the next frame tries again.

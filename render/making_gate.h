@@ -38,6 +38,14 @@ class MakingGate {
     // Another thread held the key first: what it made may be in the cache now.
     bool waited() const { return waited_; }
 
+    // Called when the cache has not got the entry after all. After a wait,
+    // the cache did not keep what the thread before made (a budget too small,
+    // or a maker that failed): holding the key would only have the threads
+    // make it one at a time, so the turn is let go and each makes its own.
+    void MissedAfterWaiting() {
+      if (waited_) Leave();
+    }
+
    private:
     void Leave() {
       if (gate_ != nullptr) gate_->Leave(key_);

@@ -97,8 +97,9 @@ std::optional<TargetCoverage> FetchCoverage(const FrixCacheSuite* cache, const L
 // coverage between this thread's miss and its turn.
 std::optional<TargetCoverage> MakeCoverage(const FrixCacheSuite* cache, const LeaderFrameKey& key,
                                            FrameDrawContext& context, host::FrixRef& block) {
-  const MakingGate::Turn turn = TheMakingGate().Enter(key);
+  MakingGate::Turn turn = TheMakingGate().Enter(key);
   if (std::optional<TargetCoverage> coverage = FetchCoverage(cache, key, context, block)) return coverage;
+  turn.MissedAfterWaiting();
   const std::optional<std::vector<std::uint8_t>> captured = CaptureTargetCoverage(context);
   if (!captured) return std::nullopt;
   block = NewRawBlock(static_cast<std::uint32_t>(captured->size()));

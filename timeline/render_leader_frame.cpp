@@ -76,6 +76,7 @@ std::int32_t RenderLeaderFrame(const void* /*context*/, const void* request, con
   if (key) {
     turn = TheMakingGate().Enter(*key);
     if (FetchCachedFrame(cache, *key, destination)) return resultOk;
+    turn.MissedAfterWaiting();
   }
 
   const std::int32_t result = ComposeLeaderFrame(destination, plan, snapshot);

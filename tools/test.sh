@@ -27,7 +27,7 @@ done
 # Only what runs on many threads is worth the ThreadSanitizer build.
 tsan_targets=(entry_test concurrency_stress_test tessaly_frame_cache_test kelcore_recursive_mutex_test
               kelcore_time_measurement_test pixhold_test penwork_test render_test)
-tsan_tests='^(SuiteRegistryTest|ConcurrencyStress|FrameCache|FrameCacheSuiteTest|RecursiveMutex|TimeMeasurement|PenworkThreads)\.|ManyThreads|SeveralThreads'
+tsan_tests='^(SuiteRegistryTest|ConcurrencyStress|FrameCache|FrameCacheSuiteTest|MakingGateTest|RecursiveMutex|TimeMeasurement|PenworkThreads)\.|ManyThreads|SeveralThreads'
 step "tsan configure" cmake --preset tsan
 step "tsan build" cmake --build --preset tsan -j "$jobs" --target "${tsan_targets[@]}"
 step "tsan tests" ctest --preset tsan -j "$jobs" -R "$tsan_tests"
