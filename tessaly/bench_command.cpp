@@ -29,7 +29,6 @@ int RunBench(const CommandLine& line) {
   }
   BenchReport report;
   report.clip = {line.size, line.aspect, line.rate, clip->frameCount};
-  report.memsetSeconds = MemsetSeconds(line.size, line.aspect);
   const unsigned all = line.threads != 0 ? line.threads : std::max(1u, std::thread::hardware_concurrency());
   report.runs.push_back(RunClip(*session, settings, report.clip, 1));
   if (all > 1) report.runs.push_back(RunClip(*session, settings, report.clip, all));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "platform/kelcore/unique_handle.h"
 #include "platform/kelcore/wide_text.h"
 
 namespace winres {
@@ -15,16 +16,7 @@ namespace {
 
 // A module mapped as data only: nothing of it runs, and it is not bound to
 // the process's other modules.
-struct DataModule {
-  explicit DataModule(const std::wstring& path)
-      : handle(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
-  DataModule(const DataModule&) = delete;
-  DataModule& operator=(const DataModule&) = delete;
-  ~DataModule() {
-    if (handle != nullptr) FreeLibrary(handle);
-  }
-  HMODULE handle;
-};
+using DataModule = kelcore::utility::UniqueHandle<HMODULE, &FreeLibrary>;
 
 // The enumeration hands over a number in the pointer itself, or text.
 ResourceName NameOf(LPCWSTR name) {
@@ -86,8 +78,9 @@ std::optional<ResourceTable> LoadModuleResources(const std::string& path, std::s
     if (error) *error = "not a usable file name";
     return std::nullopt;
   }
-  const DataModule module(widePath);
-  if (module.handle == nullptr) {
+  const DataModule module(
+      LoadLibraryExW(widePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (!module) {
     if (error) {
       *error = GetFileAttributesW(widePath.c_str()) == INVALID_FILE_ATTRIBUTES ? "no such file" : "not a Windows module";
     }
@@ -95,7 +88,7 @@ std::optional<ResourceTable> LoadModuleResources(const std::string& path, std::s
   }
   Walk walk;
   // A module without resources ends the walk at once; it then has none.
-  EnumResourceTypesW(module.handle, TakeType, reinterpret_cast<LONG_PTR>(&walk));
+  EnumResourceTypesW(module.get(), TakeType, reinterpret_cast<LONG_PTR>(&walk));
   if (walk.failure) std::rethrow_exception(walk.failure);
   if (walk.unreadable) {
     if (error) *error = "a resource of the module cannot be read";

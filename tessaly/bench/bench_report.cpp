@@ -26,6 +26,12 @@ struct Figures {
 
 // Against the floor on the run's own threads: on all of them the memory, not
 // the cores, sets what the clip could take at best.
+// One memset of a frame: the one-thread floor's share of each frame.
+double MemsetSeconds(const BenchReport& report) {
+  const ClipRun& alone = report.runs.front();
+  return alone.frames > 0 ? alone.floorSeconds / static_cast<double>(alone.frames) : 0;
+}
+
 Figures FiguresOf(const BenchReport& report, const ClipRun& run) {
   const ClipRun& alone = report.runs.front();
   const double speedup = alone.seconds / run.seconds;
@@ -57,7 +63,7 @@ std::string BenchTable(const BenchReport& report) {
   std::string text = Format("tessaly bench: %dx%d at %s, %lld frames, no output\n", clip.size.width, clip.size.height,
                             FrameRateName(clip.rate).c_str(), static_cast<long long>(clip.frameCount));
   text += Format("  memset of a frame %.3f ms; the clip's floor: a memset of each of its frames, shared out among the threads\n\n",
-                 report.memsetSeconds * kMs);
+                 MemsetSeconds(report) * kMs);
   text += Format("  %-28s", "");
   for (const ClipRun& run : report.runs) text += Format("%16s", Format("%u thread%s", run.threads, run.threads == 1 ? "" : "s").c_str());
   text += "\n";
@@ -133,7 +139,7 @@ nlohmann::ordered_json BenchJson(const BenchReport& report) {
                                  {"aspect", {clip.aspect >> 16, clip.aspect & 0xFFFF}},
                                  {"rate", FrameRateName(clip.rate)},
                                  {"frames", clip.frameCount},
-                                 {"memsetMs", report.memsetSeconds * kMs},
+                                 {"memsetMs", MemsetSeconds(report) * kMs},
                                  {"runs", runs}};
   if (report.encoder) {
     json["encoder"] = {{"codec", report.encoder->codec},

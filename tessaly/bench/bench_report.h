@@ -14,7 +14,6 @@ namespace tessaly {
 
 struct BenchReport {
   BenchClip clip;
-  double memsetSeconds = 0;
   std::vector<ClipRun> runs;  // the first on one thread
   std::optional<EncoderRun> encoder;
 };

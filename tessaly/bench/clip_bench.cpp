@@ -99,22 +99,6 @@ ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const Bench
   return run;
 }
 
-double MemsetSeconds(FrameSize size, PixelAspect aspect) {
-  const FrameBuffer frame = NewFrameBuffer(size, aspect);
-  if (!frame) return 0;
-  void* pixels = frixGetPixels(frame.get());
-  const std::size_t bytes = frixGetDataSize(frame.get());
-  std::vector<double> times;
-  for (int i = 0; i < 60; ++i) {
-    const Clock::time_point start = Clock::now();
-    std::memset(pixels, 0x5A + i, bytes);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (i >= 10) times.push_back(SecondsSince(start));  // the first ones fault the pages in
-  }
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  return times[times.size() / 2];
-}
-
 double FloorSeconds(FrameSize size, PixelAspect aspect, std::int64_t frames, unsigned threads) {
   std::vector<FrameBuffer> buffers;
   for (unsigned t = 0; t < threads; ++t) {

@@ -47,8 +47,6 @@ struct BenchClip {
 // The clip from an empty cache on that many threads.
 ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const BenchClip& clip, unsigned threads);
 
-// The median time of one memset of a frame buffer of that size.
-double MemsetSeconds(FrameSize size, PixelAspect aspect);
 // The clip's floor on that many threads: a memset of each of its frames,
 // shared out among the threads, each filling a buffer of its own. The
 // memory's bandwidth, not the cores, bounds how far it scales, and so it
