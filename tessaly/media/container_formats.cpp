@@ -13,10 +13,23 @@ constexpr std::pair<const char*, const char*> kProresOptions[] = {
     {"profile", "3"},  // 422 HQ
     {"vendor",  "apl0"},
 };
+// x264's AVX-512 code reads memory it never wrote while it plans each
+// macroblock's quantiser from the frames ahead, so on such a processor its
+// bytes depend on what the heap held before: they changed from run to run
+// with the render threads. One level below, its output is the same as on a
+// clean heap, and the same on every processor that has AVX2.
+const char* X264Instructions() {
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx512f")) return "asm=AVX2";
+#endif
+  return "asm=auto";
+}
+
 // Visually lossless; the preset fixes the speed, which does not change the bytes.
-constexpr std::pair<const char*, const char*> kH264Options[] = {
-    {"crf",     "16"},
-    {"preset",  "medium"},
+const std::pair<const char*, const char*> kH264Options[] = {
+    {"crf",         "16"},
+    {"preset",      "medium"},
+    {"x264-params", X264Instructions()},
 };
 // Version 3 with a fixed slice count, so the bytes do not depend on the thread count.
 constexpr std::pair<const char*, const char*> kFfv1Options[] = {

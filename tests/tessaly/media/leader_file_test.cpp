@@ -216,11 +216,16 @@ std::vector<char> Bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Whichever render thread is free hands the encoder its next frame, and a
+// small frame's memory comes from the heap that thread used last: the bytes
+// are held the same over thread counts and over runs with the same count.
 TEST_F(LeaderFile, TheSameCommandGivesTheSameBytes) {
   for (const char* extension : {".mov", ".mp4", ".mkv"}) {
-    const fs::path first = Render(std::string("first") + extension, "--threads 2");
-    const fs::path second = Render(std::string("second") + extension, "--threads 5");
-    EXPECT_EQ(Bytes(first), Bytes(second)) << extension;
+    const std::vector<char> alone = Bytes(Render(std::string("alone") + extension, "--threads 1"));
+    for (const char* threads : {"2", "5", "5", "16"}) {
+      const fs::path again = Render(std::string("again") + extension, std::string("--threads ") + threads);
+      EXPECT_EQ(Bytes(again), alone) << extension << " on " << threads << " threads";
+    }
   }
 }
 
