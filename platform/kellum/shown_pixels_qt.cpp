@@ -11,11 +11,11 @@
 namespace kellum::internal {
 namespace {
 
-// A window system maps a window some time after it is shown; a person is
-// not faster than this, and a seam that waits longer hides a hang.
+// A window system maps a shown window a little later; one that takes longer
+// than this is stuck, and the seam then answers with no pixels, not a hang.
 constexpr int kExposeLimitMs = 5000;
-// Long enough for the repaints asked for before it to be delivered, which
-// the toolkit posts to the event loop rather than paints at once.
+// Long enough for the repaints asked for before to land: the toolkit posts
+// them to the event loop rather than painting at once.
 constexpr int kSettleMs = 50;
 constexpr int kPollMs = 5;
 
@@ -36,7 +36,9 @@ void LetWindowSettle(QWidget& widget) {
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
     const qint64 now = clock.elapsed();
     if (OnScreen(widget) && shownSince < 0) shownSince = now;
-    if ((shownSince >= 0 && now - shownSince >= kSettleMs) || (shownSince < 0 && now >= kExposeLimitMs)) loop.quit();
+    // A hidden window is not on its way to the screen; nothing to wait for.
+    const bool waitedEnough = shownSince >= 0 ? now - shownSince >= kSettleMs : now >= kExposeLimitMs;
+    if (waitedEnough || !widget.window()->isVisible()) loop.quit();
   });
   poll.start(kPollMs);
   loop.exec();
