@@ -24,6 +24,12 @@ for preset in default debug windows; do
   step "$preset tests" ctest --preset "$preset" -j "$jobs"
 done
 
+# CTest holds the dialog tests to Qt's offscreen platform; once more they run
+# in an X server, where the window is mapped and painted as on a desk.
+step "dialog tests on X11" xvfb-run -a env QT_QPA_PLATFORM=xcb bash -c \
+  'for test in "$@"; do build/default/tests/dialog/$test --gtest_brief=1 || exit 1; done' _ \
+  leader_setup_dialog_test dialog_without_script_test module_dialog_test
+
 # Only what runs on many threads is worth the ThreadSanitizer build.
 tsan_targets=(entry_test concurrency_stress_test tessaly_frame_cache_test kelcore_recursive_mutex_test
               kelcore_time_measurement_test pixhold_test penwork_test render_test)

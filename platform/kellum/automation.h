@@ -18,11 +18,12 @@
 
 namespace kellum::automation {
 
-// A picture as a control shows it: top-down rows of bgrx pixels, packed.
+// A picture as the window shows it: top-down rows of bgrx pixels, packed,
+// the x byte 0xFF.
 struct Picture {
   int width = 0;
   int height = 0;
-  const void* memory = nullptr;  // the memory the image shows, to tell blocks apart
+  const void* memory = nullptr;  // the memory of the image the control was handed, to tell blocks apart
   std::vector<std::uint8_t> bgrx;
 };
 
@@ -35,7 +36,8 @@ class KELLUM_API DialogDriver {
   bool Click(std::string_view identifier);
   std::optional<bool> Ticked(std::string_view identifier) const;
   std::optional<penwork::ColorRGBA> SwatchColour(std::string_view identifier) const;
-  // What the picture control would draw now.
+  // What the window shows of a picture control, once the repaints already
+  // asked for have landed; no pixels while the window is not on the screen.
   std::optional<Picture> Preview(std::string_view identifier) const;
   // Left, top, width, height of a node in the window; the view's own
   // identifier gives the window's size.

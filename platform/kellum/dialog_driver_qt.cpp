@@ -9,9 +9,10 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <algorithm>
+#include <cstring>
 
 #include "platform/kellum/lum_view.h"
+#include "platform/kellum/shown_pixels.h"
 
 namespace kellum::automation {
 namespace {
@@ -48,18 +49,26 @@ std::optional<penwork::ColorRGBA> DialogDriver::SwatchColour(std::string_view id
   return swatch->Shown();
 }
 
+// The pixels come from the window, so that a picture the control was handed
+// but never painted is not seen; the memory is the image's, to tell blocks apart.
 std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const {
   const auto* control = Find<kelui::controls::UI_StaticImage>(nodes_, identifier);
   if (control == nullptr) return std::nullopt;
-  const penwork::BufferImageP image = control->SupplyImage();
-  penwork::BufferImagePixels pixels;
-  if (!image || !penwork::ReadBufferImage(*image, pixels)) return Picture{};
-  Picture picture{static_cast<int>(pixels.width), static_cast<int>(pixels.height), pixels.topRow, {}};
-  const std::size_t rowLength = std::size_t{pixels.width} * 4;
-  picture.bgrx.resize(rowLength * pixels.height);
-  for (std::uint32_t y = 0; y < pixels.height; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(pixels.topRow) + static_cast<std::ptrdiff_t>(y) * pixels.rowBytes;
-    std::copy(row, row + rowLength, picture.bgrx.begin() + static_cast<std::ptrdiff_t>(y * rowLength));
+  Picture picture;
+  penwork::BufferImagePixels handed;
+  if (const penwork::BufferImageP image = control->SupplyImage(); image && penwork::ReadBufferImage(*image, handed)) {
+    picture.memory = handed.topRow;
+  }
+  QWidget* widget = control->Widget();
+  if (widget == nullptr) return picture;
+  internal::LetWindowSettle(*widget);
+  const QImage shown = internal::ShownPixels(*widget);
+  picture.width = shown.width();
+  picture.height = shown.height();
+  const std::size_t rowLength = static_cast<std::size_t>(shown.width()) * 4;
+  picture.bgrx.resize(rowLength * static_cast<std::size_t>(shown.height()));
+  for (int y = 0; y < shown.height(); ++y) {
+    std::memcpy(picture.bgrx.data() + static_cast<std::size_t>(y) * rowLength, shown.constScanLine(y), rowLength);
   }
   return picture;
 }
@@ -114,7 +123,9 @@ bool DialogDriver::IsOpen() const {
 bool DialogDriver::SaveScreenshot(const std::string& pngPath) const {
   QWidget* window = view_.Widget();
   if (window == nullptr) return false;
-  const QPixmap content = window->grab();
+  internal::LetWindowSettle(*window);
+  const QImage content = internal::ShownPixels(*window);
+  if (content.isNull()) return false;
   const int titleHeight = window->fontMetrics().height() + 14;
   QPixmap picture(content.width() + 2, content.height() + titleHeight + 1);
   const QPalette& palette = window->palette();
@@ -126,7 +137,7 @@ bool DialogDriver::SaveScreenshot(const std::string& pngPath) const {
   painter.setFont(bold);
   painter.setPen(palette.color(QPalette::WindowText));
   painter.drawText(QRect(1, 1, content.width(), titleHeight - 1), Qt::AlignCenter, window->windowTitle());
-  painter.drawPixmap(1, titleHeight, content);
+  painter.drawImage(1, titleHeight, content);
   painter.end();
   return picture.save(QString::fromStdString(pngPath), "PNG");
 }

@@ -109,15 +109,27 @@ class PictureWidget final : public QWidget {
   QSize minimum_;
 };
 
+// A picture control asks for its image only when it paints, and a control's
+// functions may have changed what it would be handed; so after a change every
+// picture of the window paints again, and the window shows the new one.
+void RepaintPictures(QWidget& window) {
+  for (QWidget* child : window.findChildren<QWidget*>()) {
+    if (auto* picture = dynamic_cast<PictureWidget*>(child)) picture->update();
+  }
+}
+
 // Runs a control's functions from a Qt signal: an exception stops there and
 // goes to the loop's runner, which closes the dialog and raises it again.
 void NotifyFromEventLoop(UI_ControlView* view) {
+  const QPointer<QWidget> window = view->Widget() != nullptr ? view->Widget()->window() : nullptr;
   try {
     view->NotifyChanged();
   } catch (...) {
     ui::DeferException(std::current_exception());
-    if (QWidget* window = view->Widget() != nullptr ? view->Widget()->window() : nullptr) window->close();
+    if (window) window->close();
+    return;
   }
+  if (window) RepaintPictures(*window);
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ TEST_F(LeaderSetupDialogTest, AFlagOfTwoShowsTickedAndIsStoredAsOne) {
   EXPECT_EQ(settings[0x17], 1);
 }
 
-// The leader at 7.6 s as the frame path draws it, top row first.
+// The leader at 7.6 s as the frame path draws it and a window shows it: top
+// row first, the byte without colour opaque, as the window gives it.
 std::vector<std::uint8_t> FramePathPicture(const LeaderSettings& settings, int width, int height) {
   const tsRect bounds{0, 0, width, height};
   Frix frame = frixNew(&bounds);
@@ -226,6 +227,7 @@ std::vector<std::uint8_t> FramePathPicture(const LeaderSettings& settings, int w
     const std::uint8_t* row = pixels + y * frixGetRowbytes(frame);
     picture.insert(picture.end(), row, row + width * 4);
   }
+  for (std::size_t x = 3; x < picture.size(); x += 4) picture[x] = 0xFF;
   frixDispose(frame);
   return picture;
 }
@@ -282,6 +284,56 @@ TEST_F(LeaderSetupDialogTest, PreviewIsTheFramePathsPictureAtTheControlsSizeInOn
     EXPECT_GT(wipe, 330 * 228 / 20);
     dialog.Click("okButton");
   });
+}
+
+// Whether the pixel at byte offset at shows a settings colour (red in its lowest byte).
+bool Shows(const Picture& picture, std::size_t at, std::uint32_t colour) {
+  return picture.bgrx[at] == ((colour >> 16) & 0xFF) && picture.bgrx[at + 1] == ((colour >> 8) & 0xFF) &&
+         picture.bgrx[at + 2] == (colour & 0xFF);
+}
+
+// The window shows a pick at once: the sweep takes the picked colour, from
+// the default grey or from a red the settings opened with, and every pixel
+// is the frame path's picture of the new settings.
+TEST_F(LeaderSetupDialogTest, TheWindowShowsAPickedWipeColourInTheSweepAtOnce) {
+  struct Row {
+    const char* what;
+    std::uint32_t opened;  // the wipe colour the settings hold
+    std::uint32_t picked;
+  };
+  const Row rows[] = {
+      // what                              opened    picked
+      {"red picked over the default grey", 0xA0A0A0, kRed},
+      {"black picked over a stored red",   kRed,     0x000000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LeaderSettings opened = kDefaultLeaderSettings;
+    opened.wipeColor = row.opened;
+    LeaderSettings picked = opened;
+    picked.wipeColor = row.picked;
+    SettingsBuffer settings(opened);
+    Edit(settings, [&](DialogDriver& dialog) {
+      const std::optional<Picture> before = dialog.Preview("previewimage");
+      ASSERT_TRUE(before);
+      ASSERT_EQ(before->bgrx.size(), 330u * 228u * 4u);
+      EXPECT_TRUE(before->bgrx == FramePathPicture(opened, 330, 228)) << "the window did not show the opening settings";
+
+      QueuePickerAnswer(row.picked);
+      ASSERT_TRUE(dialog.Click("wipeSwatch"));
+      const std::optional<Picture> after = dialog.Preview("previewimage");
+      ASSERT_TRUE(after);
+      ASSERT_EQ(after->bgrx.size(), before->bgrx.size());
+      EXPECT_TRUE(after->bgrx == FramePathPicture(picked, 330, 228)) << "the window did not show the pick";
+      int swept = 0;
+      for (std::size_t at = 0; at < after->bgrx.size(); at += 4) {
+        if (Shows(*before, at, row.opened) && Shows(*after, at, row.picked)) ++swept;
+      }
+      EXPECT_GT(swept, 330 * 228 / 20) << "the sweep did not take the picked colour";
+      dialog.Click("okButton");
+    });
+    EXPECT_EQ(settings.Colour(0x00), row.picked);
+  }
 }
 
 TEST_F(LeaderSetupDialogTest, TwoDialogsInARowAreIndependent) {
