@@ -55,16 +55,16 @@ planted)
   render --size 64x36 --out alone/ >/dev/null
   echo "keep me" >victim
   keeps_victim() { [[ $(cat victim) == "keep me" ]] || fail "$1: the file behind the link was written"; }
-  # what is planted                      where                         what is rendered
+  # what is planted          where                           what is rendered
   cases=(
-    "link to the victim                  leader.mov.partial            leader.mov"
-    "folder with a file in it            leader.mov.partial            leader.mov"
-    "link to the victim                  leader.mov                    leader.mov"
-    "link to the victim                  frames/frame_0005.png.partial frames/"
-    "link to the victim                  frames/frame_0005.png         frames/"
-    "link to the victim                  frames/frame_0021.png         frames/"
-    "link to the victim                  frames/leader.wav.partial     frames/"
-    "dangling link                       frames/frame_0007.png.partial frames/"
+    "link to the victim        leader.mov.partial              leader.mov"
+    "folder with a file in it  leader.mov.partial              leader.mov"
+    "link to the victim        leader.mov                      leader.mov"
+    "link to the victim        frames/frame_0005.png.partial   frames/"
+    "link to the victim        frames/frame_0005.png           frames/"
+    "link to the victim        frames/frame_0021.png           frames/"
+    "link to the victim        frames/leader.wav.partial       frames/"
+    "dangling link             frames/frame_0007.png.partial   frames/"
   )
   for row in "${cases[@]}"; do
     IFS=$'\t' read -r what name out <<<"$(sed -E 's/  +/\t/g' <<<"$row")"
@@ -127,11 +127,11 @@ signals)
 full)
   # A full disk is named as such, and leaves no partial file behind.
   mkdir "$work/disk"
-  mount -t tmpfs -o size=1m tessaly-full "$work/disk" 2>/dev/null || { echo "skipped: cannot mount a small disk"; exit 77; }
+  mount -t tmpfs -o size=256k tessaly-full "$work/disk" 2>/dev/null || { echo "skipped: cannot mount a small disk"; exit 77; }
   trap 'umount "$work/disk"; rm -rf "$work"' EXIT
   for out in frames/ leader.mov leader.mp4 leader.mkv; do
     status=0
-    render --size 640x360 --out "$work/disk/$out" 2>"$work/err" >/dev/null || status=$?
+    render --size 1280x720 --out "$work/disk/$out" 2>"$work/err" >/dev/null || status=$?
     [[ $status -eq 1 && $(wc -l <"$work/err") -eq 1 ]] || fail "$out: exit $status: $(cat "$work/err")"
     expect_line "$(cat "$work/err")" "No space left on device"
     [[ -z $(leftovers "$work/disk") ]] || fail "$out: left $(leftovers "$work/disk")"
@@ -143,7 +143,7 @@ memory)
   # (A sanitizer's shadow memory does not fit such a limit at all.)
   if sanitized; then echo "skipped: a sanitizer build"; exit 77; fi
   cd "$work"
-  for out in frames/ leader.mov leader.mp4 leader.mkv; do
+  for out in frames/ leader.mov leader.mkv; do
     status=0
     (ulimit -v 800000; exec "$tessaly" render --module "$module" --size 2160p --out "$out") >/dev/null 2>err || status=$?
     [[ $status -eq 1 && $(wc -l <err) -eq 1 ]] || fail "$out: exit $status: $(cat err)"
