@@ -98,7 +98,8 @@ std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileRequest& request, st
   if (!partial) return nullptr;
   std::unique_ptr<VideoFile> file(new VideoFile(std::move(*partial)));
   try {
-    Check(avformat_alloc_output_context2(file->format_.out(), nullptr, container->muxer, file->partialPath().c_str()),
+    // The target's name, not the partial file's random one, so that nothing in the bytes can follow it.
+    Check(avformat_alloc_output_context2(file->format_.out(), nullptr, container->muxer, request.path.c_str()),
           "cannot make a " + std::string(container->muxer) + " file");
     const AVCodec* encoder = FindEncoder(codec->encoder);
     if (avformat_query_codec(file->format_->oformat, encoder->id, FF_COMPLIANCE_NORMAL) != 1)

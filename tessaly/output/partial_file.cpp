@@ -56,7 +56,7 @@ std::optional<PartialFile> PartialFile::Create(const std::string& path, std::str
     if (file) return PartialFile(path, Utf8FromPath(partial), std::move(file), identity);
     if (errno != EEXIST) break;
   }
-  *why = "cannot write " + path + ": " + SystemError();
+  *why = "cannot create " + path + ": " + SystemError();
   return std::nullopt;
 }
 

@@ -129,9 +129,11 @@ full)
   mkdir "$work/disk"
   mount -t tmpfs -o size=256k tessaly-full "$work/disk" 2>/dev/null || { echo "skipped: cannot mount a small disk"; exit 77; }
   trap 'umount "$work/disk"; rm -rf "$work"' EXIT
-  for out in frames/ leader.mov leader.mp4 leader.mkv; do
+  # Where each fills the disk differs: a frame written, a frame copied from an earlier one, a video's packets.
+  for row in "frames/ 640x360" "frames/ 1920x1080" "leader.mov 1280x720" "leader.mp4 1280x720" "leader.mkv 1280x720"; do
+    read -r out size <<<"$row"
     status=0
-    render --size 1280x720 --out "$work/disk/$out" 2>"$work/err" >/dev/null || status=$?
+    render --size "$size" --out "$work/disk/$out" 2>"$work/err" >/dev/null || status=$?
     [[ $status -eq 1 && $(wc -l <"$work/err") -eq 1 ]] || fail "$out: exit $status: $(cat "$work/err")"
     expect_line "$(cat "$work/err")" "No space left on device"
     [[ -z $(leftovers "$work/disk") ]] || fail "$out: left $(leftovers "$work/disk")"
