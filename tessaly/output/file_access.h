@@ -29,6 +29,8 @@ struct FileIdentity {
 Descriptor CreateNewFile(const std::filesystem::path& path, FileIdentity* identity);
 // An existing regular file for reading, never through a link.
 Descriptor OpenFileToRead(const std::filesystem::path& path);
+// Up to count bytes, at least one unless it fails.
+std::int64_t WriteSome(int descriptor, const void* bytes, std::size_t count);
 bool WriteAll(int descriptor, const void* bytes, std::size_t count);
 // Up to count bytes; 0 at the end.
 std::int64_t ReadSome(int descriptor, void* bytes, std::size_t count);

@@ -36,19 +36,8 @@ Descriptor OpenFileToRead(const std::filesystem::path& path) {
   return Descriptor(descriptor);
 }
 
-bool WriteAll(int descriptor, const void* bytes, std::size_t count) {
-  const auto* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const auto chunk = static_cast<unsigned>(count < INT_MAX ? count : INT_MAX);
-    const int written = _write(descriptor, next, chunk);
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    next += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
+std::int64_t WriteSome(int descriptor, const void* bytes, std::size_t count) {
+  return _write(descriptor, bytes, static_cast<unsigned>(count < INT_MAX ? count : INT_MAX));
 }
 
 std::int64_t ReadSome(int descriptor, void* bytes, std::size_t count) {

@@ -37,19 +37,11 @@ Descriptor OpenFileToRead(const std::filesystem::path& path) {
   return file;
 }
 
-bool WriteAll(int descriptor, const void* bytes, std::size_t count) {
-  const auto* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t written = ::write(descriptor, next, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    next += written;
-    count -= static_cast<std::size_t>(written);
+std::int64_t WriteSome(int descriptor, const void* bytes, std::size_t count) {
+  for (;;) {
+    const ssize_t written = ::write(descriptor, bytes, count);
+    if (written >= 0 || errno != EINTR) return written;
   }
-  return true;
 }
 
 std::int64_t ReadSome(int descriptor, void* bytes, std::size_t count) {
