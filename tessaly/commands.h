@@ -33,7 +33,6 @@ bool WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings,
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitInterrupted = 130;
 
 }  // namespace tessaly
 

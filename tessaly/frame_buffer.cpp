@@ -1,6 +1,35 @@
 #include "tessaly/frame_buffer.h"
 
+#include <cstdlib>
+
 namespace tessaly {
+namespace {
+
+// The module's answers to selector 5 that may mean memory ran out: it says
+// so outright, or it could not make what it draws through.
+constexpr std::int32_t kResultDrawFailed = 4;
+constexpr std::int32_t kResultOutOfMemory = 8;
+
+// To draw a frame the module makes a scratch raster at four times its size
+// in one bit (2 bytes a frame pixel) and surfaces over it: if the host
+// cannot reserve as much just after, that is where the drawing failed.
+constexpr std::size_t kDrawingBytesPerPixel = 8;
+
+bool MemoryRanOut(std::int32_t result, Frix destination) {
+  if (result == kResultOutOfMemory) return true;
+  if (result != kResultDrawFailed) return false;
+  tsRect bounds{};
+  frixGetBounds(destination, &bounds);
+  const auto pixels = static_cast<std::size_t>(bounds.right - bounds.left) * static_cast<std::size_t>(bounds.bottom - bounds.top);
+  // Reserved only, never touched, so the probe itself costs no memory;
+  // volatile, so that the compiler cannot leave out an allocation it sees freed unused.
+  void* volatile probe = std::malloc(kDrawingBytesPerPixel * pixels);
+  const bool ranOut = probe == nullptr;
+  std::free(probe);
+  return ranOut;
+}
+
+}  // namespace
 
 FrameBuffer NewFrameBuffer(FrameSize size, std::uint32_t aspect) {
   const tsRect bounds{0, 0, size.width, size.height};
@@ -13,8 +42,10 @@ bool DrawFrame(const Importer& importer, std::int32_t time, std::int32_t timeSca
                SettingsBytes& settings, std::string* why) {
   const std::int32_t result = importer.RenderFrame(time, timeScale, destination, settings);
   if (result == 0) return true;
-  *why = "the module could not draw the frame at " + std::to_string(time) + "/" + std::to_string(timeScale) +
-         " s: " + SelectorError{selRenderFrame, result}.Describe();
+  const std::string frame = "the frame at " + std::to_string(time) + "/" + std::to_string(timeScale) + " s";
+  *why = MemoryRanOut(result, destination)
+             ? "memory ran out drawing " + frame + " (" + SelectorError{selRenderFrame, result}.Describe() + ")"
+             : "the module could not draw " + frame + ": " + SelectorError{selRenderFrame, result}.Describe();
   return false;
 }
 

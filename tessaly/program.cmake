@@ -51,7 +51,8 @@ target_compile_definitions(tessaly_host PRIVATE TESSALY_VERSION="${PROJECT_VERSI
 target_link_libraries(tessaly_host PUBLIC tessaly_session tessaly_audio tessaly_output PkgConfig::SPNG CLI11::CLI11
                       TBB::tbb nlohmann_json::nlohmann_json)
 if(WIN32)
-  target_sources(tessaly_host PRIVATE command_table_portable.cpp render_video_file_absent.cpp)
+  target_sources(tessaly_host PRIVATE command_table_portable.cpp pipeline/interrupt_portable.cpp
+                 render_video_file_absent.cpp)
 else()
   target_sources(tessaly_host PRIVATE
     bench/bench_report.cpp
@@ -65,6 +66,7 @@ else()
     media/picture_converter.cpp
     media/video_file.cpp
     module_leader_reference.cpp
+    pipeline/interrupt_posix.cpp
     pipeline/video_sink.cpp
     render_video_file.cpp
     settings_command.cpp

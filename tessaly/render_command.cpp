@@ -45,7 +45,9 @@ int RenderSequence(const HostSession& session, const SettingsBytes& settings, co
   PngSequenceSink sink(folder);
   const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
                                              [&](std::int64_t done) { progress.Update(done); });
-  if (outcome.stopped) return ReportStop(outcome, plan, "the frames written so far are whole; no partial file is left");
+  progress.End();
+  if (outcome.stopped)
+    return ReportStop(outcome, plan, "the frames written so far are whole; no partial file is left", interrupt);
   sink.RemoveFramesFrom(plan.clip.frameCount);
   std::string why;
   std::optional<FloatWavFile> wav =
@@ -70,11 +72,12 @@ RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, cons
   return RenderJob{session.importer(), settings, line.size, line.aspect, line.rate, plan.clip.frameCount, plan.threads};
 }
 
-int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed) {
+int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed,
+               const InterruptRequest& interrupt) {
   std::fprintf(stderr, "tessaly: interrupted after %lld of %lld frames; %s\n",
                static_cast<long long>(outcome.framesDone), static_cast<long long>(plan.clip.frameCount),
                removed.c_str());
-  return kExitInterrupted;
+  return interrupt.ExitStatus();
 }
 
 int RunRender(const CommandLine& line) {

@@ -9,6 +9,7 @@
 #include "tessaly/clip_length.h"
 #include "tessaly/commands.h"
 #include "tessaly/host_session.h"
+#include "tessaly/pipeline/interrupt.h"
 #include "tessaly/pipeline/render_pipeline.h"
 
 namespace tessaly {
@@ -22,8 +23,10 @@ struct RenderPlan {
 
 RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
                  const RenderPlan& plan);
-// Says how far an interrupted render came and what was done with its output.
-int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed);
+// Says how far an interrupted render came and what was done with its output;
+// the exit status for the signal that stopped it.
+int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed,
+               const InterruptRequest& interrupt);
 
 // The video file form: the checks that need no module, then the render.
 bool CheckVideoFileOutput(const CommandLine& line, const std::string& out, std::string* why);

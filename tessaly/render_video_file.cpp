@@ -50,12 +50,13 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   VideoSink sink(*file, line.size, line.aspect);
   const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
                                              [&](std::int64_t done) { progress.Update(done); });
-  if (outcome.stopped) {
-    const std::string partial = file->partialPath();
-    file.reset();
-    return ReportStop(outcome, plan, "removed the unfinished " + partial);
+  const bool finished = !outcome.stopped && file->Finish(interrupt.raised(), &why);
+  progress.End();
+  if (interrupt.raised().load()) {
+    file->Abandon();
+    EndAfterStop(ReportStop(outcome, plan, "removed the unfinished " + file->partialPath(), interrupt));
   }
-  if (!file->Finish(&why)) {
+  if (!finished) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }

@@ -148,7 +148,7 @@ int RunSheet(const CommandLine& line) {
                    interrupt.raised(), nullptr);
   if (outcome.stopped) {
     std::fprintf(stderr, "tessaly: interrupted; no sheet was written\n");
-    return kExitInterrupted;
+    return interrupt.ExitStatus();
   }
   const Surface sheet = ComposeSheet(sink.frames, thumbnailHeight, line.rate);
   const auto bytes = EncodePng(BgrxRows{cairo_image_surface_get_data(sheet.get()),

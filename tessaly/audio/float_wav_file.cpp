@@ -12,20 +12,23 @@ void SetError(std::string* error, std::string text) {
 }  // namespace
 
 std::optional<FloatWavFile> FloatWavFile::Create(const std::string& path, int sampleRate, std::string* error) {
-  PartialFile partial(path);
+  std::string ignored;
+  std::optional<PartialFile> partial = PartialFile::Create(path, error == nullptr ? &ignored : error);
+  if (!partial) return std::nullopt;
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  FileHandle file(sf_open(partial.partialPath().c_str(), SFM_WRITE, &info));
+  // The partial file's own descriptor, which it keeps and closes.
+  FileHandle file(sf_open_fd(partial->descriptor(), SFM_WRITE, &info, SF_FALSE));
   if (!file) {
-    SetError(error, "cannot create " + partial.partialPath() + ": " + sf_strerror(nullptr));
+    SetError(error, "cannot create " + path + ": " + sf_strerror(nullptr));
     return std::nullopt;
   }
   // The peak chunk carries the time of writing; without it the same sound
   // always gives the same file.
   sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-  return FloatWavFile(std::move(partial), std::move(file));
+  return FloatWavFile(std::move(*partial), std::move(file));
 }
 
 bool FloatWavFile::IsOpen(std::string* error) const {
@@ -38,7 +41,7 @@ bool FloatWavFile::Append(std::span<const float> samples, std::string* error) {
   if (!IsOpen(error)) return false;
   const auto count = static_cast<sf_count_t>(samples.size());
   if (sf_write_float(file_.get(), samples.data(), count) != count) {
-    SetError(error, "cannot write " + partial_.partialPath() + ": " + sf_strerror(file_.get()));
+    SetError(error, "cannot write " + partial_.path() + ": " + sf_strerror(file_.get()));
     return false;
   }
   return true;
@@ -49,7 +52,7 @@ bool FloatWavFile::Commit(std::string* error) {
   // Closing writes the header's final sizes; only a cleanly closed file moves.
   const int closed = sf_close(file_.release());
   if (closed != 0) {
-    SetError(error, "cannot finish " + partial_.partialPath() + ": " + sf_error_number(closed));
+    SetError(error, "cannot finish " + partial_.path() + ": " + sf_error_number(closed));
     partial_.Discard();
     return false;
   }

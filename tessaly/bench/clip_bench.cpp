@@ -147,7 +147,7 @@ std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& 
   const std::atomic<bool> stop{false};
   RenderFrames(RenderJob{importer, settings, clip.size, clip.aspect, clip.rate, clip.frameCount, threads}, sink, stop,
                nullptr);
-  if (!file->Finish(why)) return std::nullopt;
+  if (!file->Finish(stop, why)) return std::nullopt;
   run.seconds = SecondsSince(start);
   std::error_code error;
   run.fileBytes = std::filesystem::file_size(path, error);

@@ -24,15 +24,21 @@ inline void FreeCodec(AVCodecContext* context) { avcodec_free_context(&context);
 inline void FreeFrame(AVFrame* frame) { av_frame_free(&frame); }
 inline void FreePacket(AVPacket* packet) { av_packet_free(&packet); }
 inline void FreeResampler(SwrContext* context) { swr_free(&context); }
-// An output file's context, with the file it opened.
+// An output file's context, with the file it opened (one it was handed is its owner's).
 inline void CloseOutput(AVFormatContext* context) {
-  if (!(context->oformat->flags & AVFMT_NOFILE)) avio_closep(&context->pb);
+  if (!(context->oformat->flags & AVFMT_NOFILE) && !(context->flags & AVFMT_FLAG_CUSTOM_IO)) avio_closep(&context->pb);
   avformat_free_context(context);
+}
+// An I/O context over the caller's own callbacks, with its buffer.
+inline void FreeCustomIo(AVIOContext* context) {
+  av_freep(&context->buffer);
+  avio_context_free(&context);
 }
 }  // namespace release
 
 using InputFormat = kelcore::utility::UniqueHandle<AVFormatContext*, &release::CloseInput>;
 using OutputFormat = kelcore::utility::UniqueHandle<AVFormatContext*, &release::CloseOutput>;
+using CustomIo = kelcore::utility::UniqueHandle<AVIOContext*, &release::FreeCustomIo>;
 using CodecContext = kelcore::utility::UniqueHandle<AVCodecContext*, &release::FreeCodec>;
 using FramePtr = kelcore::utility::UniqueHandle<AVFrame*, &release::FreeFrame>;
 using PacketPtr = kelcore::utility::UniqueHandle<AVPacket*, &release::FreePacket>;

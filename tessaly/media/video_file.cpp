@@ -6,6 +6,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,6 +20,7 @@ namespace {
 // Samples per frame for encoders that take any number.
 constexpr int kPcmFrameSamples = 1024;
 constexpr std::int64_t kAacBitRate = 192000;
+constexpr int kIoBufferBytes = 1 << 16;
 // libavcodec refuses more frame threads than this.
 constexpr unsigned kMostEncoderThreads = 16;
 
@@ -59,6 +62,24 @@ AVStream* NewStream(AVFormatContext* format, const AVCodecContext* codec) {
   return stream;
 }
 
+int WriteToPartial(void* opaque, std::uint8_t* bytes, int count) {
+  auto* file = static_cast<PartialFile*>(opaque);
+  if (!files::WriteAll(file->descriptor(), bytes, static_cast<std::size_t>(count))) return AVERROR(errno);
+  return count;
+}
+
+std::int64_t SeekInPartial(void* opaque, std::int64_t offset, int whence) {
+  const int descriptor = static_cast<PartialFile*>(opaque)->descriptor();
+  if ((whence & AVSEEK_SIZE) != 0) {
+    const std::int64_t here = files::SeekTo(descriptor, 0, SEEK_CUR);
+    const std::int64_t size = files::SeekTo(descriptor, 0, SEEK_END);
+    if (here < 0 || size < 0 || files::SeekTo(descriptor, here, SEEK_SET) < 0) return AVERROR(errno);
+    return size;
+  }
+  const std::int64_t position = files::SeekTo(descriptor, offset, whence & ~AVSEEK_FORCE);
+  return position < 0 ? AVERROR(errno) : position;
+}
+
 }  // namespace
 
 std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileRequest& request, std::string* why) {
@@ -73,9 +94,12 @@ std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileRequest& request, st
     *why = "--codec " + codecName + ": tessaly writes prores, h264 or ffv1";
     return nullptr;
   }
-  std::unique_ptr<VideoFile> file(new VideoFile(request.path));
+  std::optional<PartialFile> partial = PartialFile::Create(request.path, why);
+  if (!partial) return nullptr;
+  std::unique_ptr<VideoFile> file(new VideoFile(std::move(*partial)));
   try {
-    Check(avformat_alloc_output_context2(file->format_.out(), nullptr, container->muxer, file->partialPath().c_str()),
+    // The target's name, not the partial file's random one, so that nothing in the bytes can follow it.
+    Check(avformat_alloc_output_context2(file->format_.out(), nullptr, container->muxer, request.path.c_str()),
           "cannot make a " + std::string(container->muxer) + " file");
     const AVCodec* encoder = FindEncoder(codec->encoder);
     if (avformat_query_codec(file->format_->oformat, encoder->id, FF_COMPLIANCE_NORMAL) != 1)
@@ -84,7 +108,7 @@ std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileRequest& request, st
     file->format_->flags |= AVFMT_FLAG_BITEXACT;
     file->OpenVideo(*codec, request);
     file->OpenAudio(container->audio, request);
-    Check(avio_open(&file->format_->pb, file->partialPath().c_str(), AVIO_FLAG_WRITE), "cannot write " + request.path);
+    file->OpenFile();
     Check(avformat_write_header(file->format_.get(), nullptr), "cannot start " + request.path);
     file->headerWritten_ = true;
   } catch (const std::runtime_error& error) {
@@ -95,6 +119,18 @@ std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileRequest& request, st
 }
 
 VideoFile::~VideoFile() = default;
+
+void VideoFile::OpenFile() {
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+  if (buffer == nullptr) throw std::runtime_error("out of memory for " + file_.path());
+  io_.reset(avio_alloc_context(buffer, kIoBufferBytes, 1, &file_, nullptr, &WriteToPartial, &SeekInPartial));
+  if (!io_) {
+    av_free(buffer);
+    throw std::runtime_error("out of memory for " + file_.path());
+  }
+  format_->pb = io_.get();
+  format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+}
 
 void VideoFile::OpenVideo(const VideoCodecChoice& choice, const VideoFileRequest& request) {
   const AVCodec* encoder = FindEncoder(choice.encoder);
@@ -203,10 +239,11 @@ void VideoFile::RepeatPicture(std::int64_t index, std::int64_t original) {
   Drain(false);
 }
 
-void VideoFile::Drain(bool flushing) {
+void VideoFile::Drain(bool flushing, const std::atomic<bool>* stop) {
   media::PacketPtr packet(av_packet_alloc());
   if (!packet) throw std::runtime_error("out of memory for a packet");
   while (!waiting_.empty()) {
+    if (stop != nullptr && stop->load()) return;
     const auto [index, original] = waiting_.front();
     if (original != index) {
       const auto kept = originals_.find(original);
@@ -224,12 +261,18 @@ void VideoFile::Drain(bool flushing) {
   }
 }
 
-bool VideoFile::Finish(std::string* why) {
+bool VideoFile::Finish(const std::atomic<bool>& stop, std::string* why) {
   try {
     Check(avcodec_send_frame(video_.get(), nullptr), "cannot finish the picture");
-    Drain(true);
+    // An encoder with many frames in hand takes seconds to drain them at large sizes.
+    Drain(true, &stop);
+    if (stop.load()) {
+      why->clear();
+      return false;
+    }
     Check(av_write_trailer(format_.get()), "cannot finish " + file_.path());
-    Check(avio_closep(&format_->pb), "cannot finish " + file_.path());
+    avio_flush(io_.get());
+    Check(io_->error, "cannot finish " + file_.path());
   } catch (const std::runtime_error& error) {
     *why = error.what();
     return false;

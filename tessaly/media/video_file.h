@@ -1,11 +1,13 @@
 // A leader as one video file: the picture stream and the sound stream
 // encoded with libavcodec and muxed with libavformat, timestamps exact in
 // the rate's own time base, nothing in it that changes from run to run.
-// The file is written under a partial name and renamed by Finish; dropped
-// unfinished, the partial file is removed.
+// The file is written under a partial name of its own, through its
+// descriptor, and renamed by Finish; dropped unfinished, the partial file is
+// removed.
 #ifndef TESSALY_MEDIA_VIDEO_FILE_H
 #define TESSALY_MEDIA_VIDEO_FILE_H
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -49,16 +51,23 @@ class VideoFile {
   void WritePicture(const AVFrame* picture, std::int64_t index);
   void RepeatPicture(std::int64_t index, std::int64_t original);
   // Drains the encoder, writes the trailer, closes and renames the file.
-  bool Finish(std::string* why);
+  // False with *why empty when stop was raised meanwhile.
+  bool Finish(const std::atomic<bool>& stop, std::string* why);
+  // Removes the partial file at once, leaving the encoders as they are:
+  // what they still hold is never written.
+  void Abandon() { file_.Discard(); }
 
  private:
-  explicit VideoFile(std::string path) : file_(std::move(path)) {}
+  explicit VideoFile(PartialFile file) : file_(std::move(file)) {}
+  void OpenFile();
   void OpenVideo(const VideoCodecChoice& codec, const VideoFileRequest& request);
   void OpenAudio(const AudioCodecChoice& codec, const VideoFileRequest& request);
-  void Drain(bool flushing);
+  // Flushing, returns early once stop is raised.
+  void Drain(bool flushing, const std::atomic<bool>* stop = nullptr);
   void WritePacket(AVPacket* packet, AVCodecContext* codec, AVStream* stream);
 
   PartialFile file_;
+  media::CustomIo io_;  // over file_'s descriptor; the muxer never opens a path of its own
   media::OutputFormat format_;
   media::CodecContext video_;
   media::CodecContext audio_;

@@ -22,8 +22,13 @@ constexpr int kBarWidth = 30;
 ProgressBar::ProgressBar(std::int64_t total)
     : total_(total), shown_(TESSALY_ISATTY(2) != 0), started_(Clock::now()), drawn_(started_ - kRedrawEvery) {}
 
-ProgressBar::~ProgressBar() {
-  if (shown_) std::fputs("\r\033[K", stderr);
+ProgressBar::~ProgressBar() { End(); }
+
+void ProgressBar::End() {
+  if (!onScreen_) return;
+  onScreen_ = false;
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 
 double ProgressBar::SecondsSoFar() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
@@ -41,6 +46,7 @@ void ProgressBar::Update(std::int64_t done) {
   std::fprintf(stderr, "\r[%s] %lld/%lld frames, %.1f fps, %.0f s left\033[K", bar.c_str(),
                static_cast<long long>(done), static_cast<long long>(total_), perSecond, left);
   std::fflush(stderr);
+  onScreen_ = true;
 }
 
 }  // namespace tessaly

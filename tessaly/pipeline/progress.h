@@ -12,8 +12,10 @@ namespace tessaly {
 class ProgressBar {
  public:
   explicit ProgressBar(std::int64_t total);
-  ~ProgressBar();  // clears the bar
+  ~ProgressBar();  // ends the bar's line, as End
   void Update(std::int64_t done);
+  // Ends the line the bar is on, so that what is printed next starts a line of its own.
+  void End();
   double SecondsSoFar() const;
 
  private:
@@ -22,6 +24,7 @@ class ProgressBar {
   bool shown_;
   Clock::time_point started_;
   Clock::time_point drawn_;
+  bool onScreen_ = false;  // a bar is drawn and its line not ended
 };
 
 }  // namespace tessaly

@@ -165,6 +165,20 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
   tbb::task_arena arena(static_cast<int>(threads), threads);
   tbb::task_group work;
   const auto stopping = [&] { return stop.load() || halt.load(); };
+  // A stage's failure is kept here and rethrown by this thread alone: handed
+  // to the task pool, the one exception reached every thread that waited,
+  // and one of them freed it while another still read it.
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  const auto attempt = [&](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+      std::lock_guard hold(failureMutex);
+      if (!failure) failure = std::current_exception();
+      halt.store(true);
+    }
+  };
   using tbb::filter_mode;
   // Stages, in order: take a slot, render, find the first frame drawn under
   // the same key, prepare what the sink writes, write in frame order.
@@ -178,24 +192,26 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
     return slot;
   });
   const auto render = tbb::make_filter<Slot*, Slot*>(filter_mode::parallel, [&](Slot* slot) {
-    if (!stopping()) Render(job, *slot);
+    if (!stopping()) attempt([&] { Render(job, *slot); });
     return slot;
   });
   const auto identify = tbb::make_filter<Slot*, Slot*>(filter_mode::serial_in_order, [&](Slot* slot) {
-    slot->original = firstSeen.Original(slot->key, slot->index);
+    attempt([&] { slot->original = firstSeen.Original(slot->key, slot->index); });
     return slot;
   });
   const auto prepare = tbb::make_filter<Slot*, Slot*>(filter_mode::parallel, [&](Slot* slot) {
-    if (!stopping() && !(reuse && slot->original != slot->index)) slot->work->Prepare(slot->frame.get());
+    if (!stopping() && !(reuse && slot->original != slot->index)) attempt([&] { slot->work->Prepare(slot->frame.get()); });
     return slot;
   });
   const auto accept = tbb::make_filter<Slot*, void>(filter_mode::serial_in_order, [&](Slot* slot) {
     // Once stopping, the frames in flight are let go unwritten, so that a stop takes a moment.
     if (!stopping()) {
-      sink.Accept(slot->index, slot->original, slot->frame.get(), *slot->work);
-      ++outcome.framesDone;
-      if (slot->original != slot->index) ++outcome.repeats;
-      if (progress) progress(outcome.framesDone);
+      attempt([&] {
+        sink.Accept(slot->index, slot->original, slot->frame.get(), *slot->work);
+        ++outcome.framesDone;
+        if (slot->original != slot->index) ++outcome.repeats;
+        if (progress) progress(outcome.framesDone);
+      });
     }
     pool.Give(slot);
   });
@@ -207,6 +223,7 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
     arena.execute([&] { work.wait(); });
     helpers.Rethrow();
   }
+  if (failure) std::rethrow_exception(failure);
   outcome.stopped = outcome.framesDone < job.frameCount;
   outcome.threads = threads;
   return outcome;

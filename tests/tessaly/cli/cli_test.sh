@@ -116,8 +116,9 @@ interrupt)
   cd "$work"
   "$tessaly" render --module "$module" --size 1080p --threads 1 --out leader.mov 2>"$work/err" >/dev/null &
   pid=$!
-  for _ in $(seq 100); do [[ -e leader.mov.partial ]] && break; sleep 0.05; done
-  [[ -e leader.mov.partial ]] || fail "the render did not start"
+  partials() { find . -name '*.partial'; }
+  for _ in $(seq 100); do [[ -n $(partials) ]] && break; sleep 0.05; done
+  [[ -n $(partials) ]] || fail "the render did not start"
   sleep 0.3
   kill -INT "$pid"
   status=0
@@ -126,7 +127,7 @@ interrupt)
   wait "$pid" || status=$?
   [[ $status -eq 130 ]] || fail "exit $status after Ctrl-C: $(cat "$work/err")"
   expect_line "$(cat "$work/err")" "removed the unfinished"
-  [[ ! -e leader.mov && ! -e leader.mov.partial ]] || fail "Ctrl-C left $(ls)"
+  [[ ! -e leader.mov && -z $(partials) ]] || fail "Ctrl-C left $(ls -A)"
   ;;
 folder)
   # A folder that held a longer render keeps only the new clip's frames, each written whole.
