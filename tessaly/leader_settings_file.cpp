@@ -2,13 +2,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "tessaly/printable_text.h"
+#include "tessaly/small_file.h"
+
 namespace tessaly {
 namespace {
+
+// A settings file holds a few hundred bytes in one object of flat values.
+constexpr std::size_t kSettingsFileLimit = 64 * 1024;
+constexpr int kSettingsNestingLimit = 64;
 
 enum class Kind { Colour, Flag };
 
@@ -66,7 +71,7 @@ std::optional<std::uint32_t> ParseColour(const std::string& text) {
 bool ApplySetting(SettingsBytes& settings, const std::string& key, const std::string& value, std::string* why) {
   const SettingField* field = FindField(key);
   if (field == nullptr) {
-    *why = "unknown setting \"" + key + "\"";
+    *why = "unknown setting \"" + PrintableText(key) + "\"";
     return false;
   }
   if (field->kind == Kind::Flag) {
@@ -79,37 +84,56 @@ bool ApplySetting(SettingsBytes& settings, const std::string& key, const std::st
   }
   const auto colour = ParseColour(value);
   if (!colour) {
-    *why = "setting \"" + key + "\" must be a colour \"#rrggbb\", not \"" + value + "\"";
+    *why = "setting \"" + key + "\" must be a colour \"#rrggbb\", not \"" + PrintableText(value) + "\"";
     return false;
   }
   std::memcpy(&settings[field->offset], &*colour, sizeof *colour);
   return true;
 }
 
-bool ApplySettingsFile(SettingsBytes& settings, const std::string& path, std::string* why) {
-  std::ifstream file(path);
-  if (!file) {
-    *why = "cannot read settings file " + path;
+bool ApplySettingsText(SettingsBytes& settings, std::string_view text, std::string* why) {
+  // Refused while parsing, before a value is built: a value nested this deep
+  // could only be echoed in a message, and printing it recurses as deep.
+  bool tooDeep = false;
+  const auto refuseDeep = [&](int depth, nlohmann::json::parse_event_t event, const nlohmann::json&) {
+    const bool opens =
+        event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
+    if (opens && depth >= kSettingsNestingLimit) tooDeep = true;
+    return !tooDeep;
+  };
+  const nlohmann::json json = nlohmann::json::parse(text, refuseDeep, /*allow_exceptions=*/false);
+  if (tooDeep) {
+    *why = "nested deeper than " + std::to_string(kSettingsNestingLimit) + " levels";
     return false;
   }
-  const nlohmann::json json = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded() || !json.is_object()) {
-    *why = "settings file " + path + " is not a JSON object";
+    *why = "not a JSON object";
     return false;
   }
   SettingsBytes edited = settings;
   for (const auto& [key, value] : json.items()) {
     const SettingField* field = FindField(key);
-    std::string text;
-    if (field != nullptr && field->kind == Kind::Flag && value.is_boolean()) text = value.get<bool>() ? "1" : "0";
-    else if (field != nullptr && field->kind == Kind::Colour && value.is_string()) text = value.get<std::string>();
-    else if (field != nullptr) text = "(" + value.dump() + ")";  // the wrong JSON type: refused below
-    if (!ApplySetting(edited, key, text, why)) {
-      *why = "settings file " + path + ": " + *why;
-      return false;
-    }
+    std::string given;
+    if (field != nullptr && field->kind == Kind::Flag && value.is_boolean()) given = value.get<bool>() ? "1" : "0";
+    else if (field != nullptr && field->kind == Kind::Colour && value.is_string()) given = value.get<std::string>();
+    else if (field != nullptr) given = "(" + value.dump() + ")";  // the wrong JSON type: refused below
+    if (!ApplySetting(edited, key, given, why)) return false;
   }
   settings = edited;
+  return true;
+}
+
+bool ApplySettingsFile(SettingsBytes& settings, const std::string& path, std::string* why) {
+  const std::string name = "settings file " + PrintableText(path, kFileNameLength);
+  const SmallFileRead file = ReadSmallFile(path, kSettingsFileLimit);
+  if (!file.bytes) {
+    *why = name + " " + file.why;
+    return false;
+  }
+  if (!ApplySettingsText(settings, *file.bytes, why)) {
+    *why = name + ": " + *why;
+    return false;
+  }
   return true;
 }
 

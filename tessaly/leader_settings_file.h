@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tessaly/cli/command_line.h"
@@ -16,7 +17,12 @@ namespace tessaly {
 // Applies one key to the record; false and why for an unknown key or a bad value.
 bool ApplySetting(SettingsBytes& settings, const std::string& key, const std::string& value, std::string* why);
 
-// Applies every key of a settings file; false and one line naming the fault.
+// Applies every key of a settings file's text, all or none; false and one
+// printable line saying what is wrong ("not a JSON object").
+bool ApplySettingsText(SettingsBytes& settings, std::string_view text, std::string* why);
+
+// The same for the file at `path`, which must be a small regular file; the
+// line names the file.
 bool ApplySettingsFile(SettingsBytes& settings, const std::string& path, std::string* why);
 
 // The record as a settings file (what the setup dialog saves too).

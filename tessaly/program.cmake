@@ -13,12 +13,20 @@ add_library(tessaly_session STATIC
   importer.cpp
   leader_settings_file.cpp
   loaded_module.cpp
+  printable_text.cpp
+  small_file.cpp
 )
 tally_warnings(tessaly_session)
 target_include_directories(tessaly_session PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tessaly_session PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration
                       nlohmann_json::nlohmann_json)
 target_compile_definitions(tessaly_session PRIVATE TESSALY_MODULE_DIR="${TESSALY_MODULE_DIR}")
+# A FIFO is opened without waiting where paths can name one.
+if(WIN32)
+  target_sources(tessaly_session PRIVATE regular_file_start_portable.cpp)
+else()
+  target_sources(tessaly_session PRIVATE regular_file_start_posix.cpp)
+endif()
 
 # The tessaly program: the host's own code plus its libraries. Every build
 # has the commands that need PNG, WAV and the render pipeline; video files,

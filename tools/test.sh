@@ -46,7 +46,7 @@ step "fuzz build" cmake --build --preset fuzz -j "$jobs"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-for target in import_entry lum_script; do
+for target in import_entry lum_script settings_file; do
   mkdir -p "$scratch/$target"
   step "fuzz $target" build/fuzz/tests/fuzz/${target}_fuzzer -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
     -max_len=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$scratch/$target" "tests/fuzz/corpus/$target"

@@ -1,10 +1,23 @@
 #include "tessaly/leader_settings_file.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tessaly {
 namespace {
@@ -76,6 +89,140 @@ TEST_F(SettingsFileTest, AFaultyFileNamesTheFaultAndChangesNothing) {
   EXPECT_FALSE(ApplySettingsFile(settings, "/nonexistent/settings.json", &why));
   EXPECT_NE(why.find("/nonexistent/settings.json"), std::string::npos);
 }
+
+TEST_F(SettingsFileTest, AFileAtTheLimitsIsStillRead) {
+  // 64 KiB in all, and a value nested 64 levels deep with the object around it.
+  const std::string settingsText = "{\"cueBlipAll\": true}";
+  SettingsBytes settings = kDefaults;
+  std::string why;
+  ASSERT_TRUE(ApplySettingsFile(settings, Write(settingsText + std::string(64 * 1024 - settingsText.size(), ' ')), &why))
+      << why;
+  EXPECT_EQ(settings[0x17], 1);
+  const std::string nested = std::string(63, '[') + std::string(63, ']');
+  EXPECT_FALSE(ApplySettingsFile(settings, Write("{\"sparkle\": " + nested + "}"), &why));
+  EXPECT_EQ(why, "settings file " + path.string() + ": unknown setting \"sparkle\"");
+}
+
+// Files no person writes as settings, each refused with one short line that
+// names the file and says what is wrong with it, and nothing applied.
+enum class Made { File, Directory, Fifo };
+
+struct HostileSettings {
+  const char* test;
+  Made made;
+  std::string text;                      // the file's bytes
+  std::string reason;                    // what follows "settings file <its path>"
+  std::string fileName = "settings.json";
+  std::string shownName = fileName;      // the file's name as the line shows it
+};
+
+void PrintTo(const HostileSettings& c, std::ostream* out) { *out << c.test; }
+
+std::string Nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+std::vector<HostileSettings> HostileCases() {
+  const std::string aLot(10000, 'a');
+  const std::string cut = std::string(59, 'a') + "\u2026";
+  const std::string tooLarge = " is larger than 64 KiB";
+  return {
+      // test                    made             the file's text                                           the line after its name
+      {"NestedFarTooDeep",       Made::File,      "{\"wipeColor\": " + Nested(60000) + "}",                    tooLarge},
+      {"NestedTooDeep",          Made::File,      "{\"wipeColor\": " + Nested(30000) + "}",                    ": nested deeper than 64 levels"},
+      {"HugeValue",              Made::File,      "{\"wipeColor\": \"" + std::string(20 << 20, 'a') + "\"}",    tooLarge},
+      {"MegabyteKey",            Made::File,      "{\"" + std::string(1 << 20, 'k') + "\": true}",              tooLarge},
+      {"PaddedPastTheLimit",     Made::File,      "{\"cueBlipAll\": true}" + std::string(64 * 1024, ' '),       tooLarge},
+      {"LongValue",              Made::File,      "{\"wipeColor\": \"" + aLot + "\"}",                          ": setting \"wipeColor\" must be a colour \"#rrggbb\", not \"" + cut + "\""},
+      {"LongKey",                Made::File,      "{\"" + aLot + "\": true}",                                   ": unknown setting \"" + cut + "\""},
+      {"NulAndEscapeInKey",      Made::File,      R"({"wipe\u0000Color\u001b[2J": true})",                     ": unknown setting \"wipe\\x00Color\\x1B[2J\""},
+      {"ControlsInValue",        Made::File,      R"({"wipeColor": "#0\u0000\n\u009b\u202e"})",               ": setting \"wipeColor\" must be a colour \"#rrggbb\", not \"#0\\x00\\n\\u009B\\u202E\""},
+      {"ControlsInFileName",     Made::File,      "[]",                                                       ": not a JSON object", "a\nb\x1b[7m", "a\\nb\\x1B[7m"},
+      {"Directory",              Made::Directory, "",                                                         " is a directory, not a regular file"},
+#ifndef _WIN32
+      {"Fifo",                   Made::Fifo,      "",                                                         " is a FIFO, not a regular file"},
+#endif
+  };
+}
+
+#ifndef _WIN32
+// Should the reader wait on the FIFO for a writer, a writer comes and goes
+// every few seconds, so that the reader sees the FIFO's end and the test
+// fails on the line it gives rather than hanging.
+class FifoRescue {
+ public:
+  explicit FifoRescue(std::filesystem::path fifo) : fifo_(std::move(fifo)), rescuer_([this] { Rescue(); }) {}
+  ~FifoRescue() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    woken_.notify_one();
+    rescuer_.join();
+  }
+
+ private:
+  void Rescue() {
+    std::unique_lock lock(mutex_);
+    while (!woken_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; })) {
+      const int writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+  }
+
+  std::filesystem::path fifo_;
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  bool done_ = false;
+  std::thread rescuer_;
+};
+
+std::shared_ptr<void> MakeFifo(const std::filesystem::path& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) return nullptr;
+  return std::make_shared<FifoRescue>(path);
+}
+#else
+// Windows paths name no FIFOs, and the table has none there.
+std::shared_ptr<void> MakeFifo(const std::filesystem::path&) { return nullptr; }
+#endif
+
+// Makes the file; what it hands back lives while the file is read.
+std::shared_ptr<void> Make(const HostileSettings& c, const std::filesystem::path& path) {
+  switch (c.made) {
+    case Made::File:
+      std::ofstream(path, std::ios::binary) << c.text;
+      return nullptr;
+    case Made::Directory:
+      std::filesystem::create_directory(path);
+      return nullptr;
+    case Made::Fifo:
+      return MakeFifo(path);
+  }
+  return nullptr;
+}
+
+class HostileSettingsFileTest : public ::testing::TestWithParam<HostileSettings> {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(folder); }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("tally-hostile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                  "-" + GetParam().test);
+};
+
+TEST_P(HostileSettingsFileTest, IsRefusedInOneShortLineNamingTheFile) {
+  const HostileSettings& c = GetParam();
+  const std::filesystem::path path = folder / c.fileName;
+  const std::shared_ptr<void> made = Make(c, path);
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+  SettingsBytes settings = kDefaults;
+  std::string why;
+  EXPECT_FALSE(ApplySettingsFile(settings, path.string(), &why));
+  ASSERT_LE(why.size(), 300u) << "a line of " << why.size() << " bytes";
+  EXPECT_EQ(why, "settings file " + (folder / c.shownName).string() + c.reason);
+  EXPECT_EQ(settings, kDefaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSettingsFileTest, ::testing::ValuesIn(HostileCases()),
+                         [](const ::testing::TestParamInfo<HostileSettings>& row) { return row.param.test; });
 
 }  // namespace
 }  // namespace tessaly
