@@ -30,8 +30,8 @@ info)
   expect_line "$loud" "[StartupTime] Finish Initializing Tallyreel"
   if "$tessaly" info "$module" "$module" 2>"$work/err"; then fail "info accepted two modules"; fi
   [[ $(wc -l <"$work/err") -eq 1 ]] || fail "more than one line: $(cat "$work/err")"
-  # A rate whose 11 seconds do not fit 32 bits is refused, not rendered wrapped.
-  if "$tessaly" info "$module" --rate 2000000000/1 2>"$work/err"; then fail "a wrapped duration was accepted"; fi
+  # A rate whose 11 seconds do not fit 32 bits (200.0000001 frames a second) is refused, not rendered wrapped.
+  if "$tessaly" info "$module" --rate 2000000001/10000000 2>"$work/err"; then fail "a wrapped duration was accepted"; fi
   expect_line "$(cat "$work/err")" "do not fit 32 bits"
   ;;
 plugins)
@@ -89,7 +89,7 @@ refusals)
     [[ $(wc -l <"$work/err") -eq 1 ]] || fail "not one line for $*: $(cat "$work/err")"
   }
   cd "$work"
-  refused --rate 2000000000/1 --out wrapped.mov
+  refused --rate 2000000001/10000000 --out wrapped.mov
   expect_line "$(cat "$work/err")" "do not fit 32 bits"
   refused --out leader.avi
   refused --out leader.mov --codec vp9
