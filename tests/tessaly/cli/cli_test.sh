@@ -117,13 +117,15 @@ values)
   cd "$work"
   aac="8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200 or 96000"
   sizes="a width from 40 to 16384 and a height from 16 to 16384"
+  wrong=""
   while IFS='|' read -r words message; do
     [[ -n $words ]] || continue
     status=0
     eval "\"\$tessaly\" $words --module \"\$module\"" >/dev/null 2>"$work/err" || status=$?
-    [[ $status -eq 2 ]] || fail "exit $status for $words: $(cat "$work/err")"
-    [[ $(cat "$work/err") == "tessaly: $message" ]] || fail "for $words: $(cat "$work/err")"
-    [[ -z $(ls "$work" | grep -v '^err$') ]] || fail "$words left $(ls "$work")"
+    [[ $status -eq 2 && $(cat "$work/err") == "tessaly: $message" ]] ||
+      wrong+=$'\n'"exit $status for $words: $(cat "$work/err")"
+    [[ -z $(ls "$work" | grep -v '^err$') ]] || wrong+=$'\n'"$words left $(ls "$work" | grep -v '^err$')"
+    find "$work" -mindepth 1 ! -name err -delete
   done <<EOF_CASES
 render --size 1001x563 --out x.mp4              |--size 1001x563: .mp4 (H.264, 4:2:0) needs an even width and height; .mkv (FFV1, 4:4:4) takes this size
 render --size 1001x564 --out x.mov              |--size 1001x564: .mov (ProRes, 4:2:2) needs an even width; .mkv (FFV1, 4:4:4) takes this size
@@ -146,6 +148,7 @@ frame --wipe-color red --time 1 --out f.png     |--wipe-color needs a colour #rr
 render --numeral-color '#12345g' --out x.mov    |--numeral-color needs a colour #rrggbb, not '#12345g'
 settings --target-color '#fff'                  |--target-color needs a colour #rrggbb, not '#fff'
 EOF_CASES
+  [[ -z $wrong ]] || fail "refusals not as they should be:$wrong"
   # The limits' own ends render in every container.
   "$tessaly" render --module "$module" --size 40x16 --rate 240 --sample-rate 384000 --out edge.mov >/dev/null
   "$tessaly" render --module "$module" --size 40x16 --rate 1 --sample-rate 8000 --out edge.mp4 >/dev/null
