@@ -32,10 +32,10 @@ inline constexpr std::int32_t kMostFrameSide = 16384;
 bool DrawableFrameSize(FrameSize size);
 
 // The rates tessaly renders at. Below a frame a second the leader skips its
-// numerals (at 1/1000 it is a single frame), and 240 is the fastest rate a
-// programme is shot or played at. 8000 samples a second carry a 1 kHz blip
-// (and the 2 kHz one of every-second cues) with room to spare; 384000 is the
-// most that audio interfaces record.
+// numerals (at 1/1000 it is a single frame); 240 is twice the fastest rate
+// tessaly names. 8000 samples a second carry a 1 kHz blip (and the 2 kHz one
+// of every-second cues) with room to spare; 384000, eight times 48000, is the
+// highest rate sound is recorded at.
 inline constexpr std::int32_t kLeastFramesPerSecond = 1;
 inline constexpr std::int32_t kMostFramesPerSecond = 240;
 inline constexpr std::int32_t kLeastSampleRate = 8000;

@@ -49,6 +49,11 @@ std::string ListOf(const std::vector<std::string>& items, const char* lastJoin) 
   return list;
 }
 
+// "a (A) takes this size", "a (A) and b (B) take this rate"
+std::string TakeThis(const std::vector<std::string>& takers, const char* what) {
+  return ListOf(takers, " and ") + (takers.size() == 1 ? " takes this " : " take this ") + what;
+}
+
 // A chroma plane at half the width or height needs whole pairs of pixels:
 // the encoders refuse an odd side rather than invent the missing sample.
 struct EvenSides {
@@ -97,8 +102,7 @@ std::optional<std::string> RefuseFrameSize(FrameSize size, const VideoCodecChoic
     if (Takes(own, size)) takers.push_back(std::string(container.extension) + " (" + CodecTitle(own) + ")");
   }
   return "--size " + std::to_string(size.width) + "x" + std::to_string(size.height) + ": " + chosenBy + " (" +
-         CodecTitle(codec) + ") needs " + need + "; " + ListOf(takers, " and ") +
-         (takers.size() == 1 ? " takes" : " take") + " this size";
+         CodecTitle(codec) + ") needs " + need + "; " + TakeThis(takers, "size");
 }
 
 std::optional<std::string> RefuseSampleRate(const ContainerChoice& container, int sampleRate) {
@@ -109,8 +113,7 @@ std::optional<std::string> RefuseSampleRate(const ContainerChoice& container, in
   for (const ContainerChoice& other : kContainers)
     if (Takes(other.audio, sampleRate)) takers.push_back(std::string(other.extension) + " (" + other.audio.title + ")");
   return "--sample-rate " + std::to_string(sampleRate) + ": " + container.extension + " (" + container.audio.title +
-         ") takes " + ListOf(rates, " or ") + "; " + ListOf(takers, " and ") +
-         (takers.size() == 1 ? " takes" : " take") + " this rate";
+         ") takes " + ListOf(rates, " or ") + "; " + TakeThis(takers, "rate");
 }
 
 }  // namespace
