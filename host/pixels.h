@@ -10,6 +10,8 @@ namespace tallyreel::host {
 
 // One counted reference to a buffer.
 using FrixRef = UniqueHandle<Frix, &frixDispose>;
+// A lock on a buffer's pixels, taken with frixLockPixels.
+using PixelLock = UniqueHandle<Frix, &frixUnlockPixels>;
 
 }  // namespace tallyreel::host
 

@@ -44,7 +44,7 @@ class FrameDrawContext {
  private:
   void SetUp(Frix buffer);
 
-  using LockedFrame = host::UniqueHandle<Frix, &frixUnlockPixels>;
+  using LockedFrame = host::PixelLock;
 
   std::int32_t drawWidth_ = 0;
   std::int32_t width_ = 0;

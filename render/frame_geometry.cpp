@@ -12,6 +12,13 @@ std::int32_t WrappingNegate(std::int32_t value) {
   return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(value));
 }
 
+// The address is asked for under a lock, as painting asks for it.
+bool HasPixels(Frix buffer) {
+  frixLockPixels(buffer);
+  const host::PixelLock lock(buffer);
+  return frixGetPixels(buffer) != nullptr;
+}
+
 }  // namespace
 
 std::int64_t MaskRowBytes(std::int64_t width) { return ((4 * width + 7) / 8 + 1) / 2 * 2; }
@@ -47,6 +54,7 @@ std::optional<FrameGeometry> MeasureDestination(Frix buffer) {
   tsOffsetRect(&bounds, WrappingNegate(bounds.left), WrappingNegate(bounds.top));
   std::optional<FrameGeometry> geometry = MeasureFrame(bounds.right, bounds.bottom, frixGetPixelAspectRatio(buffer));
   if (geometry && frixGetRowbytes(buffer) < 4 * std::int64_t{geometry->width}) return std::nullopt;
+  if (geometry && !HasPixels(buffer)) return std::nullopt;
   return geometry;
 }
 

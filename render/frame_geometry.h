@@ -33,7 +33,8 @@ std::optional<FrameGeometry> MeasureFrame(std::int32_t width, std::int32_t heigh
 
 // The geometry of a frame drawn into buffer, its bounds moved to the origin.
 // Nothing for a buffer no frame may be written into: one MeasureFrame refuses,
-// or whose rows are narrower than the width (a short or negative stride).
+// one whose rows are narrower than the width (a short or negative stride), or
+// one without pixel memory.
 // Painting and a copy from the cache both go by this one answer.
 std::optional<FrameGeometry> MeasureDestination(Frix buffer);
 

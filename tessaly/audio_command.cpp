@@ -22,7 +22,9 @@ int RunAudio(const CommandLine& line) {
   SettingsBytes settings{};
   auto session = OpenCommandSession(line, settings);
   if (!session) return kExitFailed;
-  if (!WriteLeaderAudio(*session, settings, line.rate, line.sampleRate, *line.out, &why)) {
+  // Held to what info and render hold the clip to: a WAV of no samples is no leader's sound.
+  if (!session->DescribeClip(line.rate, line.sampleRate, &why) ||
+      !WriteLeaderAudio(*session, settings, line.rate, line.sampleRate, *line.out, &why)) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }

@@ -17,6 +17,15 @@ int RunBench(const CommandLine& line) {
     std::fprintf(stderr, "tessaly: --with-encoder %s: tessaly writes prores, h264 or ffv1\n", line.withEncoder->c_str());
     return kExitUsage;
   }
+  const std::optional<std::string> refusal =
+      line.withEncoder ? RefuseLeaderFile(ContainerOfCodec(*line.withEncoder), *VideoCodecNamed(*line.withEncoder),
+                                          "--with-encoder " + *line.withEncoder, line.size,
+                                          static_cast<int>(line.sampleRate))
+                       : std::nullopt;
+  if (refusal) {
+    std::fprintf(stderr, "tessaly: %s\n", refusal->c_str());
+    return kExitUsage;
+  }
   media::ShowLibavMessages(line.verbose);
   SettingsBytes settings{};
   auto session = OpenCommandSession(line, settings);

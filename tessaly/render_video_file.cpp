@@ -1,9 +1,7 @@
 // tessaly render into a video file: the frames encoded through FFmpeg's
 // libraries with the sound beside them.
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 
 #include "tessaly/media/read_media.h"
 #include "tessaly/media/video_file.h"
@@ -16,20 +14,21 @@
 namespace tessaly {
 
 bool CheckVideoFileOutput(const CommandLine& line, const std::string& out, std::string* why) {
-  if (!ContainerFor(LowerExtension(out))) {
+  const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(out));
+  if (!container) {
     *why = out + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames";
     return false;
   }
-  if (line.codec && !VideoCodecNamed(*line.codec)) {
+  const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec));
+  if (!codec) {
     *why = "--codec " + *line.codec + ": tessaly writes prores, h264 or ffv1";
     return false;
   }
-  constexpr auto kMostSamplesPerSecond = static_cast<float>(std::numeric_limits<std::int32_t>::max());
-  if (line.sampleRate != std::floor(line.sampleRate) || line.sampleRate > kMostSamplesPerSecond) {
-    *why = "a video file's sound needs a whole number of samples a second, not " + std::to_string(line.sampleRate);
-    return false;
-  }
-  return true;
+  const std::optional<std::string> refusal =
+      RefuseLeaderFile(*container, *codec, line.codec ? "--codec " + *line.codec : container->extension, line.size,
+                       static_cast<int>(line.sampleRate));
+  if (refusal) *why = *refusal;
+  return !refusal;
 }
 
 int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,

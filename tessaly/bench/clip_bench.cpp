@@ -52,13 +52,7 @@ FrameCacheCounters Difference(const FrameCacheCounters& after, const FrameCacheC
 }
 
 // The first container whose own codec it is; otherwise Matroska with that codec.
-std::string ExtensionFor(const std::string& codec) {
-  for (const char* extension : {".mov", ".mp4", ".mkv"}) {
-    const std::optional<ContainerChoice> container = ContainerFor(extension);
-    if (container && codec == container->videoCodec) return extension;
-  }
-  return ".mkv";
-}
+std::string ExtensionFor(const std::string& codec) { return ContainerOfCodec(codec).extension; }
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include "tessaly/leader_settings_file.h"
+
 namespace tessaly {
 namespace {
 
@@ -31,12 +33,16 @@ struct CueOption {
   const char* off;
   const char* key;
   const char* help;
+  const char* offHelp;
 };
 
+// The out flag is named for a cue but only marks the picture: the ring of
+// the clip's last frames, with no sound of its own.
 constexpr CueOption kCueOptions[] = {
-    {"--cue-out", "--no-cue-out", "cueBlipOnOut", "a cue blip on the out marker"},
-    {"--cue-2",   "--no-cue-2",   "cueBlipOn2",   "a cue blip on the 2"},
-    {"--cue-all", "--no-cue-all", "cueBlipAll",   "a cue blip on every second from 8 to 2"},
+    {"--cue-out", "--no-cue-out", "cueBlipOnOut", "the out marker: a ring at the top right of the last frames (no sound)",
+     "no out marker"},
+    {"--cue-2",   "--no-cue-2",   "cueBlipOn2",   "a cue blip on the 2",                    "no cue blip on the 2"},
+    {"--cue-all", "--no-cue-all", "cueBlipAll",   "a cue blip on every second from 8 to 2", "no cue blip on every second from 8 to 2"},
 };
 
 // What each option's value looks like, for the help.
@@ -104,8 +110,7 @@ void AddSettingsOptions(CLI::App& app, ParseState& s) {
   }
   for (const CueOption& cue : kCueOptions) {
     s.edits[app.add_flag(cue.on, cue.help)->default_str("")] = {cue.key, "1"};
-    const std::string offHelp = std::string("no ") + (cue.help + 2);
-    s.edits[app.add_flag(cue.off, offHelp)->default_str("")] = {cue.key, "0"};
+    s.edits[app.add_flag(cue.off, cue.offHelp)->default_str("")] = {cue.key, "0"};
   }
 }
 
@@ -115,6 +120,11 @@ void AddPictureOptions(CLI::App& app, ParseState& s) {
          [&s](const std::string& v) {
            const auto choice = ParseFrameSize(v);
            if (!choice) Refuse("--size", "WxH or a name (720p, 1080p, 2160p, uhd, 4k, 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide)", v);
+           if (!DrawableFrameSize(choice->size))
+             Refuse("--size", "a width from " + std::to_string(kLeastFrameWidth) + " to " + std::to_string(kMostFrameSide) +
+                                  " and a height from " + std::to_string(kLeastFrameHeight) + " to " +
+                                  std::to_string(kMostFrameSide),
+                    v);
            s.line.size = choice->size;
            s.sizeAspect = choice->aspect;
          },
@@ -135,6 +145,10 @@ void AddRateOption(CLI::App& app, ParseState& s) {
          [&s](const std::string& v) {
            const auto rate = ParseFrameRate(v);
            if (!rate) Refuse("--rate", "a frame rate such as 29.97, 25 or 30000/1001", v);
+           if (!RenderableFrameRate(*rate))
+             Refuse("--rate", "a frame rate from " + std::to_string(kLeastFramesPerSecond) + " to " +
+                                  std::to_string(kMostFramesPerSecond) + " frames a second",
+                    v);
            s.line.rate = *rate;
          },
          "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D")
@@ -145,10 +159,12 @@ void AddSoundOption(CLI::App& app, ParseState& s) {
   app.add_option_function<std::string>(
          "--sample-rate",
          [&s](const std::string& v) {
-           float rate = 0;
-           if (!ParseNumber(v, rate) || !std::isfinite(rate) || rate < 1.0f)
-             Refuse("--sample-rate", "a sample rate such as 48000", v);
-           s.line.sampleRate = rate;
+           double rate = 0;
+           if (!ParseNumber(v, rate) || rate != std::floor(rate) || rate < kLeastSampleRate || rate > kMostSampleRate)
+             Refuse("--sample-rate", "a whole number of samples a second from " + std::to_string(kLeastSampleRate) +
+                                         " to " + std::to_string(kMostSampleRate),
+                    v);
+           s.line.sampleRate = static_cast<float>(rate);
          },
          "audio samples per second")
       ->default_str("48000");
@@ -279,18 +295,24 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry) {
   NameValues(*command);
 }
 
-void Finish(ParseState& s) {
+// Nothing, or what was wrong: a colour is named by the option it was typed
+// with, not by the settings key it sets.
+std::optional<std::string> Finish(ParseState& s) {
   s.line.aspect = s.explicitAspect.value_or(s.sizeAspect.value_or(kSquarePixels));
-  if (s.command == nullptr) return;
+  if (s.command == nullptr) return std::nullopt;
   std::map<const CLI::Option*, std::size_t> seen;  // occurrences of each option so far
   for (const CLI::Option* option : s.command->parse_order()) {
     auto edit = s.edits.find(option);
     if (edit == s.edits.end()) continue;
     SettingsEdit given = edit->second;
     const std::size_t occurrence = seen[option]++;
-    if (given.value.empty()) given.value = option->results().at(occurrence);
+    if (given.value.empty()) {
+      given.value = option->results().at(occurrence);
+      if (!ParseColour(given.value)) return option->get_name() + " needs a colour #rrggbb, not '" + given.value + "'";
+    }
     s.line.settingsEdits.push_back(given);
   }
+  return std::nullopt;
 }
 
 std::vector<std::string> OptionNames(const CLI::App& app) {
@@ -386,7 +408,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<co
   } catch (const CLI::ParseError& error) {
     return {std::nullopt, 2, "", error.what()};
   }
-  Finish(state);
+  if (std::optional<std::string> error = Finish(state)) return {std::nullopt, 2, "", *error};
   return {std::move(state.line), 0, "", ""};
 }
 

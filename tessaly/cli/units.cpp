@@ -144,6 +144,16 @@ std::optional<SizeChoice> ParseFrameSize(std::string_view text) {
   return SizeChoice{size, std::nullopt};
 }
 
+bool DrawableFrameSize(FrameSize size) {
+  return size.width >= kLeastFrameWidth && size.height >= kLeastFrameHeight && size.width <= kMostFrameSide &&
+         size.height <= kMostFrameSide;
+}
+
+bool RenderableFrameRate(FrameRate rate) {
+  const std::int64_t perSecond = rate.timeScale, frame = rate.frameDuration;
+  return perSecond >= kLeastFramesPerSecond * frame && perSecond <= kMostFramesPerSecond * frame;
+}
+
 std::optional<PixelAspect> ParsePixelAspect(std::string_view text) {
   std::int64_t numerator = 0, denominator = 0;
   if (!ParseFraction(text, numerator, denominator)) return std::nullopt;

@@ -21,6 +21,27 @@ struct FrameSize {
 using PixelAspect = std::uint32_t;
 inline constexpr PixelAspect kSquarePixels = 0x00010001;
 
+// The frames tessaly draws. The out marker's ring is a ring, not a dot, from
+// 40 pixels wide (its box is 7.5 % of the width, at least 3 pixels), and
+// the title cards' lettering can be read from 16 rows; 16384 is the widest
+// and tallest frame H.264 takes, and well within what the module's
+// four-times mask can address.
+inline constexpr std::int32_t kLeastFrameWidth = 40;
+inline constexpr std::int32_t kLeastFrameHeight = 16;
+inline constexpr std::int32_t kMostFrameSide = 16384;
+bool DrawableFrameSize(FrameSize size);
+
+// The rates tessaly renders at. Below a frame a second the leader skips its
+// numerals (at 1/1000 it is a single frame); 240 is twice the fastest rate
+// tessaly names. 8000 samples a second carry a 1 kHz blip (and the 2 kHz one
+// of every-second cues) with room to spare; 384000, eight times 48000, is the
+// highest rate sound is recorded at.
+inline constexpr std::int32_t kLeastFramesPerSecond = 1;
+inline constexpr std::int32_t kMostFramesPerSecond = 240;
+inline constexpr std::int32_t kLeastSampleRate = 8000;
+inline constexpr std::int32_t kMostSampleRate = 384000;
+bool RenderableFrameRate(FrameRate rate);
+
 struct SizeChoice {
   FrameSize size;
   std::optional<PixelAspect> aspect;  // what the named size implies, if anything

@@ -1,10 +1,14 @@
 #include "tessaly/media/container_formats.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace tessaly {
 namespace {
@@ -39,18 +43,105 @@ constexpr std::pair<const char*, const char*> kFfv1Options[] = {
 };
 
 const VideoCodecChoice kVideoCodecs[] = {
-    {"prores", "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, kProresOptions},
-    {"h264",   "libx264",   AV_PIX_FMT_YUV420P,     false, 8, kH264Options},  // frame threads shape its decisions
-    {"ffv1",   "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, kFfv1Options},
+    {"prores", "ProRes", "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, kProresOptions},
+    {"h264",   "H.264",  "libx264",   AV_PIX_FMT_YUV420P,     false, 8, kH264Options},  // frame threads shape its decisions
+    {"ffv1",   "FFV1",   "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, kFfv1Options},
 };
 
 constexpr ContainerChoice kContainers[] = {
-    {".mov", "mov",      "prores", {"pcm_s24le", AV_SAMPLE_FMT_S32,  24}},
-    {".mp4", "mp4",      "h264",   {"aac",       AV_SAMPLE_FMT_FLTP, 0}},
-    {".mkv", "matroska", "ffv1",   {"flac",      AV_SAMPLE_FMT_S32,  24}},
+    {".mov", "mov",      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}},
+    {".mp4", "mp4",      "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0}},
+    {".mkv", "matroska", "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}},
 };
 
+// "a, b and c", or with "or".
+std::string ListOf(const std::vector<std::string>& items, const char* lastJoin) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == items.size() ? lastJoin : ", ") + items[i];
+  return list;
+}
+
+// "a (A) takes this size", "a (A) and b (B) take this rate"
+std::string TakeThis(const std::vector<std::string>& takers, const char* what) {
+  return ListOf(takers, " and ") + (takers.size() == 1 ? " takes this " : " take this ") + what;
+}
+
+// A chroma plane at half the width or height needs whole pairs of pixels:
+// the encoders refuse an odd side rather than invent the missing sample.
+struct EvenSides {
+  bool width;
+  bool height;
+};
+
+EvenSides EvenSidesOf(const VideoCodecChoice& codec) {
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(codec.pixelFormat);
+  return {format->log2_chroma_w > 0, format->log2_chroma_h > 0};
+}
+
+bool Takes(const VideoCodecChoice& codec, FrameSize size) {
+  const EvenSides even = EvenSidesOf(codec);
+  return !(even.width && size.width % 2 != 0) && !(even.height && size.height % 2 != 0);
+}
+
+// "H.264, 4:2:0"
+std::string CodecTitle(const VideoCodecChoice& codec) {
+  const EvenSides even = EvenSidesOf(codec);
+  return std::string(codec.title) + (even.height ? ", 4:2:0" : even.width ? ", 4:2:2" : ", 4:4:4");
+}
+
+// The rates the encoder lists, or none when it takes any.
+std::vector<int> ListedSampleRates(const AudioCodecChoice& audio) {
+  std::vector<int> rates;
+  const AVCodec* encoder = avcodec_find_encoder_by_name(audio.encoder);
+  for (const int* rate = encoder != nullptr ? encoder->supported_samplerates : nullptr; rate != nullptr && *rate != 0; ++rate)
+    rates.push_back(*rate);
+  std::sort(rates.begin(), rates.end());
+  return rates;
+}
+
+bool Takes(const AudioCodecChoice& audio, int sampleRate) {
+  const std::vector<int> rates = ListedSampleRates(audio);
+  return rates.empty() || std::find(rates.begin(), rates.end(), sampleRate) != rates.end();
+}
+
+std::optional<std::string> RefuseFrameSize(FrameSize size, const VideoCodecChoice& codec, const std::string& chosenBy) {
+  if (Takes(codec, size)) return std::nullopt;
+  const EvenSides even = EvenSidesOf(codec);
+  const char* need = even.width && even.height ? "an even width and height" : even.width ? "an even width" : "an even height";
+  std::vector<std::string> takers;
+  for (const ContainerChoice& container : kContainers) {
+    const VideoCodecChoice own = *VideoCodecNamed(container.videoCodec);
+    if (Takes(own, size)) takers.push_back(std::string(container.extension) + " (" + CodecTitle(own) + ")");
+  }
+  return "--size " + std::to_string(size.width) + "x" + std::to_string(size.height) + ": " + chosenBy + " (" +
+         CodecTitle(codec) + ") needs " + need + "; " + TakeThis(takers, "size");
+}
+
+std::optional<std::string> RefuseSampleRate(const ContainerChoice& container, int sampleRate) {
+  if (Takes(container.audio, sampleRate)) return std::nullopt;
+  std::vector<std::string> rates, takers;
+  for (const int rate : ListedSampleRates(container.audio))
+    if (rate >= kLeastSampleRate) rates.push_back(std::to_string(rate));
+  for (const ContainerChoice& other : kContainers)
+    if (Takes(other.audio, sampleRate)) takers.push_back(std::string(other.extension) + " (" + other.audio.title + ")");
+  return "--sample-rate " + std::to_string(sampleRate) + ": " + container.extension + " (" + container.audio.title +
+         ") takes " + ListOf(rates, " or ") + "; " + TakeThis(takers, "rate");
+}
+
 }  // namespace
+
+ContainerChoice ContainerOfCodec(const std::string& videoCodec) {
+  for (const ContainerChoice& container : kContainers)
+    if (videoCodec == container.videoCodec) return container;
+  return *ContainerFor(".mkv");
+}
+
+std::optional<std::string> RefuseLeaderFile(const ContainerChoice& container, const VideoCodecChoice& codec,
+                                            const std::string& chosenBy, FrameSize size, int sampleRate) {
+  if (std::optional<std::string> refusal = RefuseFrameSize(size, codec, chosenBy)) return refusal;
+  return RefuseSampleRate(container, sampleRate);
+}
 
 std::optional<ContainerChoice> ContainerFor(const std::string& extension) {
   for (const ContainerChoice& container : kContainers)
@@ -65,10 +156,9 @@ std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name) {
 }
 
 std::string ContainerExtensions() {
-  std::string list;
-  for (std::size_t i = 0; i < std::size(kContainers); ++i)
-    list += std::string(i == 0 ? "" : i + 1 == std::size(kContainers) ? " or " : ", ") + kContainers[i].extension;
-  return list;
+  std::vector<std::string> extensions;
+  for (const ContainerChoice& container : kContainers) extensions.emplace_back(container.extension);
+  return ListOf(extensions, " or ");
 }
 
 ColourTags ColourTagsFor(FrameSize size) {

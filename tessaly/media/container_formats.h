@@ -19,6 +19,7 @@ namespace tessaly {
 
 struct VideoCodecChoice {
   const char* name;     // as --codec takes it
+  const char* title;    // as people write it: "H.264"
   const char* encoder;  // libavcodec's encoder
   AVPixelFormat pixelFormat;
   // Every frame coded alone: identical frames give identical packets.
@@ -29,6 +30,7 @@ struct VideoCodecChoice {
 };
 
 struct AudioCodecChoice {
+  const char* title;    // as people write it: "AAC"
   const char* encoder;
   AVSampleFormat sampleFormat;
   int bitsPerSample;  // 0: the encoder's own
@@ -46,6 +48,17 @@ std::optional<ContainerChoice> ContainerFor(const std::string& extension);
 std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name);
 // ".mov, .mp4 or .mkv", for messages.
 std::string ContainerExtensions();
+
+// The container whose own video codec that is; .mkv for any other.
+ContainerChoice ContainerOfCodec(const std::string& videoCodec);
+
+// Why a leader file in that container, its video in that codec, cannot be
+// made at this frame size and sample rate: one line naming the value, what
+// chose the codec (".mp4", "--codec h264") and the containers that take the
+// value; nothing when it can. The codecs' other limits lie outside the sizes
+// and rates tessaly renders.
+std::optional<std::string> RefuseLeaderFile(const ContainerChoice& container, const VideoCodecChoice& codec,
+                                            const std::string& chosenBy, FrameSize size, int sampleRate);
 
 // The Y'CbCr a frame of that size is coded in, tagged in the file.
 struct ColourTags {

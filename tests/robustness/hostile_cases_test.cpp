@@ -53,6 +53,7 @@ struct FrameShape {
   tsRect bounds = {0, 0, 64, 36};
   std::uint32_t aspect = kSquare;
   std::optional<tsRect> reportedBounds;  // what frixGetBounds tells the module instead
+  bool withoutPixels = false;            // frixGetPixels tells the module there is no pixel memory
 };
 
 struct Frame {
@@ -73,6 +74,7 @@ Rendered RenderThroughModule(void* context, const Frame& f) {
   FillPattern(out.frame.get());
   out.before = Snapshot(out.frame.get());
   if (f.shape.reportedBounds) ReportBounds(out.frame.get(), *f.shape.reportedBounds);
+  if (f.shape.withoutPixels) ReportNoPixels(out.frame.get());
   HostBytes settings = SettingsRecord(f.settings);
   HostBytes request(host::records::FrameRequest::size, 1);
   WriteFrameRequest(request, {.time = f.time, .timeScale = f.timeScale, .settings = settings.data(),
@@ -150,6 +152,27 @@ TEST_F(HostileCases, FramesAnswerTheirCodeOrTheRightPicture) {
     ThreadHostFaults() = {};
     ASSERT_EQ(expected.result, resultOk);
     EXPECT_TRUE(Snapshot(got.frame.get()) == Snapshot(expected.frame.get()));
+  }
+  EXPECT_EQ(OutstandingPixelLocks(), 0);
+}
+
+// A buffer the host gives no pixel memory for cannot take a frame, whether the
+// frame would be painted or copied from the cache: the same code either way,
+// and nothing written into the buffer.
+TEST_F(HostileCases, ADestinationWithoutPixelsIsRefusedOnACacheHitAsOnAMiss) {
+  for (const std::int32_t time : {45, 120, 327}) {  // a plain fill, a numeral's first instant, the out marker
+    SCOPED_TRACE(time);
+    ASSERT_EQ(RenderThroughModule(host->context(), At(time)).result, resultOk);  // now stored: the next is a hit
+    Frame bare = At(time);
+    bare.shape.withoutPixels = true;
+    const Rendered hit = RenderThroughModule(host->context(), bare);
+    ThreadHostFaults() = {.cacheMisses = true};
+    const Rendered miss = RenderThroughModule(host->context(), bare);
+    ThreadHostFaults() = {};
+    EXPECT_EQ(miss.result, resultDrawFailed);
+    EXPECT_EQ(hit.result, miss.result);
+    EXPECT_TRUE(Snapshot(hit.frame.get()) == hit.before);
+    EXPECT_TRUE(Snapshot(miss.frame.get()) == miss.before);
   }
   EXPECT_EQ(OutstandingPixelLocks(), 0);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace tallyreel::testing {
 namespace {
@@ -72,6 +73,10 @@ std::map<Frix, tsRect>& ReportedBounds() {
   static auto* reported = new std::map<Frix, tsRect>;
   return *reported;
 }
+std::set<Frix>& ReportedWithoutPixels() {
+  static auto* reported = new std::set<Frix>;
+  return *reported;
+}
 
 }  // namespace
 
@@ -103,10 +108,16 @@ void ReportBounds(Frix frix, tsRect bounds) {
   ReportedBounds()[frix] = bounds;
 }
 
+void ReportNoPixels(Frix frix) {
+  std::lock_guard hold(rowbytesLock);
+  ReportedWithoutPixels().insert(frix);
+}
+
 void ClearReports() {
   std::lock_guard hold(rowbytesLock);
   ReportedRowbytes().clear();
   ReportedBounds().clear();
+  ReportedWithoutPixels().clear();
 }
 
 }  // namespace tallyreel::testing
@@ -134,6 +145,16 @@ extern "C" void frixGetBounds(Frix frix, tsRect* bounds) {
     }
   }
   next(frix, bounds);
+}
+
+extern "C" void* frixGetPixels(Frix frix) {
+  using Fn = void* (*)(Frix);
+  static const auto next = tallyreel::testing::Next<Fn>("frixGetPixels");
+  {
+    std::lock_guard hold(tallyreel::testing::rowbytesLock);
+    if (tallyreel::testing::ReportedWithoutPixels().count(frix) != 0) return nullptr;
+  }
+  return next(frix);
 }
 
 extern "C" void frixLockPixels(Frix frix) {

@@ -1,7 +1,7 @@
 // Counts what the code under test does to Pixhold buffers. An executable that
 // links pixhold_spy.cpp puts its own frixLockPixels, frixUnlockPixels,
-// frixRetain, frixDispose and frixGetRowbytes in front of Pixhold's and
-// forwards every call.
+// frixRetain, frixDispose, frixGetRowbytes, frixGetBounds and frixGetPixels
+// in front of Pixhold's and forwards every call.
 #ifndef TESTS_PLATFORM_PIXHOLD_PIXHOLD_SPY_H
 #define TESTS_PLATFORM_PIXHOLD_PIXHOLD_SPY_H
 
@@ -23,7 +23,10 @@ void ReportRowbytes(Frix frix, int rowbytes);
 // Makes frixGetBounds report other bounds for one buffer (empty, inverted or
 // huge ones, which Pixhold never makes).
 void ReportBounds(Frix frix, tsRect bounds);
-// Both kinds of report end.
+// Makes frixGetPixels report no pixel memory for one buffer, as a host may
+// for a buffer it could not back.
+void ReportNoPixels(Frix frix);
+// Every kind of report ends.
 void ClearReports();
 
 }  // namespace tallyreel::testing

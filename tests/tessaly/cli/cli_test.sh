@@ -30,8 +30,8 @@ info)
   expect_line "$loud" "[StartupTime] Finish Initializing Tallyreel"
   if "$tessaly" info "$module" "$module" 2>"$work/err"; then fail "info accepted two modules"; fi
   [[ $(wc -l <"$work/err") -eq 1 ]] || fail "more than one line: $(cat "$work/err")"
-  # A rate whose 11 seconds do not fit 32 bits is refused, not rendered wrapped.
-  if "$tessaly" info "$module" --rate 2000000000/1 2>"$work/err"; then fail "a wrapped duration was accepted"; fi
+  # A rate whose 11 seconds do not fit 32 bits (200.0000001 frames a second) is refused, not rendered wrapped.
+  if "$tessaly" info "$module" --rate 2000000001/10000000 2>"$work/err"; then fail "a wrapped duration was accepted"; fi
   expect_line "$(cat "$work/err")" "do not fit 32 bits"
   ;;
 plugins)
@@ -89,7 +89,7 @@ refusals)
     [[ $(wc -l <"$work/err") -eq 1 ]] || fail "not one line for $*: $(cat "$work/err")"
   }
   cd "$work"
-  refused --rate 2000000000/1 --out wrapped.mov
+  refused --rate 2000000001/10000000 --out wrapped.mov
   expect_line "$(cat "$work/err")" "do not fit 32 bits"
   refused --out leader.avi
   refused --out leader.mov --codec vp9
@@ -110,6 +110,61 @@ refusals)
       rm -f "$work/t.mov"
     done
   fi
+  ;;
+values)
+  # A value tessaly cannot render is refused before anything starts: exit 2, one
+  # line naming the option and the rule, and nothing written.
+  cd "$work"
+  aac="8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200 or 96000"
+  sizes="a width from 40 to 16384 and a height from 16 to 16384"
+  wrong=""
+  while IFS='|' read -r words message; do
+    [[ -n $words ]] || continue
+    status=0
+    eval "\"\$tessaly\" $words --module \"\$module\"" >/dev/null 2>"$work/err" || status=$?
+    [[ $status -eq 2 && $(cat "$work/err") == "tessaly: $message" ]] ||
+      wrong+=$'\n'"exit $status for $words: $(cat "$work/err")"
+    [[ -z $(ls "$work" | grep -v '^err$') ]] || wrong+=$'\n'"$words left $(ls "$work" | grep -v '^err$')"
+    find "$work" -mindepth 1 ! -name err -delete
+  done <<EOF_CASES
+render --size 1001x563 --out x.mp4              |--size 1001x563: .mp4 (H.264, 4:2:0) needs an even width and height; .mkv (FFV1, 4:4:4) takes this size
+render --size 1001x564 --out x.mov              |--size 1001x564: .mov (ProRes, 4:2:2) needs an even width; .mkv (FFV1, 4:4:4) takes this size
+render --size 1002x563 --out x.mkv --codec h264 |--size 1002x563: --codec h264 (H.264, 4:2:0) needs an even width and height; .mov (ProRes, 4:2:2) and .mkv (FFV1, 4:4:4) take this size
+bench --size 1001x563 --with-encoder prores     |--size 1001x563: --with-encoder prores (ProRes, 4:2:2) needs an even width; .mkv (FFV1, 4:4:4) takes this size
+render --size 1x1 --out x.mov                   |--size needs $sizes, not '1x1'
+render --size 39x16 --out frames/               |--size needs $sizes, not '39x16'
+frame --size 99999x99999 --time 1 --out f.png   |--size needs $sizes, not '99999x99999'
+sheet --size 40x15 --out s.png                  |--size needs $sizes, not '40x15'
+bench --size 16384x16385                        |--size needs $sizes, not '16384x16385'
+render --rate 1/1000 --out x.mov                |--rate needs a frame rate from 1 to 240 frames a second, not '1/1000'
+frame --rate 1000 --time 1 --out f.png          |--rate needs a frame rate from 1 to 240 frames a second, not '1000'
+info --rate 241                                 |--rate needs a frame rate from 1 to 240 frames a second, not '241'
+audio --sample-rate 3e8 --out a.wav             |--sample-rate needs a whole number of samples a second from 8000 to 384000, not '3e8'
+info --sample-rate 7                            |--sample-rate needs a whole number of samples a second from 8000 to 384000, not '7'
+render --sample-rate 7999 --out frames/         |--sample-rate needs a whole number of samples a second from 8000 to 384000, not '7999'
+render --sample-rate 96001 --out x.mp4          |--sample-rate 96001: .mp4 (AAC) takes $aac; .mov (PCM) and .mkv (FLAC) take this rate
+bench --sample-rate 384000 --with-encoder h264  |--sample-rate 384000: .mp4 (AAC) takes $aac; .mov (PCM) and .mkv (FLAC) take this rate
+frame --wipe-color red --time 1 --out f.png     |--wipe-color needs a colour #rrggbb, not 'red'
+render --numeral-color '#12345g' --out x.mov    |--numeral-color needs a colour #rrggbb, not '#12345g'
+settings --target-color '#fff'                  |--target-color needs a colour #rrggbb, not '#fff'
+EOF_CASES
+  [[ -z $wrong ]] || fail "refusals not as they should be:$wrong"
+  # The limits' own ends render in every container.
+  "$tessaly" render --module "$module" --size 40x16 --rate 240 --sample-rate 384000 --out edge.mov >/dev/null
+  "$tessaly" render --module "$module" --size 40x16 --rate 1 --sample-rate 8000 --out edge.mp4 >/dev/null
+  "$tessaly" render --module "$module" --size 41x17 --rate 240 --sample-rate 384000 --out edge.mkv >/dev/null
+  for file in edge.mov edge.mp4 edge.mkv; do
+    [[ $(ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 $file) -gt 0 ]] ||
+      fail "$file has no frames"
+  done
+  # The out flag marks the picture's last frames and changes no sound, as its help says.
+  "$tessaly" render --help | grep -- '--cue-out' | grep -q 'out marker.*no sound' || fail "--cue-out's help: $("$tessaly" render --help | grep -- --cue-out)"
+  "$tessaly" audio --module "$module" --cue-out --out on.wav >/dev/null
+  "$tessaly" audio --module "$module" --no-cue-out --out off.wav >/dev/null
+  cmp -s on.wav off.wav || fail "--cue-out changed the sound"
+  "$tessaly" frame --module "$module" --cue-out --size 64x36 --time 10.9 --out on.png >/dev/null
+  "$tessaly" frame --module "$module" --no-cue-out --size 64x36 --time 10.9 --out off.png >/dev/null
+  cmp -s on.png off.png && fail "--cue-out left the out marker's frame unchanged"
   ;;
 interrupt)
   # Ctrl-C stops a render within a second or so, says what it removed and leaves no file behind.

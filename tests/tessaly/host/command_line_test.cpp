@@ -128,5 +128,42 @@ TEST(CommandLine, RefusesBadInputWithOneLineNamingIt) {
   EXPECT_NE(Parse({}).error.find("no command given"), std::string::npos);
 }
 
+// The limits refuse up to their ends and not past them, in every command that
+// takes the option; a refusal says what was typed.
+TEST(CommandLine, TakesTheLimitsOwnEndsAndRefusesJustPastThem) {
+  struct Case {
+    std::vector<std::string> words;
+    bool taken;
+  };
+  const Case cases[] = {
+      {{"frame", "--time", "1", "--out", "f.png", "--size", "40x16"},         true},
+      {{"sheet", "--out", "s.png", "--size", "16384x16384"},                  true},
+      {{"bench", "--size", "39x16"},                                          false},
+      {{"render", "--size", "40x15"},                                         false},
+      {{"frame", "--time", "1", "--out", "f.png", "--size", "16385x16"},      false},
+      {{"render", "--rate", "1"},                                             true},
+      {{"info", "--rate", "240"},                                             true},
+      {{"render", "--rate", "240000/1001"},                                   true},   // 239.76
+      {{"audio", "--out", "a.wav", "--rate", "999/1000"},                     false},
+      {{"bench", "--rate", "240001/1000"},                                    false},
+      {{"render", "--sample-rate", "8000"},                                   true},
+      {{"audio", "--out", "a.wav", "--sample-rate", "384000"},                true},
+      {{"info", "--sample-rate", "44100.0"},                                  true},
+      {{"render", "--sample-rate", "384001"},                                 false},
+      {{"bench", "--sample-rate", "nan"},                                     false},
+      {{"render", "--wipe-color", "#A0a0a0", "--line-color=#000000"},        true},
+      {{"render", "--background-color", "#dadada", "--line-color", "000000"}, false},
+  };
+  for (const Case& c : cases) {
+    const ParseResult parsed = Parse(c.words);
+    SCOPED_TRACE(c.words.back());
+    EXPECT_EQ(parsed.commandLine.has_value(), c.taken) << parsed.error;
+    if (c.taken) continue;
+    EXPECT_EQ(parsed.exitCode, 2);
+    EXPECT_EQ(parsed.error.rfind(c.words[c.words.size() - 2] + " needs ", 0), 0u) << parsed.error;
+    EXPECT_NE(parsed.error.find("'" + c.words.back() + "'"), std::string::npos) << parsed.error;
+  }
+}
+
 }  // namespace
 }  // namespace tessaly
