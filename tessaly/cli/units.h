@@ -21,12 +21,12 @@ struct FrameSize {
 using PixelAspect = std::uint32_t;
 inline constexpr PixelAspect kSquarePixels = 0x00010001;
 
-// The frames tessaly draws. The out marker's ring is a ring, not a dot, from
-// 40 pixels wide (its box is 7.5 % of the width, at least 3 pixels), and
-// the title cards' lettering can be read from 16 rows; 16384 is the widest
-// and tallest frame H.264 takes, and well within what the module's
-// four-times mask can address.
-inline constexpr std::int32_t kLeastFrameWidth = 40;
+// The frames tessaly draws. From 16 x 16, one H.264 macroblock, every
+// container takes the frame and the title cards' lettering can still be
+// told apart (the out marker's ring is a dot below 40 pixels wide); 16384 is
+// the widest and tallest frame H.264 takes, and well within what the
+// module's four-times mask can address.
+inline constexpr std::int32_t kLeastFrameWidth = 16;
 inline constexpr std::int32_t kLeastFrameHeight = 16;
 inline constexpr std::int32_t kMostFrameSide = 16384;
 bool DrawableFrameSize(FrameSize size);

@@ -116,7 +116,7 @@ values)
   # line naming the option and the rule, and nothing written.
   cd "$work"
   aac="8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200 or 96000"
-  sizes="a width from 40 to 16384 and a height from 16 to 16384"
+  sizes="a width from 16 to 16384 and a height from 16 to 16384"
   wrong=""
   while IFS='|' read -r words message; do
     [[ -n $words ]] || continue
@@ -132,7 +132,7 @@ render --size 1001x564 --out x.mov              |--size 1001x564: .mov (ProRes, 
 render --size 1002x563 --out x.mkv --codec h264 |--size 1002x563: --codec h264 (H.264, 4:2:0) needs an even width and height; .mov (ProRes, 4:2:2) and .mkv (FFV1, 4:4:4) take this size
 bench --size 1001x563 --with-encoder prores     |--size 1001x563: --with-encoder prores (ProRes, 4:2:2) needs an even width; .mkv (FFV1, 4:4:4) takes this size
 render --size 1x1 --out x.mov                   |--size needs $sizes, not '1x1'
-render --size 39x16 --out frames/               |--size needs $sizes, not '39x16'
+render --size 15x16 --out frames/               |--size needs $sizes, not '15x16'
 frame --size 99999x99999 --time 1 --out f.png   |--size needs $sizes, not '99999x99999'
 sheet --size 40x15 --out s.png                  |--size needs $sizes, not '40x15'
 bench --size 16384x16385                        |--size needs $sizes, not '16384x16385'
@@ -150,8 +150,8 @@ settings --target-color '#fff'                  |--target-color needs a colour #
 EOF_CASES
   [[ -z $wrong ]] || fail "refusals not as they should be:$wrong"
   # The limits' own ends render in every container.
-  "$tessaly" render --module "$module" --size 40x16 --rate 240 --sample-rate 384000 --out edge.mov >/dev/null
-  "$tessaly" render --module "$module" --size 40x16 --rate 1 --sample-rate 8000 --out edge.mp4 >/dev/null
+  "$tessaly" render --module "$module" --size 16x16 --rate 240 --sample-rate 384000 --out edge.mov >/dev/null
+  "$tessaly" render --module "$module" --size 16x16 --rate 1 --sample-rate 8000 --out edge.mp4 >/dev/null
   "$tessaly" render --module "$module" --size 41x17 --rate 240 --sample-rate 384000 --out edge.mkv >/dev/null
   for file in edge.mov edge.mp4 edge.mkv; do
     [[ $(ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 $file) -gt 0 ]] ||

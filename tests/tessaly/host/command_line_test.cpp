@@ -136,9 +136,9 @@ TEST(CommandLine, TakesTheLimitsOwnEndsAndRefusesJustPastThem) {
     bool taken;
   };
   const Case cases[] = {
-      {{"frame", "--time", "1", "--out", "f.png", "--size", "40x16"},         true},
+      {{"frame", "--time", "1", "--out", "f.png", "--size", "16x16"},         true},
       {{"sheet", "--out", "s.png", "--size", "16384x16384"},                  true},
-      {{"bench", "--size", "39x16"},                                          false},
+      {{"bench", "--size", "15x16"},                                          false},
       {{"render", "--size", "40x15"},                                         false},
       {{"frame", "--time", "1", "--out", "f.png", "--size", "16385x16"},      false},
       {{"render", "--rate", "1"},                                             true},
