@@ -43,6 +43,15 @@ class CheckCommandTest : public testing::LeaderFileTest {
     return recipe.path;
   }
 
+  // FFV1 as tessaly writes it checks each slice, so that damage makes a frame undecodable.
+  std::string Render(const std::string& name, const std::string& options) const {
+    const std::string path = PathOf(name);
+    const std::string command = "'" TESSALY_PROGRAM "' render --module '" TALLY_MODULE_PATH "' --rate 25 --size 320x180 " +
+                                options + " --out '" + path + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+  }
+
   // Killed after a minute: a check that hangs fails instead of stalling the suite.
   Outcome Check(const std::string& arguments) const {
     const std::string command = "timeout 60 '" TESSALY_PROGRAM "' check --module '" TALLY_MODULE_PATH "' " + arguments +
@@ -174,11 +183,7 @@ struct RemadeCase {
 };
 
 TEST_F(CheckCommandTest, ReportsWhatOtherToolsMakeOfALeader) {
-  LeaderFileRecipe recipe;
-  recipe.rate = {25, 1};
-  const std::string leader = Make("leader.mkv", recipe);
-  recipe.cueAll = false;
-  const std::string twoOnly = Make("two-only.mkv", recipe);
+  const std::string leader = Render("leader.mkv", "--cue-all"), twoOnly = Render("two-only.mkv", "");
   const RemadeCase cases[] = {
       {"frame 10 undecodable", "-c copy -bsf:v 'noise=amount=if(eq(n\\,10)\\,1\\,0)'", "", 0,
        "leader found, its first frame at 0.000 s (frame 0)\n"},
