@@ -22,19 +22,31 @@ struct RenderCase {
 
 void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
 
-class RenderedLeader : public testing::LeaderFileTest, public ::testing::WithParamInterface<RenderCase> {};
+class RenderedLeaderTest : public testing::LeaderFileTest {
+ protected:
+  // Every second marked.
+  static void Render(const std::string& path, const std::string& rate, const std::string& size) {
+    const std::string command = "'" TESSALY_PROGRAM "' render --module '" TALLY_MODULE_PATH "' --cue-all --threads 2 --rate " +
+                                rate + " --size " + size + " --out '" + path + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // With the module's default settings, as tessaly check runs it.
+  FileCheck Check(const std::string& path) const {
+    SettingsBytes settings{};
+    std::string why;
+    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
+    return CheckFile(session_->importer(), settings, path, {});
+  }
+};
+
+class RenderedLeader : public RenderedLeaderTest, public ::testing::WithParamInterface<RenderCase> {};
 
 TEST_P(RenderedLeader, ChecksInSync) {
   const RenderCase& c = GetParam();
   const std::string path = PathOf(std::string("leader") + c.extension);
-  const std::string command = "'" TESSALY_PROGRAM "' render --module '" TALLY_MODULE_PATH "' --cue-all --threads 2 --rate " +
-                              std::string(c.rate) + " --size " + c.size + " --out '" + path + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
-  SettingsBytes settings{};
-  std::string why;
-  ASSERT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
-  const FileCheck checked = CheckFile(session_->importer(), settings, path, {});
+  ASSERT_NO_FATAL_FAILURE(Render(path, c.rate, c.size));
+  const FileCheck checked = Check(path);
   ASSERT_TRUE(checked.report) << checked.why;
   const check::SyncReport& report = *checked.report;
   EXPECT_EQ(checked.media.video.rate.timeScale, c.exactRate.timeScale);
@@ -86,7 +98,7 @@ struct ConversionCase {
 
 void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
 
-class ConvertedLeader : public testing::LeaderFileTest, public ::testing::WithParamInterface<ConversionCase> {};
+class ConvertedLeader : public RenderedLeaderTest, public ::testing::WithParamInterface<ConversionCase> {};
 
 // The picture through ffmpeg's fps filter, the sound untouched: each numeral
 // lands on the file's frame that shows the leader's first frame of its second,
@@ -94,18 +106,11 @@ class ConvertedLeader : public testing::LeaderFileTest, public ::testing::WithPa
 TEST_P(ConvertedLeader, PutsEveryNumeralOnTheFrameThatFirstShowsIt) {
   const ConversionCase& c = GetParam();
   const std::string leader = PathOf("leader.mov"), converted = PathOf("converted.mov");
-  const std::string render = "'" TESSALY_PROGRAM "' render --module '" TALLY_MODULE_PATH
-                             "' --cue-all --threads 2 --size 320x180 --rate " + std::string(c.rate) + " --out '" + leader +
-                             "' >/dev/null";
-  ASSERT_EQ(std::system(render.c_str()), 0) << render;
+  ASSERT_NO_FATAL_FAILURE(Render(leader, c.rate, "320x180"));
   const std::string convert = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + leader + "' -vf fps=" + c.fps +
                               " -c:v prores -c:a copy '" + converted + "'";
   ASSERT_EQ(std::system(convert.c_str()), 0) << convert;
-
-  SettingsBytes settings{};
-  std::string why;
-  ASSERT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
-  const FileCheck checked = CheckFile(session_->importer(), settings, converted, {});
+  const FileCheck checked = Check(converted);
   ASSERT_TRUE(checked.report) << checked.why;
   const check::SyncReport& report = *checked.report;
   ASSERT_EQ(report.blips.size(), 7u);
