@@ -16,6 +16,10 @@ constexpr int kExitInSync = 0;
 constexpr int kExitOutOfSync = 1;
 constexpr int kExitNoLeader = 2;
 
+// The check draws each reference frame once per colour and keeps what it
+// needs of it; the module's cache only has to hold its pictures and masks.
+constexpr std::uint64_t kCheckCacheMegabytes = 64;
+
 int Refuse(const CommandLine& line, const std::string& path, const std::string& why) {
   std::fprintf(stderr, "tessaly: %s: %s\n", path.c_str(), why.c_str());
   if (line.json) std::printf("%s\n", nlohmann::json({{"file", path}, {"error", why}}).dump(2).c_str());
@@ -32,7 +36,9 @@ int RunCheck(const CommandLine& line) {
   const std::string& path = line.arguments[0];
   media::ShowLibavMessages(line.verbose);
   SettingsBytes settings{};
-  auto session = OpenCommandSession(line, settings);
+  CommandLine sessionLine = line;
+  sessionLine.cacheMegabytes = kCheckCacheMegabytes;
+  auto session = OpenCommandSession(sessionLine, settings);
   if (!session) return kExitNoLeader;
   FileCheckOptions options{.videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}};
   if (line.toleranceMs) options.tolerance = *line.toleranceMs / 1000;

@@ -1,5 +1,7 @@
 #include "tessaly/module_leader_reference.h"
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <limits>
 #include <stdexcept>
@@ -9,9 +11,21 @@
 
 namespace tessaly {
 
+constexpr std::int64_t kLargestReferencePixels = std::int64_t{4096} * 2160;
+
+FrameSize ReferenceSize(FrameSize file) {
+  const std::int64_t pixels = std::int64_t{file.width} * file.height;
+  if (pixels <= kLargestReferencePixels) return file;
+  const double scale = std::sqrt(static_cast<double>(kLargestReferencePixels) / static_cast<double>(pixels));
+  const auto side = [scale](std::int32_t length) {
+    return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::floor(length * scale)));
+  };
+  return {side(file.width), side(file.height)};
+}
+
 ModuleLeaderReference::ModuleLeaderReference(const Importer& importer, const SettingsBytes& settings, FrameSize size,
                                              std::uint32_t aspect, FrameRate rate, int sampleRate)
-    : importer_(importer), settings_(settings), size_(size), aspect_(aspect), rate_(rate), sampleRate_(sampleRate) {
+    : importer_(importer), settings_(settings), size_(ReferenceSize(size)), aspect_(aspect), rate_(rate), sampleRate_(sampleRate) {
   for (int role = 0; role < check::kRoleCount; ++role) {
     SettingsBytes& alone = roleSettings_[static_cast<std::size_t>(role)];
     alone = settings;

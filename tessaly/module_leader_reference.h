@@ -16,10 +16,17 @@
 
 namespace tessaly {
 
+// The size the reference is drawn at for a file's picture: the file's own, or
+// for a picture of more than 4096 x 2160 pixels its shape at that many. The
+// check compares thumbnails, which do not depend on the size they come from,
+// and a frame of each colour at the file's size would not be bounded.
+FrameSize ReferenceSize(FrameSize file);
+
 class ModuleLeaderReference : public check::LeaderReference {
  public:
   // The frames do not depend on the settings' colours: each colour is drawn
-  // alone, and the file's levels for it are fitted.
+  // alone, and the file's levels for it are fitted. They are drawn at the
+  // reference size for `size`.
   ModuleLeaderReference(const Importer& importer, const SettingsBytes& settings, FrameSize size, std::uint32_t aspect,
                         FrameRate rate, int sampleRate);
 

@@ -25,7 +25,7 @@ bool WholeLeaderWatch::operator()(const DecodedMedia& media, LeaderReference& re
   std::string why;
   const std::optional<LeaderPicture> picture = search_->Locate(media.video, &why);
   if (!picture || !picture->blackFrame || media.audio.channels.empty() || media.audio.sampleRate <= 0) return false;
-  const double twoStarts = media.video.pictures[static_cast<std::size_t>(*picture->countFrames.back())].start;
+  const double twoStarts = picture->countFrames.back()->start;
   const double soundEnds =
       media.audio.start + static_cast<double>(media.audio.channels[0].size()) / media.audio.sampleRate;
   return soundEnds > twoStarts + kBlipReach + 0.1;
@@ -48,7 +48,7 @@ std::optional<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& 
   for (int second = kFirstCountdownSecond; second <= kLastCountdownSecond; ++second) {
     const auto frame = picture->countFrames[static_cast<std::size_t>(second - kFirstCountdownSecond)];
     if (!frame) continue;
-    const double frameStart = media.video.pictures[static_cast<std::size_t>(*frame)].start;
+    const double frameStart = frame->start;
     const double atFrame = (frameStart - audio.start) * audio.sampleRate;
     const double reach = kBlipReach * audio.sampleRate;
     const auto onset = FindBlip(audio.channels, audio.sampleRate, std::llround(atFrame - reach),
@@ -56,7 +56,7 @@ std::optional<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& 
     if (!onset) continue;
     BlipOffset blip{.second = second,
                     .numeral = NumeralOfSecond(second),
-                    .frame = *frame,
+                    .frame = frame->frame,
                     .frameStart = frameStart,
                     .onset = audio.start + onset->sample / audio.sampleRate,
                     .onsetSample = onset->sample,

@@ -13,7 +13,8 @@
 namespace tessaly::check {
 
 struct DecodedPicture {
-  double start = 0;  // seconds on the file's presentation timeline
+  double start = 0;        // seconds on the file's presentation timeline
+  std::int64_t frame = 0;  // the file's frame number: its time from the stream's start, in frames at its rate
   Thumbnail thumbnail;
 };
 

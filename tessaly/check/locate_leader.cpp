@@ -35,6 +35,17 @@ bool Searched(const DecodedVideo& video, std::size_t picture) {
   return video.pictures[picture].start <= video.pictures.front().start + kSearchSeconds + kLeaderSeconds;
 }
 
+// The first picture whose frame number is `frame` or later.
+std::int64_t IndexFrom(const DecodedVideo& video, std::int64_t frame) {
+  const auto at = std::lower_bound(video.pictures.begin(), video.pictures.end(), frame,
+                                   [](const DecodedPicture& picture, std::int64_t number) { return picture.frame < number; });
+  return at - video.pictures.begin();
+}
+
+// Containers keep times to the millisecond, and the times a leader's seconds
+// start at are found from such times.
+constexpr double kTimestampSlack = 0.001;
+
 class EventFinder {
  public:
   EventFinder(const DecodedVideo& video, LeaderReference& reference, const RoleLevels& levels)
@@ -47,26 +58,31 @@ class EventFinder {
   // the clip shows the same picture on frames just before, the first of the
   // file's run of it is counted on by as many.
   std::optional<std::int64_t> FirstShowing(std::int64_t frame, std::int64_t expected, std::int64_t from) const {
-    const RolePlanes& target = reference_.Frame(frame);
-    std::int64_t repeats = 0;
-    while (repeats < 4 && frame - repeats - 1 >= 0 && SamePlanes(reference_.Frame(frame - repeats - 1), target)) ++repeats;
-    const Thumbnail painted = Painted(target, levels_);
-    const std::int64_t beforeFrame = frame - repeats - 1;
-    const std::optional<Thumbnail> before =
-        beforeFrame >= 0 ? std::optional(Painted(reference_.Frame(beforeFrame), levels_)) : std::nullopt;
-    const double apart = before ? Distance(painted, *before) : 255.0;
-    const double nearEnough = std::max(kCodingNoise, apart / 3);
-    const std::int64_t low = std::max(from, expected - repeats - reach_);
+    const Look look = LookOf(frame);
+    const std::int64_t low = std::max(from, expected - look.repeats - reach_);
     const std::int64_t high = std::min<std::int64_t>(static_cast<std::int64_t>(video_.pictures.size()) - 1, expected + reach_);
     for (std::int64_t i = low; i <= high; ++i) {
-      const Thumbnail& picture = video_.pictures[static_cast<std::size_t>(i)].thumbnail;
-      const double toTarget = Distance(picture, painted);
-      if (toTarget > nearEnough) continue;
-      if (before && Distance(picture, *before) <= toTarget) continue;
-      const std::int64_t shown = i + repeats;
+      if (!look.Shown(PictureAt(i))) continue;
+      const std::int64_t shown = i + look.repeats;
       if (shown >= static_cast<std::int64_t>(video_.pictures.size())) return std::nullopt;
       return shown;
     }
+    return std::nullopt;
+  }
+
+  // The first of the file's pictures from `start` seconds on that shows clip
+  // frame `frame` or the picture the clip shows next, rather than the one
+  // before: where the clip holds one picture across a second's start, the
+  // pictures cannot say which of the file's run of it starts the second, and
+  // after a frame-rate conversion the run need not be as long as the clip's.
+  std::optional<std::int64_t> FirstFrom(double start, std::int64_t frame) const {
+    const Look look = LookOf(frame), next = LookOf(NextChange(frame));
+    const auto size = static_cast<std::int64_t>(video_.pictures.size());
+    const auto from = std::partition_point(video_.pictures.begin(), video_.pictures.end(),
+                                           [start](const DecodedPicture& picture) { return picture.start < start - kTimestampSlack; });
+    const std::int64_t first = from - video_.pictures.begin();
+    for (std::int64_t i = first; i < std::min(size, first + reach_); ++i)
+      if (look.Shown(PictureAt(i)) || next.Shown(PictureAt(i))) return i;
     return std::nullopt;
   }
 
@@ -78,6 +94,37 @@ class EventFinder {
   }
 
  private:
+  // A clip frame as the file's levels paint it, and the clip's picture before
+  // its run of identical frames.
+  struct Look {
+    Thumbnail painted;
+    std::optional<Thumbnail> before;
+    std::int64_t repeats = 0;  // identical clip frames just before it
+    double nearEnough = 0;
+
+    // Nearer to the frame than to the picture before it, and near enough to be it at all.
+    bool Shown(const Thumbnail& picture) const {
+      const double toTarget = Distance(picture, painted);
+      return toTarget <= nearEnough && !(before && Distance(picture, *before) <= toTarget);
+    }
+  };
+
+  Look LookOf(std::int64_t frame) const {
+    const RolePlanes& target = reference_.Frame(frame);
+    Look look;
+    while (look.repeats < 4 && frame - look.repeats - 1 >= 0 &&
+           SamePlanes(reference_.Frame(frame - look.repeats - 1), target))
+      ++look.repeats;
+    look.painted = Painted(target, levels_);
+    const std::int64_t beforeFrame = frame - look.repeats - 1;
+    if (beforeFrame >= 0) look.before = Painted(reference_.Frame(beforeFrame), levels_);
+    const double apart = look.before ? Distance(look.painted, *look.before) : 255.0;
+    look.nearEnough = std::max(kCodingNoise, apart / 3);
+    return look;
+  }
+
+  const Thumbnail& PictureAt(std::int64_t i) const { return video_.pictures[static_cast<std::size_t>(i)].thumbnail; }
+
   const DecodedVideo& video_;
   LeaderReference& reference_;
   const RoleLevels& levels_;
@@ -104,9 +151,12 @@ void LeaderSearch::Update(const DecodedVideo& video) {
 }
 
 std::optional<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video, std::string* why) const {
+  const auto offsetOf = [&video](const Anchor& anchor) {
+    return video.pictures[static_cast<std::size_t>(*anchor.picture)].frame - anchor.frame;
+  };
   std::map<std::int64_t, int> votes;
   for (const Anchor& anchor : anchors_)
-    if (anchor.picture) ++votes[*anchor.picture - anchor.frame];
+    if (anchor.picture) ++votes[offsetOf(anchor)];
   const auto winner = std::max_element(votes.begin(), votes.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
   if (winner == votes.end() || winner->second < kAgreeingAnchors) {
@@ -115,32 +165,44 @@ std::optional<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video, std
   }
   LeaderPicture leader;
   leader.firstFrame = winner->first;
-  const double firstStart = video.pictures.front().start;
-  leader.firstFrameStart = leader.firstFrame >= 0
-                               ? video.pictures[static_cast<std::size_t>(leader.firstFrame)].start
-                               : firstStart + static_cast<double>(leader.firstFrame) / FramesPerSecond(video.rate);
-  if (leader.firstFrameStart > firstStart + kSearchSeconds) {
+  const DecodedPicture& first = video.pictures.front();
+  const std::int64_t firstIndex = IndexFrom(video, leader.firstFrame);
+  const bool decoded = firstIndex < static_cast<std::int64_t>(video.pictures.size()) &&
+                       video.pictures[static_cast<std::size_t>(firstIndex)].frame == leader.firstFrame;
+  leader.firstFrameStart = decoded ? video.pictures[static_cast<std::size_t>(firstIndex)].start
+                                   : first.start + static_cast<double>(leader.firstFrame - first.frame) / FramesPerSecond(video.rate);
+  if (leader.firstFrameStart > first.start + kSearchSeconds) {
     *why = "no leader in the first minute of the picture";
     return std::nullopt;
   }
   LevelFit fit;
   for (const Anchor& anchor : anchors_)
-    if (anchor.picture && *anchor.picture - anchor.frame == leader.firstFrame)
+    if (anchor.picture && offsetOf(anchor) == leader.firstFrame)
       fit.Add(reference_.Frame(anchor.frame), video.pictures[static_cast<std::size_t>(*anchor.picture)].thumbnail);
   leader.levels = fit.Solve();
 
   const EventFinder finder(video, reference_, leader.levels);
-  std::int64_t from = 0;
-  for (int second = kFirstCountdownSecond; second <= kLastCountdownSecond; ++second) {
+  std::array<std::optional<std::int64_t>, kCountSeconds> shown;  // as indices of the pictures
+  // The 8's first frame shows the second half of the picture-start card:
+  // which picture starts its second is for the leader's clock to say.
+  shown[0] = finder.FirstFrom(leader.firstFrameStart + kFirstCountdownSecond, FirstFrameOfSecond(kFirstCountdownSecond, video.rate));
+  std::int64_t from = shown[0] ? *shown[0] + 1 : 0;
+  for (int second = kFirstCountdownSecond + 1; second <= kLastCountdownSecond; ++second) {
     const std::int64_t frame = FirstFrameOfSecond(second, video.rate);
-    auto& shown = leader.countFrames[static_cast<std::size_t>(second - kFirstCountdownSecond)];
-    shown = finder.FirstShowing(frame, leader.firstFrame + frame, from);
-    if (shown) from = *shown + 1;
+    auto& found = shown[static_cast<std::size_t>(second - kFirstCountdownSecond)];
+    found = finder.FirstShowing(frame, IndexFrom(video, leader.firstFrame + frame), from);
+    if (found) from = *found + 1;
   }
-  if (const auto two = leader.countFrames.back()) {
+  const auto pictureOf = [&video](std::optional<std::int64_t> index) -> std::optional<FilePicture> {
+    if (!index) return std::nullopt;
+    const DecodedPicture& picture = video.pictures[static_cast<std::size_t>(*index)];
+    return FilePicture{picture.frame, picture.start};
+  };
+  for (std::size_t i = 0; i < shown.size(); ++i) leader.countFrames[i] = pictureOf(shown[i]);
+  if (const auto two = shown.back()) {
     const std::int64_t last = FirstFrameOfSecond(kLastCountdownSecond, video.rate);
     const std::int64_t black = finder.NextChange(last);
-    leader.blackFrame = finder.FirstShowing(black, *two + (black - last), *two + 1);
+    leader.blackFrame = pictureOf(finder.FirstShowing(black, *two + (black - last), *two + 1));
   }
   return leader;
 }

@@ -15,13 +15,19 @@
 
 namespace tessaly::check {
 
+// One of the file's pictures, by its frame number and its time.
+struct FilePicture {
+  std::int64_t frame = 0;
+  double start = 0;  // seconds
+};
+
 struct LeaderPicture {
-  std::int64_t firstFrame = 0;  // the file's picture that is the clip's frame 0 (before 0: cut off)
+  std::int64_t firstFrame = 0;  // the file's frame that is the clip's frame 0 (before 0: cut off)
   double firstFrameStart = 0;   // seconds
   RoleLevels levels;            // how the file shows black and each colour
   // The file's picture that first shows each count second (index 0: the 8), if found.
-  std::array<std::optional<std::int64_t>, kCountSeconds> countFrames;
-  std::optional<std::int64_t> blackFrame;  // the first black picture after the 2
+  std::array<std::optional<FilePicture>, kCountSeconds> countFrames;
+  std::optional<FilePicture> blackFrame;  // the first black picture after the 2
 };
 
 // Looks at pictures that start in the first minute of the video, as they are

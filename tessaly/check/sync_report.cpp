@@ -1,5 +1,6 @@
 #include "tessaly/check/sync_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -54,14 +55,25 @@ std::string ReportText(const std::string& path, const DecodedMedia& media, const
   text += Printed("audio: stream %d, %s, %d Hz, %s\n", audio.stream, audio.codec.c_str(), audio.sampleRate,
                   audio.layout.c_str());
   text += "numeral   frame   picture s    blip s    channel       ms   samples   frames\n";
-  for (const BlipOffset& blip : report.blips) {
-    text += Printed("%7d %7lld %11.6f %9.6f %7d %+10.3f %+9.1f %+8.3f\n", blip.numeral, static_cast<long long>(blip.frame),
-                    blip.frameStart, blip.onset, blip.channel + 1, Tidy(Milliseconds(blip.offset), 0.001),
-                    Tidy(blip.offset * audio.sampleRate, 0.1), Tidy(blip.offset * fps, 0.001));
+  // Every numeral the picture shows has a row, with a blip or without.
+  for (std::size_t i = 0; i < report.picture.countFrames.size(); ++i) {
+    const auto& frame = report.picture.countFrames[i];
+    if (!frame) continue;
+    const int second = kFirstCountdownSecond + static_cast<int>(i);
+    const auto blip = std::find_if(report.blips.begin(), report.blips.end(),
+                                   [second](const BlipOffset& b) { return b.second == second; });
+    text += Printed("%7d %7lld %11.6f ", NumeralOfSecond(second), static_cast<long long>(frame->frame), frame->start);
+    if (blip == report.blips.end()) {
+      text += "  no blip\n";
+      continue;
+    }
+    text += Printed("%9.6f %7d %+10.3f %+9.1f %+8.3f\n", blip->onset, blip->channel + 1,
+                    Tidy(Milliseconds(blip->offset), 0.001), Tidy(blip->offset * audio.sampleRate, 0.1),
+                    Tidy(blip->offset * fps, 0.001));
   }
   if (report.picture.blackFrame)
-    text += Printed("black after the 2 from frame %lld (%.6f s)\n", static_cast<long long>(*report.picture.blackFrame),
-                    video.pictures[static_cast<std::size_t>(*report.picture.blackFrame)].start);
+    text += Printed("black after the 2 from frame %lld (%.6f s)\n", static_cast<long long>(report.picture.blackFrame->frame),
+                    report.picture.blackFrame->start);
   return text + SummaryLine(report) + "\n" + Verdict(report, video.rate) + "\n";
 }
 
@@ -72,9 +84,8 @@ nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, co
   for (std::size_t i = 0; i < report.picture.countFrames.size(); ++i) {
     const auto frame = report.picture.countFrames[i];
     numerals.push_back({{"numeral", NumeralOfSecond(kFirstCountdownSecond + static_cast<int>(i))},
-                        {"frame", frame ? nlohmann::json(*frame) : nlohmann::json()},
-                        {"time", frame ? nlohmann::json(video.pictures[static_cast<std::size_t>(*frame)].start)
-                                       : nlohmann::json()}});
+                        {"frame", frame ? nlohmann::json(frame->frame) : nlohmann::json()},
+                        {"time", frame ? nlohmann::json(frame->start) : nlohmann::json()}});
   }
   nlohmann::json blips = nlohmann::json::array();
   for (const BlipOffset& blip : report.blips) {
@@ -98,9 +109,7 @@ nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, co
       {"audio", {{"stream", audio.stream}, {"codec", audio.codec}, {"sampleRate", audio.sampleRate}, {"layout", audio.layout}}},
       {"leader", {{"firstFrame", report.picture.firstFrame}, {"firstFrameTime", report.picture.firstFrameStart}}},
       {"numerals", numerals},
-      {"blackAfterTwo", black ? nlohmann::json({{"frame", *black},
-                                                {"time", video.pictures[static_cast<std::size_t>(*black)].start}})
-                              : nlohmann::json()},
+      {"blackAfterTwo", black ? nlohmann::json({{"frame", black->frame}, {"time", black->start}}) : nlohmann::json()},
       {"blips", blips},
       {"summary", SummaryLine(report)},
       {"toleranceMs", Milliseconds(report.tolerance)},

@@ -2,9 +2,13 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "tessaly/media/av_handles.h"
 #include "tessaly/media/thumbnail_scaler.h"
@@ -14,18 +18,54 @@ namespace {
 
 const char* KindName(AVMediaType kind) { return kind == AVMEDIA_TYPE_VIDEO ? "video" : "audio"; }
 
-// The stream asked for, or the first of its kind; -1 and why if there is none.
+// A cover picture is a video stream to libav, and not a video to the check.
+bool IsKind(const AVStream* stream, AVMediaType kind) {
+  return stream->codecpar->codec_type == kind && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+// The stream asked for, or the first of its kind, whatever the file flags as
+// its default: -1 and why if there is none.
 int ChooseStream(AVFormatContext* format, AVMediaType kind, int wanted, std::string* why) {
   if (wanted >= 0) {
-    if (wanted >= static_cast<int>(format->nb_streams) || format->streams[wanted]->codecpar->codec_type != kind) {
+    if (wanted >= static_cast<int>(format->nb_streams) || !IsKind(format->streams[wanted], kind)) {
       *why = "stream " + std::to_string(wanted) + " is not " + (kind == AVMEDIA_TYPE_VIDEO ? "a video" : "an audio") + " stream";
       return -1;
     }
     return wanted;
   }
-  const int found = av_find_best_stream(format, kind, -1, -1, nullptr, 0);
-  if (found < 0) *why = std::string("no ") + KindName(kind) + " stream";
-  return found;
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (IsKind(format->streams[i], kind)) return static_cast<int>(i);
+  *why = std::string("no ") + KindName(kind) + " stream";
+  return -1;
+}
+
+// What the decoder may hold of pictures: a few frames of the largest size
+// the check takes, a megapixel frame on every core.
+constexpr std::int64_t kLargestFrameBytes = std::int64_t{256} << 20;
+constexpr std::int64_t kFramesInFlightBytes = std::int64_t{256} << 20;
+
+// One decoded frame of the stream, in bytes; the widest pixel there is when
+// the stream does not say its format.
+std::int64_t FrameBytes(const AVCodecParameters& picture) {
+  const int bytes = av_image_get_buffer_size(static_cast<AVPixelFormat>(picture.format), picture.width, picture.height, 1);
+  return bytes > 0 ? bytes : std::int64_t{picture.width} * picture.height * 8;
+}
+
+bool FrameFits(const AVCodecParameters& picture, std::string* why) {
+  const std::int64_t bytes = FrameBytes(picture);
+  if (bytes <= kLargestFrameBytes) return true;
+  const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(picture.format));
+  *why = "the picture, " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+         (format != nullptr ? std::string(" ") + format : std::string()) + ", takes " + std::to_string(bytes >> 20) +
+         " MB a frame, more than the " + std::to_string(kLargestFrameBytes >> 20) + " MB the check decodes";
+  return false;
+}
+
+// Frame threads each hold a picture of their own: as many as the budget
+// has room for, and libav's own choice for frames well within it.
+int DecoderThreads(std::int64_t frameBytes) {
+  const std::int64_t room = kFramesInFlightBytes / std::max<std::int64_t>(1, frameBytes);
+  return room >= 32 ? 0 : static_cast<int>(std::max<std::int64_t>(1, room));
 }
 
 CodecContext OpenDecoder(AVStream* stream, std::string* why) {
@@ -42,6 +82,13 @@ CodecContext OpenDecoder(AVStream* stream, std::string* why) {
   int error = avcodec_parameters_to_context(context.get(), stream->codecpar);
   context.get()->pkt_timebase = stream->time_base;
   context.get()->thread_count = 0;
+  if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    const std::int64_t frameBytes = FrameBytes(*stream->codecpar);
+    context.get()->thread_count = DecoderThreads(frameBytes);
+    // A stream that grows past the largest frame is refused frame by frame.
+    const std::int64_t pixels = std::int64_t{stream->codecpar->width} * stream->codecpar->height;
+    context.get()->max_pixels = kLargestFrameBytes * std::max<std::int64_t>(1, pixels) / std::max<std::int64_t>(1, frameBytes);
+  }
   if (error >= 0) error = avcodec_open2(context.get(), codec, nullptr);
   if (error < 0) {
     *why = std::string("cannot open the ") + codec->name + " decoder: " + AvErrorText(error);
@@ -54,26 +101,36 @@ double Seconds(std::int64_t timestamp, AVRational base) {
   return timestamp == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(timestamp) * av_q2d(base);
 }
 
+// A stream that names no layout is described by its count alone.
 std::string LayoutName(const AVChannelLayout& layout) {
+  if (layout.nb_channels == 1) return "mono";
   char name[64] = {};
-  if (av_channel_layout_describe(&layout, name, sizeof name) < 0) return std::to_string(layout.nb_channels) + " channels";
+  if (layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_describe(&layout, name, sizeof name) < 0)
+    return std::to_string(layout.nb_channels) + " channels";
   return name;
 }
 
+// Each picture is numbered by its time from the stream's start, so that a
+// frame that fails to decode leaves a gap in the numbers, not a shift.
 class VideoSink {
  public:
-  VideoSink(AVStream* stream, check::DecodedVideo& video) : stream_(stream), video_(video) {}
+  VideoSink(AVStream* stream, check::DecodedVideo& video) : stream_(stream), video_(video) {
+    if (stream->start_time != AV_NOPTS_VALUE) origin_ = Seconds(stream->start_time, stream->time_base);
+  }
   // False once past the end of what is wanted.
   bool Take(const AVFrame& frame, double until) {
     const double start = Seconds(frame.best_effort_timestamp, stream_->time_base);
     if (start > until) return false;
-    if (auto thumbnail = scaler_.FromFrame(frame)) video_.pictures.push_back({start, *thumbnail});
+    if (!origin_) origin_ = start;
+    const double frames = (start - *origin_) * video_.rate.timeScale / video_.rate.frameDuration;
+    if (auto thumbnail = scaler_.FromFrame(frame)) video_.pictures.push_back({start, std::llround(frames), *thumbnail});
     return true;
   }
 
  private:
   AVStream* stream_;
   check::DecodedVideo& video_;
+  std::optional<double> origin_;
   ThumbnailScaler scaler_;
 };
 
@@ -148,11 +205,30 @@ AVRational ExactRate(AVRational guessed) {
   return guessed;
 }
 
+// Opening a FIFO waits for a writer, and a directory or a device is no media
+// file: only a regular file (or a path that names nothing, which libav
+// refuses in its own words) is opened.
+bool OrdinaryFile(const std::string& path, std::string* why) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_type type = fs::status(path, error).type();
+  switch (type) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+    case fs::file_type::unknown: return true;
+    case fs::file_type::directory: *why = "a directory, not a media file"; return false;
+    case fs::file_type::fifo: *why = "a FIFO, not a media file"; return false;
+    default: *why = "a device or socket, not a media file"; return false;
+  }
+}
+
 }  // namespace
 
 void ShowLibavMessages(bool show) { av_log_set_level(show ? AV_LOG_INFO : AV_LOG_QUIET); }
 
 std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions& options, std::string* why) {
+  if (!OrdinaryFile(path, why)) return std::nullopt;
   InputFormat format;
   if (const int error = avformat_open_input(format.out(), path.c_str(), nullptr, nullptr); error < 0) {
     *why = "not a media file that can be read (" + AvErrorText(error) + ")";
@@ -197,6 +273,7 @@ std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const Read
     *why = "the streams do not say their picture size or sample rate";
     return std::nullopt;
   }
+  if (!FrameFits(*videoStream->codecpar, why)) return std::nullopt;
 
   const double startTime = format.get()->start_time == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(format.get()->start_time) / AV_TIME_BASE;
   const double until = startTime + options.seconds;

@@ -1,5 +1,8 @@
 // tessaly check as scripts run it: the exit code, the text, the JSON, and
 // one line why for every file it cannot measure.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +41,15 @@ class CheckCommandTest : public testing::LeaderFileTest {
     recipe.path = PathOf(name);
     testing::WriteLeaderFile(*session_, recipe);
     return recipe.path;
+  }
+
+  // FFV1 as tessaly writes it checks each slice, so that damage makes a frame undecodable.
+  std::string Render(const std::string& name, const std::string& options) const {
+    const std::string path = PathOf(name);
+    const std::string command = "'" TESSALY_PROGRAM "' render --module '" TALLY_MODULE_PATH "' --rate 25 --size 320x180 " +
+                                options + " --out '" + path + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
   }
 
   // Killed after a minute: a check that hangs fails instead of stalling the suite.
@@ -122,6 +134,8 @@ TEST_F(CheckCommandTest, FilesWithoutAMeasurableLeaderExitTwoWithOneLineWhy) {
   Truncate(truncated, 0.7);
   std::ofstream(PathOf("notes.mov")) << "not a film\n";
   std::ofstream(PathOf("empty.mp4"));
+  ASSERT_EQ(mkfifo(PathOf("pipe.mov").c_str(), 0600), 0);
+  fs::create_directory(PathOf("frames.mov"));
 
   struct Case {
     std::string arguments;
@@ -135,6 +149,8 @@ TEST_F(CheckCommandTest, FilesWithoutAMeasurableLeaderExitTwoWithOneLineWhy) {
       {PathOf("notes.mov"),                "not a media file that can be read"},
       {PathOf("empty.mp4"),                "not a media file that can be read"},
       {PathOf("missing.mkv"),              "not a media file that can be read"},
+      {PathOf("pipe.mov"),                 "pipe.mov: a FIFO, not a media file"},
+      {PathOf("frames.mov"),               "frames.mov: a directory, not a media file"},
       {"--audio-stream 0 " + truncated,    "stream 0 is not an audio stream"},
   };
   for (const Case& c : cases) {
@@ -155,6 +171,84 @@ TEST_F(CheckCommandTest, ADamagedFileEndsWithAnAnswer) {
   const Outcome run = Check(path);
   EXPECT_GE(run.exitCode, 0) << "killed or crashed: " << run.err;
   EXPECT_LE(run.exitCode, 2) << run.err;
+}
+
+// What other tools make of a leader, through ffmpeg's command line.
+struct RemadeCase {
+  const char* name;
+  std::string ffmpeg;     // between the input and the output file
+  std::string options;    // check's, before the file
+  int exitCode;
+  std::string expected;   // in check's text
+};
+
+TEST_F(CheckCommandTest, ReportsWhatOtherToolsMakeOfALeader) {
+  const std::string leader = Render("leader.mkv", "--cue-all"), twoOnly = Render("two-only.mkv", "");
+  const RemadeCase cases[] = {
+      {"frame 10 undecodable", "-c copy -bsf:v 'noise=amount=if(eq(n\\,10)\\,1\\,0)'", "", 0,
+       "leader found, its first frame at 0.000 s (frame 0)\n"},
+      {"frame 10 undecodable", "-c copy -bsf:v 'noise=amount=if(eq(n\\,10)\\,1\\,0)'", "", 0,
+       "\n      2     225    9.000000  9.000000       1     +0.000      +0.0   +0.000\n"},
+      {"one channel, no layout", "-c:v copy -c:a pcm_s16le -ch_layout 1c", "", 0,
+       "\naudio: stream 1, pcm_s16le, 48000 Hz, mono\n"},
+      {"two channels, no layout", "-filter_complex '[0:a]pan=2c|c0=c0|c1=c0[a]' -map 0:v -map '[a]' -c:v copy -c:a pcm_s16le",
+       "", 0, "\naudio: stream 1, pcm_s16le, 48000 Hz, 2 channels\n"},
+      // The second sound is silent and flagged as the one to play.
+      {"default second sound", "-f lavfi -i anullsrc=r=48000:cl=mono -t 11 -map 0:v -map 0:a -map 1:a -c:v copy -c:a flac "
+       "-disposition:a:0 0 -disposition:a:1 default", "", 0, "\naudio: stream 1, flac, 48000 Hz, mono\n"},
+      {"default second sound", "-f lavfi -i anullsrc=r=48000:cl=mono -t 11 -map 0:v -map 0:a -map 1:a -c:v copy -c:a flac "
+       "-disposition:a:0 0 -disposition:a:1 default", "--audio-stream 2", 2, ""},
+  };
+  for (const RemadeCase& c : cases) {
+    const std::string remade = PathOf("remade.mkv");
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + leader + "' " + c.ffmpeg + " '" +
+                                remade + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Outcome run = Check(c.options + " " + remade);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.name << ": " << run.out;
+  }
+
+  // With only the 2 marked, the other numerals are in the table without a blip.
+  const Outcome run = Check(twoOnly);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\n      8      75    3.000000   no blip\n      7     100    4.000000   no blip\n"
+                         "      6     125    5.000000   no blip\n      5     150    6.000000   no blip\n"
+                         "      4     175    7.000000   no blip\n      3     200    8.000000   no blip\n"
+                         "      2     225    9.000000  9.000000       1     +0.000      +0.0   +0.000\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// The program run directly, its own peak memory measured by the kernel.
+long PeakKilobytes(const std::vector<std::string>& arguments, const std::string& out) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDOUT_FILENO);
+    dup2(file, STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 127) return -1;
+  return usage.ru_maxrss;
+}
+
+TEST_F(CheckCommandTest, AHugePictureIsCheckedInBoundedMemory) {
+  const std::string huge = PathOf("huge.mkv");
+  const std::string make = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i color=gray:size=12000x12000:rate=25 "
+                           "-f lavfi -i sine=r=48000 -t 0.12 -c:v libx264 -preset ultrafast -threads 2 -pix_fmt yuv420p "
+                           "-c:a flac '" + huge + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  const long peak = PeakKilobytes({TESSALY_PROGRAM, "check", "--module", TALLY_MODULE_PATH, huge}, PathOf("err"));
+  EXPECT_EQ(Slurp(PathOf("err")), "tessaly: " + huge + ": no leader in the first minute of the picture\n");
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 1L << 20) << "kilobytes at the peak";
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 using testing::LeaderFileRecipe;
 using testing::LeaderTruth;
 
+std::optional<std::int64_t> FrameOf(const std::optional<check::FilePicture>& picture) {
+  return picture ? std::optional(picture->frame) : std::nullopt;
+}
+
 class CheckSyncTest : public testing::LeaderFileTest {
  protected:
 
@@ -45,10 +49,13 @@ class CheckSyncTest : public testing::LeaderFileTest {
     const FrameRate rate = recipe.rate;
     EXPECT_EQ(report.picture.firstFrame, truth.leadInFrames);
     for (int second = check::kFirstCountdownSecond; second <= check::kLastCountdownSecond; ++second)
-      EXPECT_EQ(report.picture.countFrames[static_cast<std::size_t>(second - check::kFirstCountdownSecond)],
+      EXPECT_EQ(FrameOf(report.picture.countFrames[static_cast<std::size_t>(second - check::kFirstCountdownSecond)]),
                 truth.leadInFrames + check::FirstFrameOfSecond(second, rate))
           << "the " << check::NumeralOfSecond(second);
-    EXPECT_EQ(report.picture.blackFrame, *report.picture.countFrames.back() + blackAfterTwo);
+    EXPECT_TRUE(report.picture.countFrames.back()) << "the 2";
+    if (report.picture.countFrames.back()) {
+      EXPECT_EQ(FrameOf(report.picture.blackFrame), report.picture.countFrames.back()->frame + blackAfterTwo);
+    }
 
     const double tolerance = check::DefaultTolerance(rate);
     bool trulyInSync = true;
