@@ -1,6 +1,6 @@
 #include "tessaly/frame_buffer.h"
 
-#include <cstdlib>
+#include "tessaly/memory_probe.h"
 
 namespace tessaly {
 namespace {
@@ -21,12 +21,7 @@ bool MemoryRanOut(std::int32_t result, Frix destination) {
   tsRect bounds{};
   frixGetBounds(destination, &bounds);
   const auto pixels = static_cast<std::size_t>(bounds.right - bounds.left) * static_cast<std::size_t>(bounds.bottom - bounds.top);
-  // Reserved only, never touched, so the probe itself costs no memory;
-  // volatile, so that the compiler cannot leave out an allocation it sees freed unused.
-  void* volatile probe = std::malloc(kDrawingBytesPerPixel * pixels);
-  const bool ranOut = probe == nullptr;
-  std::free(probe);
-  return ranOut;
+  return MemoryIsShort(kDrawingBytesPerPixel * pixels);
 }
 
 }  // namespace

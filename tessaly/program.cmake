@@ -7,6 +7,7 @@ add_library(tessaly_session STATIC
   cli/units.cpp
   clip_length.cpp
   frame_buffer.cpp
+  memory_probe.cpp
   freed_memory.cpp
   host_services.cpp
   host_session.cpp

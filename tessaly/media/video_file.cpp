@@ -12,6 +12,7 @@ extern "C" {
 #include <stdexcept>
 
 #include "tessaly/media/picture_converter.h"
+#include "tessaly/memory_probe.h"
 #include "tessaly/output/output_names.h"
 
 namespace tessaly {
@@ -26,6 +27,17 @@ constexpr unsigned kMostEncoderThreads = 16;
 
 void Check(int result, const std::string& what) {
   if (result < 0) throw std::runtime_error(what + ": " + media::AvErrorText(result));
+}
+
+// An encoder holds dozens of pictures ahead and behind (x264's lookahead,
+// its threads' frames) at a few bytes a pixel each; one that cannot reserve
+// as much as that was stopped by memory, whatever error its library gave.
+constexpr std::size_t kEncoderBytesPerPixel = 64;
+
+void CheckOpened(int result, std::size_t pixels, const std::string& what) {
+  if (result < 0 && (result == AVERROR(ENOMEM) || MemoryIsShort(kEncoderBytesPerPixel * pixels)))
+    throw std::runtime_error("memory ran out: " + what);
+  Check(result, what);
 }
 
 const AVCodec* FindEncoder(const char* name) {
@@ -154,9 +166,10 @@ void VideoFile::OpenVideo(const VideoCodecChoice& choice, const VideoFileRequest
   codec->thread_count = choice.fixedThreads != 0 ? choice.fixedThreads : static_cast<int>(std::clamp(request.threads, 1u, kMostEncoderThreads));
   for (const auto& [name, value] : choice.options)
     Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
-  Check(avcodec_open2(codec, encoder, nullptr), std::string("cannot open the ") + choice.name + " encoder at " +
-                                                    std::to_string(request.size.width) + "x" +
-                                                    std::to_string(request.size.height));
+  const auto pixels = static_cast<std::size_t>(request.size.width) * static_cast<std::size_t>(request.size.height);
+  CheckOpened(avcodec_open2(codec, encoder, nullptr), pixels,
+              std::string("cannot open the ") + choice.name + " encoder at " + std::to_string(request.size.width) + "x" +
+                  std::to_string(request.size.height));
   videoStream_ = NewStream(format_.get(), codec);
   videoStream_->avg_frame_rate = codec->framerate;
   videoStream_->sample_aspect_ratio = aspect;

@@ -145,10 +145,12 @@ memory)
   # (A sanitizer's shadow memory does not fit such a limit at all.)
   if sanitized; then echo "skipped: a sanitizer build"; exit 77; fi
   cd "$work"
-  for out in frames/ leader.mov leader.mkv; do
+  for out in frames/ leader.mov leader.mkv leader.mp4; do
     status=0
-    (ulimit -v 800000; exec "$tessaly" render --module "$module" --size 2160p --out "$out") >/dev/null 2>err || status=$?
-    [[ $status -eq 1 && $(wc -l <err) -eq 1 ]] || fail "$out: exit $status: $(cat err)"
+    (ulimit -v 800000; exec "$tessaly" render --module "$module" --size 2160p --out "$out") >/dev/null 2>all || status=$?
+    # x264 writes a line of its own where an allocation fails; tessaly's is the one after.
+    grep -v '^x264 \[error\]: malloc of size' all >err || true
+    [[ $status -eq 1 && $(wc -l <err) -eq 1 ]] || fail "$out: exit $status: $(cat all)"
     grep -qE 'memory ran out|out of memory' err || fail "$out does not say memory ran out: $(cat err)"
     [[ -z $(leftovers .) ]] || fail "$out: left $(leftovers .)"
     rm -rf frames
