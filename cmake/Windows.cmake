@@ -14,6 +14,9 @@ if(deps_failed)
   message(FATAL_ERROR "tools/build-windows-deps.sh failed")
 endif()
 
+# Each Windows binary carries a version resource (tally_windows_release).
+enable_language(RC)
+
 # Header-only libraries of the build machine, each seen through a folder of
 # its own so that no other header of /usr/include is seen by the cross compiler.
 set(header_shelf ${PROJECT_BINARY_DIR}/host-headers)
@@ -85,3 +88,56 @@ add_custom_command(
   COMMENT "Making the Wine prefix the tests run in"
   VERBATIM)
 add_custom_target(tally_wine_prefix ALL DEPENDS ${TALLY_WINEPREFIX}/.made)
+
+# Every binary the build links has its symbols and debug information moved
+# out into FILE.debug beside it, which the binary names in its
+# .gnu_debuglink: what is shipped is small, and a debugger still finds them.
+foreach(lang C CXX)
+  foreach(rule CREATE_SHARED_MODULE CREATE_SHARED_LIBRARY LINK_EXECUTABLE)
+    list(APPEND CMAKE_${lang}_${rule}
+         "${CMAKE_OBJCOPY} --only-keep-debug <TARGET> <TARGET>.debug"
+         "${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=<TARGET>.debug <TARGET>")
+  endforeach()
+endforeach()
+
+# The project's version in three parts, as the version resources give it.
+set(TALLY_PATCH_VERSION 0)
+if(PROJECT_VERSION_PATCH)
+  set(TALLY_PATCH_VERSION ${PROJECT_VERSION_PATCH})
+endif()
+set(TALLY_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${TALLY_PATCH_VERSION})
+
+# tally_version_resource(target): the version resource of one of the
+# project's Windows binaries, product Tallyreel at the project's version.
+function(tally_version_resource target)
+  set(patch ${TALLY_PATCH_VERSION})
+  set(version ${TALLY_FILE_VERSION})
+  get_target_property(type ${target} TYPE)
+  set(file_type VFT_DLL)
+  if(type STREQUAL "EXECUTABLE")
+    set(file_type VFT_APP)
+  endif()
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/version_info.rc)
+  target_compile_definitions(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:RC>:TALLY_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};TALLY_VERSION_MINOR=${PROJECT_VERSION_MINOR}>"
+    "$<$<COMPILE_LANGUAGE:RC>:TALLY_VERSION_PATCH=${patch};TALLY_FILE_TYPE=${file_type}>"
+    "$<$<COMPILE_LANGUAGE:RC>:TALLY_VERSION=${version};TALLY_FILE_NAME=$<TARGET_FILE_NAME:${target}>>")
+endfunction()
+
+# Every DLL the build makes, the module among them, and tessaly.exe get
+# their version resource; called once every folder is added.
+function(tally_version_resources)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "^(SHARED|MODULE)_LIBRARY$" OR target STREQUAL "tessaly")
+        tally_version_resource(${target})
+      endif()
+    endforeach()
+    get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${below})
+  endwhile()
+endfunction()

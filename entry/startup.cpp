@@ -33,6 +33,7 @@ std::int32_t StartUp(void* context, void* startupInfo, void*) {
   WriteStartupWords(startupInfo);
   RegisterBrokerOf(context);
   RecordModuleHandle(host::ThisModuleHandle());
+  host::KeepThisModuleLoaded();
   LogStartup("Finish Initializing Tallyreel");
   return resultStarted;
 }

@@ -27,6 +27,10 @@ class ScopedLock {
 // This module's handle without touching its reference count, or null.
 ModuleHandle ThisModuleHandle();
 
+// On Windows, keeps this module, and so every DLL it imports, loaded until
+// the process ends, however often the host frees it; elsewhere nothing.
+void KeepThisModuleLoaded();
+
 }  // namespace tallyreel::host
 
 #endif

@@ -7,9 +7,13 @@
 # with no codec libraries (tessaly's WAV files), libspng on Debian's mingw
 # zlib (tessaly's PNG files) and oneTBB (tessaly's render pipeline), all
 # static. Once: a PREFIX finished with this list of libraries is left alone.
-# The sources come through apt with a private state under PREFIX, whose one entry is the machine's own Debian sources file turned into deb-src, so
-# apt checks every file against the archive's signed index and the machine's
-# apt configuration is not touched.
+# The sources come through apt with a private state under PREFIX, whose
+# entries are the machine's own Debian archives turned into deb-src (from
+# either of apt's formats, tools/apt-source-entries.sh), so apt checks every
+# file against the archive's signed index and the machine's apt
+# configuration is not touched. Each library's source version is recorded in
+# tools/windows-deps.lock; a version the archive no longer has stops the
+# build, since it would change the Windows binaries unseen.
 set -euo pipefail
 
 prefix=${1:?usage: build-windows-deps.sh PREFIX}
@@ -17,10 +21,13 @@ mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 stamp=$prefix/.built
 libraries="pixman cairo libsndfile libspng onetbb"
-[[ -f $stamp && $(<"$stamp") == "$libraries" ]] && exit 0
+here=$(cd "$(dirname "$0")" && pwd)
+lock=$here/windows-deps.lock
+built="$libraries
+$(<"$lock")"
+[[ -f $stamp && $(<"$stamp") == "$built" ]] && exit 0
 
 triple=x86_64-w64-mingw32
-here=$(cd "$(dirname "$0")" && pwd)
 work=$prefix/work
 rm -rf "$work"
 mkdir -p "$work"
@@ -29,16 +36,11 @@ trap 'echo "build-windows-deps: a step failed; its log is in $work" >&2' ERR
 echo "build-windows-deps: cross-building $libraries into $prefix (once per build folder)"
 
 # --- sources ---------------------------------------------------------------
-system_sources=/etc/apt/sources.list.d/debian.sources
-if [[ ! -f $system_sources ]]; then
-  echo "build-windows-deps: $system_sources not found; it names the archive the sources come from" >&2
-  exit 1
-fi
 apt_state=$work/apt
-mkdir -p "$apt_state"/lists/partial "$apt_state"/cache/archives/partial "$apt_state"/sources.list.d
-sed 's/^Types:.*$/Types: deb-src/' "$system_sources" >"$apt_state"/sources.list.d/debian-src.sources
+mkdir -p "$apt_state"/lists/partial "$apt_state"/cache/archives/partial
+"$here/apt-source-entries.sh" "${TALLY_APT_ETC:-/etc/apt}" "$apt_state"
 apt_options=(
-  -o Dir::Etc::SourceList=/dev/null
+  -o Dir::Etc::SourceList="$apt_state"/sources.list
   -o Dir::Etc::SourceParts="$apt_state"/sources.list.d
   -o Dir::State::Lists="$apt_state"/lists
   -o Dir::Cache="$apt_state"/cache
@@ -66,6 +68,22 @@ fetch_source() {
   echo "build-windows-deps: $package: Debian's diff is missing from the archive; building the upstream source $orig"
   tar -xf "$orig"
 }
+
+# The version apt would fetch: the one its .dsc file is named after, as
+# its address writes it ("+" and "~" escaped).
+source_version() {
+  apt-get "${apt_options[@]}" -qq source --print-uris "$1" | sed -n "s/^'[^']*\/$1_\([^']*\)\.dsc'.*/\1/p" |
+    head -n 1 | sed 's/%2[bB]/+/g; s/%7[eE]/~/g'
+}
+for library in $libraries; do
+  recorded=$(awk -v name="$library" '$1 == name { print $2 }' "$lock")
+  found=$(source_version "$library")
+  if [[ $found != "$recorded" ]]; then
+    echo "build-windows-deps: $library: tools/windows-deps.lock records ${recorded:-no version}, the archive has ${found:-none}" >&2
+    trap - ERR
+    exit 1
+  fi
+done
 
 mkdir -p "$work/src"
 cd "$work/src"
@@ -128,5 +146,5 @@ cmake -S "$tbb_source" -B "$work/tbb-build" -G Ninja \
 ninja -C "$work/tbb-build" -j "$jobs" install >>"$work/tbb.log" 2>&1
 
 rm -rf "$work"
-echo "$libraries" >"$stamp"
+echo "$built" >"$stamp"
 echo "build-windows-deps: $libraries for $triple are in $prefix"

@@ -6,8 +6,9 @@
 # start and stop a server for every test.
 set -eu
 wine=$1
-export WINEPREFIX="$2"
-export WINEPATH="Z:$3"
+# Wine takes only an absolute prefix; the folders may be given from here.
+export WINEPREFIX="$(realpath -m -- "$2")"
+export WINEPATH="Z:$(realpath -m -- "$3")"
 shift 3
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or HTML engine to install into the prefix

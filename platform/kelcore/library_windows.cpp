@@ -4,10 +4,10 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cwchar>
 
+#include "platform/kelcore/command_line.h"
 #include "platform/kelcore/wide_text.h"
 
 namespace kelcore::module {
@@ -48,13 +48,10 @@ void CloseLibrary(LibraryHandle library) {
 }
 
 std::vector<std::string> ProgramArguments(int /*argc*/, char** /*argv*/) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return {};
-  std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(text::Utf8FromWide(wide[i], static_cast<int>(std::wcslen(wide[i]))));
-  LocalFree(wide);
-  return arguments;
+  const wchar_t* line = GetCommandLineW();
+  std::vector<std::string> words = SplitCommandLine(text::Utf8FromWide(line, static_cast<int>(std::wcslen(line))));
+  words.erase(words.begin());
+  return words;
 }
 
 }  // namespace kelcore::module

@@ -19,6 +19,11 @@ KELCORE_API ModuleHandle ModuleHandleFromAddress(const void* address);
 // The file the module was loaded from; empty for an unknown handle.
 KELCORE_API std::string ModuleFilePath(ModuleHandle handle);
 
+// Keeps the loaded module containing address in the process until it ends,
+// however often it is freed (GetModuleHandleExW(FROM_ADDRESS | PIN) on
+// Windows, RTLD_NODELETE elsewhere); false when no module holds address.
+KELCORE_API bool PinModuleContaining(const void* address);
+
 }  // namespace kelcore::module
 
 #endif

@@ -62,6 +62,18 @@ ModuleHandle ModuleHandleFromAddress(const void* address) {
   return info.dli_fbase;
 }
 
+bool PinModuleContaining(const void* address) {
+  if (address == nullptr) return false;
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return false;
+  // The loader finds the module already loaded and marks it never to be
+  // unloaded; the reference this takes is given back at once, the mark stays.
+  void* again = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  if (again == nullptr) return false;
+  dlclose(again);
+  return true;
+}
+
 std::string ModuleFilePath(ModuleHandle handle) {
   if (handle == nullptr) return {};
   ModuleSearch search;

@@ -20,6 +20,13 @@ ModuleHandle ModuleHandleFromAddress(const void* address) {
   return module;
 }
 
+bool PinModuleContaining(const void* address) {
+  if (address == nullptr) return false;
+  HMODULE module = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                            static_cast<LPCWSTR>(address), &module) != 0;
+}
+
 std::string ModuleFilePath(ModuleHandle handle) {
   if (handle == nullptr) return {};
   // The call truncates a path that does not fit and then fills the whole

@@ -11,6 +11,7 @@
 
 #include "platform/pixhold/pixhold.h"
 #include "platform/tessaly_sdk/importer.h"
+#include "tests/windows/host_records.h"
 
 static int failures = 0;
 
@@ -22,12 +23,6 @@ static int failures = 0;
     }                                                                      \
   } while (0)
 
-#define MARKER 0xA5
-
-static void Mark(uint8_t* record, size_t size) { memset(record, MARKER, size); }
-static void Put(uint8_t* record, size_t offset, const void* value, size_t size) { memcpy(record + offset, value, size); }
-static void Get(const uint8_t* record, size_t offset, void* value, size_t size) { memcpy(value, record + offset, size); }
-
 /* True when every byte outside [from, from + count) still holds the marker. */
 static int MarkedOutside(const uint8_t* record, size_t size, size_t from, size_t count) {
   for (size_t i = 0; i < size; ++i)
@@ -35,40 +30,10 @@ static int MarkedOutside(const uint8_t* record, size_t size, size_t from, size_t
   return 1;
 }
 
-/* The host context: context -> services (0x0C) -> utilities (0x1C) -> getSuiteBroker (0x38). */
-typedef int32_t (*AcquireSuiteFn)(const char*, int32_t, const void**);
-struct Broker {
-  AcquireSuiteFn acquireSuite;
-};
-static int32_t RefuseEverySuite(const char* name, int32_t version, const void** suite) {
-  (void)name;
-  (void)version;
-  *suite = NULL;
-  return 1;
-}
-static struct Broker broker = {RefuseEverySuite};
-static int brokerLookups = 0;
-static const void* GetBroker(void) {
-  ++brokerLookups;
-  return &broker;
-}
-
-static uint8_t context[0x40], services[0x40], utilities[0x48];
+static void* context;
 static ImportEntryFn entry;
 
 static int32_t Call(int32_t selector, void* param1, void* param2) { return entry(selector, context, param1, param2); }
-
-static void MakeHostContext(void) {
-  const void* servicesAddress = services;
-  const void* utilitiesAddress = utilities;
-  const void* (*getBroker)(void) = GetBroker;
-  Mark(context, sizeof context);
-  Mark(services, sizeof services);
-  Mark(utilities, sizeof utilities);
-  Put(context, 0x0C, &servicesAddress, sizeof servicesAddress);
-  Put(services, 0x1C, &utilitiesAddress, sizeof utilitiesAddress);
-  Put(utilities, 0x38, &getBroker, sizeof getBroker);
-}
 
 static void StartUp(void) {
   uint8_t info[0x40];
@@ -81,7 +46,7 @@ static void StartUp(void) {
     CHECK(word == 1);
   }
   CHECK(info[0x28] == MARKER && info[0x2B] == MARKER); /* the host's own word */
-  CHECK(brokerLookups == 1);
+  CHECK(BrokerLookups() == 1);
 }
 
 static void FixedAnswers(void) {
@@ -109,9 +74,6 @@ static void Descriptions(void) {
   CHECK(MarkedOutside(pixel, sizeof pixel, 8, 4));
 }
 
-static const uint8_t kDefaults[24] = {0xA0, 0xA0, 0xA0, 0, 0xDA, 0xDA, 0xDA, 0, 0, 0, 0, 0,
-                                      0xF0, 0xF0, 0xF0, 0, 0,    0,    0,    0, 1, 1, 1, 0};
-
 static void Settings(void) {
   uint8_t request[0x10];
   void* none = NULL;
@@ -126,7 +88,7 @@ static void Settings(void) {
   void* freshAddress = fresh;
   Put(request, 0, &freshAddress, sizeof freshAddress);
   CHECK(Call(selEditSettings, NULL, request) == 0);
-  CHECK(memcmp(fresh, kDefaults, 24) == 0);
+  CHECK(memcmp(fresh, kDefaultSettings, 24) == 0);
 }
 
 /* Clip description at 30 fps and 48 kHz, the audio of the nine-second blip, and the plan's disposal. */
@@ -138,9 +100,9 @@ static void ClipAndAudio(void) {
   Put(clip, 0xA2, &timeScale, 4);
   Put(clip, 0xA6, &frameDuration, 4);
   Put(clip, 0xB2, &sampleRate, 4);
-  const int lookupsBefore = brokerLookups;
+  const int lookupsBefore = BrokerLookups();
   CHECK(Call(selDescribeClip, NULL, clip) == 0);
-  CHECK(brokerLookups == lookupsBefore + 1);
+  CHECK(BrokerLookups() == lookupsBefore + 1);
   int32_t clipDuration;
   int64_t audioDuration;
   void* plan;
@@ -159,7 +121,7 @@ static void ClipAndAudio(void) {
   const int64_t first = 9 * 48000 + 240; /* the start of the blip's hold */
   const uint32_t count = 64;
   uint8_t request[0x28];
-  memcpy(settings, kDefaults, 24);
+  memcpy(settings, kDefaultSettings, 24);
   for (int i = 0; i < 64; ++i) samples[i] = 7.0f;
   Mark(request, sizeof request);
   Put(request, 0x00, &first, 8);
@@ -177,15 +139,6 @@ static void ClipAndAudio(void) {
   CHECK(Call(selDisposePlan, NULL, NULL) == 0);
 }
 
-static void FrameRequest(uint8_t* request, void* pixels, int32_t time, int32_t timeScale, void* settings, Frix destination) {
-  Mark(request, 0x100);
-  Put(request, 0x30, &pixels, sizeof pixels);
-  Put(request, 0x48, &timeScale, 4);
-  Put(request, 0x58, &time, 4);
-  Put(request, 0x64, &settings, sizeof settings);
-  Put(request, 0xF4, &destination, sizeof destination);
-}
-
 static int Untouched(Frix frame) {
   const uint8_t* pixels = (const uint8_t*)frixGetPixels(frame);
   for (int y = 0; y < 36; ++y)
@@ -200,7 +153,7 @@ static void Frames(void) {
   const tsRect bounds = {0, 0, 64, 36};
   Frix frame = frixNew(&bounds);
   uint8_t settings[24], request[0x100];
-  memcpy(settings, kDefaults, 24);
+  memcpy(settings, kDefaultSettings, 24);
   frixFillRect(frame, NULL, 0x563412);
 
   FrameRequest(request, frixGetPixels(frame), 45, 30, settings, NULL);
@@ -238,7 +191,7 @@ int wmain(int argc, wchar_t** argv) {
     fprintf(stderr, "the module exports no %s\n", kImportEntryName);
     return 1;
   }
-  MakeHostContext();
+  context = MakeHostContext();
   StartUp();
   FixedAnswers();
   Descriptions();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/kelcore/error.h"
+#include "platform/kelcore/library.h"
 
 namespace {
 
@@ -56,6 +57,41 @@ TEST(ModuleHandle, UnknownHandleHasNoFile) {
   EXPECT_EQ(ModuleFilePath(static_cast<char*>(program) + 4096), "");
   int onStack = 0;
   EXPECT_EQ(ModuleFilePath(&onStack), "");
+}
+
+}  // namespace
+
+namespace {
+
+using kelcore::module::CloseLibrary;
+using kelcore::module::LibrarySymbol;
+using kelcore::module::OpenLibrary;
+using kelcore::module::PinModuleContaining;
+
+// Freed, the module leaves the process; pinned first, it stays, and its
+// code with it.
+TEST(PinnedModule, StaysLoadedWhenFreedWhereAnUnpinnedOneLeaves) {
+  std::string why;
+  void* library = OpenLibrary(TALLY_MODULE, &why);
+  ASSERT_NE(library, nullptr) << why;
+  const void* entry = LibrarySymbol(library, "xImportEntry");
+  ASSERT_NE(entry, nullptr);
+  CloseLibrary(library);
+  EXPECT_EQ(ModuleHandleFromAddress(entry), nullptr);
+
+  library = OpenLibrary(TALLY_MODULE, &why);
+  ASSERT_NE(library, nullptr) << why;
+  entry = LibrarySymbol(library, "xImportEntry");
+  EXPECT_TRUE(PinModuleContaining(entry));
+  CloseLibrary(library);
+  EXPECT_NE(ModuleHandleFromAddress(entry), nullptr);
+  EXPECT_EQ(PathOf(ModuleFilePath(ModuleHandleFromAddress(entry))).filename(), PathOf(TALLY_MODULE).filename());
+}
+
+TEST(PinnedModule, AnAddressOutsideEveryModuleIsNotPinned) {
+  EXPECT_FALSE(PinModuleContaining(nullptr));
+  const auto heap = std::make_unique<int>(0);
+  EXPECT_FALSE(PinModuleContaining(heap.get()));
 }
 
 }  // namespace

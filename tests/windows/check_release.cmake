@@ -1,0 +1,28 @@
+# cmake -DOBJDUMP=... -DFILES="a.dll;b.dll" -P check_release.cmake
+# Fails unless each binary is shipped as it should be: symbols and debug
+# information moved out into FILE.debug, which it names, and no SHELL32
+# among the DLLs it imports.
+set(faults "")
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND ${OBJDUMP} -p -h ${file} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+  get_filename_component(name ${file} NAME)
+  if(failed)
+    list(APPEND faults "${name}: ${OBJDUMP} cannot read it")
+    continue()
+  endif()
+  if(headers MATCHES "DLL Name: [Ss][Hh][Ee][Ll][Ll]32")
+    list(APPEND faults "${name} imports SHELL32")
+  endif()
+  if(headers MATCHES " \\.debug_")
+    list(APPEND faults "${name} holds debug sections")
+  endif()
+  if(NOT headers MATCHES " \\.gnu_debuglink" OR NOT EXISTS ${file}.debug)
+    list(APPEND faults "${name} names no ${name}.debug beside it")
+  endif()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" message)
+  message(FATAL_ERROR "${message}")
+endif()
+list(LENGTH FILES count)
+message(STATUS "${count} binaries stripped, their debug files beside them, none importing SHELL32")
