@@ -9,41 +9,10 @@
 #include <map>
 #include <sstream>
 
-#include "tessaly/leader_settings_file.h"
+#include "tessaly/settings/leader_settings_file.h"
 
 namespace tessaly {
 namespace {
-
-struct SettingOption {
-  const char* option;
-  const char* key;
-  const char* help;
-};
-
-constexpr SettingOption kColourOptions[] = {
-    {"--wipe-color",       "wipeColor",       "wipe colour, #rrggbb"},
-    {"--background-color", "backgroundColor", "background colour, #rrggbb"},
-    {"--line-color",       "lineColor",       "line colour, #rrggbb"},
-    {"--target-color",     "targetColor",     "target colour, #rrggbb"},
-    {"--numeral-color",    "numeralColor",    "numeral colour, #rrggbb"},
-};
-
-struct CueOption {
-  const char* on;
-  const char* off;
-  const char* key;
-  const char* help;
-  const char* offHelp;
-};
-
-// The out flag is named for a cue but only marks the picture: the ring of
-// the clip's last frames, with no sound of its own.
-constexpr CueOption kCueOptions[] = {
-    {"--cue-out", "--no-cue-out", "cueBlipOnOut", "the out marker: a ring at the top right of the last frames (no sound)",
-     "no out marker"},
-    {"--cue-2",   "--no-cue-2",   "cueBlipOn2",   "a cue blip on the 2",                    "no cue blip on the 2"},
-    {"--cue-all", "--no-cue-all", "cueBlipAll",   "a cue blip on every second from 8 to 2", "no cue blip on every second from 8 to 2"},
-};
 
 // What each option's value looks like, for the help.
 constexpr std::pair<const char*, const char*> kValueNames[] = {
@@ -102,15 +71,16 @@ void AddSettingsOptions(CLI::App& app, ParseState& s) {
   app.add_option_function<std::string>("--settings", [&s](const std::string& v) { s.line.settingsFile = v; },
                                        "a JSON settings file, applied before the options below")
       ->type_name("FILE");
-  for (const SettingOption& colour : kColourOptions) {
-    CLI::Option* option = app.add_option(colour.option, colour.help)
-                              ->type_name("#RRGGBB")
-                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    s.edits[option] = {colour.key, ""};
-  }
-  for (const CueOption& cue : kCueOptions) {
-    s.edits[app.add_flag(cue.on, cue.help)->default_str("")] = {cue.key, "1"};
-    s.edits[app.add_flag(cue.off, cue.offHelp)->default_str("")] = {cue.key, "0"};
+  for (const SettingField& field : kSettingFields) {
+    if (field.kind == SettingKind::Colour) {
+      CLI::Option* option = app.add_option(field.option, field.help)
+                                ->type_name("#RRGGBB")
+                                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+      s.edits[option] = {field.key, ""};
+    } else {
+      s.edits[app.add_flag(field.option, field.help)->default_str("")] = {field.key, "1"};
+      s.edits[app.add_flag("--no-" + std::string(field.option + 2), field.offHelp)->default_str("")] = {field.key, "0"};
+    }
   }
 }
 
