@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "timeline/leader_clock.h"
+#include "leader/leader_clock.h"
 
 namespace tallyreel {
 namespace {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <span>
 
+#include "audio/blip_plan.h"
 #include "audio/cue_alignment.h"
-#include "entry/blip_plan.h"
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "timeline/leader_clock.h"
+#include "leader/leader_clock.h"
 
 namespace tallyreel {
 

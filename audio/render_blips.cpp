@@ -8,10 +8,7 @@
 #include <span>
 
 #include "audio/blip_walk.h"
-#include "entry/blip_plan.h"
-#include "entry/leader_settings.h"
-#include "entry/result_codes.h"
-#include "host/suites.h"
+#include "base/result_codes.h"
 
 namespace tallyreel {
 namespace {
@@ -19,13 +16,6 @@ namespace {
 // Samples are made on the stack and copied out, so the host's buffer may sit
 // at any address; a chunk this size keeps the copy negligible beside sin().
 constexpr std::size_t kChunkSamples = 1024;
-
-// The host's first channel buffer, read through a copy of its pointer.
-std::byte* FirstChannel(const void* channelBuffers) {
-  void* first = nullptr;
-  std::memcpy(&first, channelBuffers, sizeof first);
-  return static_cast<std::byte*>(first);
-}
 
 void WriteSamplesTo(std::byte* out, const BlipGeometry& geometry, const LeaderSettings& settings,
                     std::int64_t firstSample, std::uint32_t count) {
@@ -46,28 +36,12 @@ void WriteSamplesTo(std::byte* out, const BlipGeometry& geometry, const LeaderSe
 
 }  // namespace
 
-std::int32_t RenderBlips(const void* /*context*/, void* audioRequest) {
-  namespace request = host::records::AudioRequest;
-  using host::records::Read;
-
-  const void* settingsRecord = Read<request::settings>(audioRequest);
-  if (settingsRecord == nullptr) return resultNoSettings;
-  const std::uint32_t count = Read<request::sampleCount>(audioRequest);
-  if (count == 0) return resultOk;  // nothing to write, so no buffer is needed
-
-  const auto* plan = static_cast<const BlipPlan*>(Read<request::plan>(audioRequest));
-  const void* channels = Read<request::channelBuffers>(audioRequest);
-  std::byte* const out = channels != nullptr ? FirstChannel(channels) : nullptr;
-  if (plan == nullptr || out == nullptr) return resultNoAudioPlan;
-  const std::optional<BlipGeometry> geometry = BlipGeometryOf(*plan);
+std::int32_t RenderBlips(const BlipRequest& request) {
+  if (request.sampleCount == 0) return resultOk;  // nothing to write, so no buffer is needed
+  if (request.plan == nullptr || request.samples == nullptr) return resultNoAudioPlan;
+  const std::optional<BlipGeometry> geometry = BlipGeometryOf(*request.plan);
   if (!geometry) return resultNoAudioPlan;
-
-  // One read of the host's bytes: a dialog edit lands between requests, never
-  // inside one, and the host's buffer need not be aligned.
-  LeaderSettings settings;
-  std::memcpy(&settings, settingsRecord, sizeof settings);
-
-  WriteSamplesTo(out, *geometry, settings, Read<request::firstSample>(audioRequest), count);
+  WriteSamplesTo(request.samples, *geometry, request.settings, request.firstSample, request.sampleCount);
   return resultOk;
 }
 

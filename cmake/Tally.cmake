@@ -7,6 +7,38 @@ function(tally_warnings target)
   endif()
 endfunction()
 
+# tally_include_scope(target folder)
+# The target's include root: a folder of the build tree that holds only a
+# link to the source folder, added to the target's usage requirements. An
+# include of "folder/file.h" is then found by the target and by what links
+# it, and fails to build anywhere else, so the link dependencies are the only
+# arrows between folders. Targets that name the same folder share its root.
+function(tally_include_scope target folder)
+  string(REPLACE "/" "_" root_name ${folder})
+  set(root ${PROJECT_BINARY_DIR}/include_scopes/${root_name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# tally_module_library(name folder SOURCES a.cpp ... [PUBLIC lib ...] [PRIVATE lib ...])
+# One folder of the module as its own static library, with its own include
+# scope; PUBLIC names the layers its headers include, PRIVATE those only its
+# sources do.
+function(tally_module_library name folder)
+  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  tally_warnings(${name})
+  tally_include_scope(${name} ${folder})
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+endfunction()
+
 # Adds each folder in turn. Every one is part of the whole: a folder that is
 # missing stops the configuration rather than leaving a module without it.
 function(tally_add_folders)

@@ -3,7 +3,7 @@
 #include <boost/bind/bind.hpp>
 
 #include "dialog/leader_setup_dialog.h"
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel {
 namespace {
@@ -91,7 +91,7 @@ void LeaderSetupDialog::InitializeControls() {
   for (const ControlRow::Box& row : kBoxes) {
     Checkbox& box = this->*row.member;
     box = RequireControl<UI_Checkbox>(*this, row.identifier);
-    std::uint8_t* flag = reinterpret_cast<std::uint8_t*>(settings + row.flag);
+    std::uint8_t* flag = reinterpret_cast<std::uint8_t*>(settings.data() + row.flag);
     box->SetValue(*flag != 0 ? kCheckboxTicked : kCheckboxClear);
     box->NotifyWhenChanged(ChangeHandler<UI_ControlChangedMessage>(boost::bind(&StoreCheckboxValue, _1, &box, flag)));
   }

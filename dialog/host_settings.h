@@ -7,8 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+
+#include "leader/leader_settings.h"
 
 namespace tallyreel {
+
+// The host's settings bytes, which the dialog edits in place while it runs.
+using HostSettingsBytes = std::span<std::byte, sizeof(LeaderSettings)>;
 
 class ColourField {
  public:

@@ -9,8 +9,8 @@
 
 #include <boost/bind/bind.hpp>
 
-#include "entry/leader_settings.h"
 #include "host/core.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel {
 namespace {
@@ -25,29 +25,29 @@ const std::u16string kLeaderSetupIdentifier = kelcore::string::AsciiToUTF16("Lea
 // or when the dialog fails on the way.
 class RestoreUnlessAccepted {
  public:
-  RestoreUnlessAccepted(void* settings, const std::uint8_t* cancelFlag)
+  RestoreUnlessAccepted(HostSettingsBytes settings, const std::uint8_t* cancelFlag)
       : settings_(settings), cancelFlag_(cancelFlag), exceptions_(std::uncaught_exceptions()) {
-    std::memcpy(saved_.data(), settings_, saved_.size());
+    std::memcpy(saved_.data(), settings_.data(), saved_.size());
   }
   RestoreUnlessAccepted(const RestoreUnlessAccepted&) = delete;
   RestoreUnlessAccepted& operator=(const RestoreUnlessAccepted&) = delete;
   ~RestoreUnlessAccepted() {
-    if (*cancelFlag_ != 0 || std::uncaught_exceptions() > exceptions_) std::memcpy(settings_, saved_.data(), saved_.size());
+    if (*cancelFlag_ != 0 || std::uncaught_exceptions() > exceptions_) std::memcpy(settings_.data(), saved_.data(), saved_.size());
   }
 
  private:
-  void* settings_;
+  HostSettingsBytes settings_;
   const std::uint8_t* cancelFlag_;
   int exceptions_;
-  std::array<std::byte, sizeof(LeaderSettings)> saved_;
+  std::array<std::byte, HostSettingsBytes::extent> saved_;
 };
 
 }  // namespace
 
 const std::u16string& LeaderSetupIdentifier() { return kLeaderSetupIdentifier; }
 
-void RunLeaderSetupDialog(const void* context, void* settings, penwork::SupplierInterface* supplier,
-                          kelui::ui::UI_Node* parent, std::uint8_t* cancelFlag) {
+void RunLeaderSetupDialog(HostSettingsBytes settings, penwork::SupplierInterface* supplier, kelui::ui::UI_Node* parent,
+                          std::uint8_t* cancelFlag) {
   std::vector<std::uint8_t> script;
   if (const host::ModuleHandle module = host::ThisModuleHandle()) {
     kelcore::utility::GetBinaryFromModule(module, kLeaderSetupIdentifier, kelcore::string::AsciiToUTF16("lum", 3), script);
@@ -57,15 +57,14 @@ void RunLeaderSetupDialog(const void* context, void* settings, penwork::Supplier
   stream << std::string(script.begin(), script.end());
 
   const RestoreUnlessAccepted restore(settings, cancelFlag);
-  LeaderSetupDialog dialog(supplier, parent, context, settings, cancelFlag);
+  LeaderSetupDialog dialog(supplier, parent, settings, cancelFlag);
   dialog.ParseLumScript(stream, false);
 }
 
 LeaderSetupDialog::LeaderSetupDialog(penwork::SupplierInterface* supplier, kelui::ui::UI_Node* parent,
-                                     const void* callContext, void* hostSettings, std::uint8_t* callerFlag)
+                                     HostSettingsBytes hostSettings, std::uint8_t* callerFlag)
     : kellum::UI_Lum(kLeaderSetupIdentifier, supplier, parent),
-      context(callContext),
-      settings(static_cast<std::byte*>(hostSettings)),
+      settings(hostSettings),
       cancelFlag(callerFlag),
       previewPixels(0) {}
 

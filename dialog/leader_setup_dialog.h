@@ -19,17 +19,17 @@ namespace tallyreel {
 // The dialog's identifier, the script resource's name and the script's view.
 const std::u16string& LeaderSetupIdentifier();
 
-// Runs the dialog on the host's 24-byte settings buffer (any alignment) and
-// returns once it has closed; *cancelFlag is then 1 for Cancel, 0 for OK. A
-// cancelled dialog puts back the bytes the buffer held when it opened. A
-// module without the script shows nothing and leaves the flag alone.
-void RunLeaderSetupDialog(const void* context, void* settings, penwork::SupplierInterface* supplier,
-                          kelui::ui::UI_Node* parent, std::uint8_t* cancelFlag);
+// Runs the dialog on the host's settings bytes (any alignment) and returns
+// once it has closed; *cancelFlag is then 1 for Cancel, 0 for OK. A cancelled
+// dialog puts back the bytes the buffer held when it opened. A module without
+// the script shows nothing and leaves the flag alone.
+void RunLeaderSetupDialog(HostSettingsBytes settings, penwork::SupplierInterface* supplier, kelui::ui::UI_Node* parent,
+                          std::uint8_t* cancelFlag);
 
 class LeaderSetupDialog final : public kellum::UI_Lum {
  public:
-  LeaderSetupDialog(penwork::SupplierInterface* supplier, kelui::ui::UI_Node* parent, const void* context,
-                    void* settings, std::uint8_t* cancelFlag);
+  LeaderSetupDialog(penwork::SupplierInterface* supplier, kelui::ui::UI_Node* parent, HostSettingsBytes settings,
+                    std::uint8_t* cancelFlag);
   ~LeaderSetupDialog() override;
 
   void InitializeControls() override;
@@ -50,11 +50,10 @@ class LeaderSetupDialog final : public kellum::UI_Lum {
   struct ControlRow;
 
   void CloseWithFlag(std::uint8_t flag);
-  ColourField Colour(std::size_t offset) const { return ColourField(settings + offset); }
+  ColourField Colour(std::size_t offset) const { return ColourField(settings.data() + offset); }
 
   // In this order; released in reverse by the destructor.
-  const void* context;
-  std::byte* settings;  // the host's buffer, not owned
+  HostSettingsBytes settings;  // the host's buffer, not owned
   std::uint8_t* cancelFlag;
   Button okButton;
   Button cancelButton;

@@ -1,19 +1,15 @@
 // The preview: the leader at 7.6 s, drawn by the frame path at the control's
 // own size and shown from memory the dialog owns.
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "dialog/leader_setup_dialog.h"
 #include "host/pixels.h"
-#include "host/suites.h"
 #include "timeline/render_leader_frame.h"
 
 namespace tallyreel {
 namespace {
-
-namespace records = host::records;
 
 // The instant that shows all five colours: the sweep, the lines, the target,
 // the numeral 4 and the background.
@@ -42,12 +38,10 @@ void RenderPreview(LeaderSetupDialog& dialog) {
   // Without a buffer there is nothing to draw into; the control keeps what it shows.
   if (!buffer) return;
 
-  std::array<std::byte, records::FrameRequest::size> request{};
-  records::Write<records::FrameRequest::pixels>(request.data(), frixGetPixels(buffer.get()));
-  records::Write<records::FrameRequest::timeScale>(request.data(), kPreviewTimeScale);
-  records::Write<records::FrameRequest::time>(request.data(), kPreviewTime);
-  records::Write<records::FrameRequest::destination>(request.data(), buffer.get());
-  RenderLeaderFrame(dialog.context, request.data(), reinterpret_cast<const LeaderSettings*>(dialog.settings));
+  LeaderFrameRequest request{.time = kPreviewTime, .timeScale = kPreviewTimeScale, .destination = buffer.get(),
+                             .settings = {}};
+  std::memcpy(&request.settings, dialog.settings.data(), sizeof request.settings);
+  RenderLeaderFrame(request);
 
   frixLockPixels(buffer.get());
   const LockedPixels locked(buffer.get());

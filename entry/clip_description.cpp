@@ -2,12 +2,12 @@
 #include <cstring>
 #include <memory>
 
-#include "entry/blip_plan.h"
+#include "audio/blip_plan.h"
+#include "base/result_codes.h"
 #include "entry/host_broker.h"
-#include "entry/result_codes.h"
 #include "entry/selector_handlers.h"
 #include "host/suites.h"
-#include "timeline/leader_clock.h"
+#include "leader/leader_clock.h"
 
 namespace tallyreel {
 namespace {

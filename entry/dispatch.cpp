@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "entry/selector_handlers.h"
 #include "host/suites.h"
 

@@ -1,6 +1,6 @@
 #include "entry/host_broker.h"
 
-#include "entry/suite_registry.h"
+#include "base/suite_registry.h"
 
 namespace tallyreel {
 

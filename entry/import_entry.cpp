@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <new>
 
+#include "base/result_codes.h"
 #include "entry/dispatch.h"
-#include "entry/result_codes.h"
 #include "host/core.h"
 #include "host/module_export.h"
 

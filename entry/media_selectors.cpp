@@ -1,17 +1,21 @@
 // Selectors 5 and 25: frames and samples.
-#include "audio/render_blips.h"
+#include <variant>
+
+#include "entry/media_requests.h"
 #include "entry/selector_handlers.h"
-#include "host/suites.h"
-#include "timeline/render_leader_frame.h"
 
 namespace tallyreel {
 
-namespace records = host::records;
-
-std::int32_t RenderFrame(void* context, void*, void* frameRequest) {
-  return RenderLeaderFrame(context, frameRequest, records::Read<records::FrameRequest::settings>(frameRequest));
+std::int32_t RenderFrame(void*, void*, void* frameRequest) {
+  const auto read = ReadFrameRequest(frameRequest);
+  if (const auto* request = std::get_if<LeaderFrameRequest>(&read)) return RenderLeaderFrame(*request);
+  return std::get<ResultCode>(read);
 }
 
-std::int32_t RenderAudio(void* context, void*, void* audioRequest) { return RenderBlips(context, audioRequest); }
+std::int32_t RenderAudio(void*, void*, void* audioRequest) {
+  const auto read = ReadBlipRequest(audioRequest);
+  if (const auto* request = std::get_if<BlipRequest>(&read)) return RenderBlips(*request);
+  return std::get<ResultCode>(read);
+}
 
 }  // namespace tallyreel

@@ -1,6 +1,6 @@
+#include "base/module_state.h"
+#include "base/result_codes.h"
 #include "entry/host_broker.h"
-#include "entry/module_state.h"
-#include "entry/result_codes.h"
 #include "entry/selector_handlers.h"
 #include "host/core.h"
 #include "host/suites.h"

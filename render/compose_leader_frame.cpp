@@ -1,6 +1,6 @@
 #include "render/compose_leader_frame.h"
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "render/countdown_graphics.h"
 #include "render/frame_draw_context.h"
 #include "render/leader_image.h"

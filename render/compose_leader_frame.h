@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "entry/leader_settings.h"
 #include "host/pixels.h"
-#include "timeline/leader_frame_plan.h"
+#include "leader/leader_settings.h"
+#include "render/leader_frame_plan.h"
 
 namespace tallyreel {
 

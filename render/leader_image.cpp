@@ -5,12 +5,12 @@
 #include <limits>
 #include <optional>
 
-#include "entry/module_state.h"
-#include "entry/result_codes.h"
+#include "base/module_state.h"
+#include "base/result_codes.h"
+#include "cache/fetch_or_make.h"
+#include "cache/frame_cache.h"
 #include "render/image_blend.h"
-#include "render/making_gate.h"
 #include "render/raw_block.h"
-#include "timeline/frame_cache.h"
 
 namespace tallyreel {
 namespace {
@@ -26,7 +26,6 @@ std::int32_t TruncateToInt32(double value) {
 
 host::FrixRef FetchMask(const FrixCacheSuite* cache, const LeaderFrameKey& key, std::size_t byteCount) {
   host::FrixRef mask;
-  if (cache == nullptr) return mask;
   cache->FetchFrame(key.text, mask.out());
   // Something shorter than a mask under this key is not this mask.
   if (mask && RawBlockBytes(mask.get(), byteCount).empty()) mask.reset();
@@ -66,23 +65,13 @@ MaskBounds ImageBounds(const char* name, std::int32_t width, std::int32_t height
 LeaderFrameKey ComputeImageKey(const char* name, std::int32_t width, std::int32_t height, bool isNumeral,
                                std::uint32_t color) {
   const std::uint8_t numeralFlag = isNumeral ? 1 : 0;
-  const struct {
-    const void* bytes;
-    std::size_t count;
-  } inputs[] = {
+  return HashCacheKey({
       {name,         name != nullptr ? std::strlen(name) : 0},  // the name's characters, no terminator
       {&width,       sizeof width},
       {&height,      sizeof height},
       {&numeralFlag, sizeof numeralFlag},
       {&color,       sizeof color},  // although the mask does not depend on it
-  };
-  kelcore::utility::HashValueMixerState state;
-  for (const auto& input : inputs) {
-    if (input.count != 0) kelcore::utility::UpdateHashState(state, input.bytes, input.count);
-  }
-  kelcore::utility::Guid guid;
-  kelcore::utility::GetHashResult(state, guid);
-  return FormatKeyText(guid);
+  });
 }
 
 host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, std::int32_t height, bool isNumeral) {
@@ -114,23 +103,12 @@ std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::u
   const LeaderFrameKey key = ComputeImageKey(name, context.width(), context.height(), isNumeral, color);
   const FrixCacheSuite* cache = GetFrameCacheSuite();
   const auto byteCount = static_cast<std::size_t>(context.maskByteCount());
-  host::FrixRef mask = FetchMask(cache, key, byteCount);
-  if (!mask) {
-    MakingGate::Turn turn;
-    if (cache != nullptr) {
-      turn = TheMakingGate().Enter(key);
-      // Fetched again even when nobody held the key: another thread may have
-      // made and stored the mask between our miss and our turn.
-      mask = FetchMask(cache, key, byteCount);
-      if (!mask) turn.MissedAfterWaiting();
-    }
-    if (!mask) {
-      // A mask that could not be made is not stored, so the next frame tries again.
-      mask = MakeMask(context, name, isNumeral);
-      if (!mask) return resultDrawFailed;
-      if (cache != nullptr) cache->StoreFrame(key.text, mask.get());
-    }
-  }
+  // A mask that could not be made is not stored, so the next frame tries again.
+  const host::FrixRef mask = FetchOrMake(
+      cache != nullptr ? std::optional(key) : std::nullopt, [&] { return FetchMask(cache, key, byteCount); },
+      [&] { return MakeMask(context, name, isNumeral); },
+      [&](const host::FrixRef& made) { cache->StoreFrame(key.text, made.get()); });
+  if (!mask) return resultDrawFailed;
   BlendImageMask(context.frame(), RawBlockBytes(mask.get(), byteCount), context.maskRowBytes(), context.width(),
                  context.height(), color, ImageBounds(name, context.width(), context.height(), isNumeral));
   return resultOk;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
+#include "cache/cache_key.h"
 #include "host/raster.h"
 #include "render/frame_draw_context.h"
-#include "timeline/frame_key.h"
 
 namespace tallyreel {
 

@@ -1,6 +1,6 @@
 #include "render/raw_block.h"
 
-#include "entry/suite_registry.h"
+#include "base/suite_registry.h"
 #include "host/suites.h"
 
 namespace tallyreel {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "cache/fetch_or_make.h"
+#include "cache/frame_cache.h"
 #include "render/bgrx_pixel.h"
 #include "render/countdown_geometry.h"
 #include "render/countdown_graphics.h"
 #include "render/frame_geometry.h"
-#include "render/making_gate.h"
 #include "render/raw_block.h"
-#include "timeline/frame_cache.h"
 
 namespace tallyreel {
 namespace {
@@ -92,23 +92,16 @@ std::optional<TargetCoverage> FetchCoverage(const FrixCacheSuite* cache, const L
                               context.height());
 }
 
-// Captured and stored by one thread at a time. Each thread looks again once
-// it has its turn, whether or not it waited: another may have stored the
-// coverage between this thread's miss and its turn.
-std::optional<TargetCoverage> MakeCoverage(const FrixCacheSuite* cache, const LeaderFrameKey& key,
-                                           FrameDrawContext& context, host::FrixRef& block) {
-  MakingGate::Turn turn = TheMakingGate().Enter(key);
-  if (std::optional<TargetCoverage> coverage = FetchCoverage(cache, key, context, block)) return coverage;
-  turn.MissedAfterWaiting();
+// The coverage captured into a new block, held in block; nothing when it
+// cannot be captured or no block can be had.
+std::optional<TargetCoverage> MakeCoverage(FrameDrawContext& context, host::FrixRef& block) {
   const std::optional<std::vector<std::uint8_t>> captured = CaptureTargetCoverage(context);
   if (!captured) return std::nullopt;
   block = NewRawBlock(static_cast<std::uint32_t>(captured->size()));
   if (!block) return std::nullopt;
   const std::span<std::uint8_t> bytes = RawBlockBytes(block.get(), captured->size());
   std::copy(captured->begin(), captured->end(), bytes.begin());
-  std::optional<TargetCoverage> coverage = TargetCoverage::Read(bytes, context.width(), context.height());
-  if (coverage) cache->StoreFrame(key.text, block.get());
-  return coverage;
+  return TargetCoverage::Read(bytes, context.width(), context.height());
 }
 
 }  // namespace
@@ -148,14 +141,12 @@ std::optional<TargetCoverage> TargetCoverage::Read(std::span<const std::uint8_t>
 
 LeaderFrameKey ComputeTargetKey(std::int32_t width, std::int32_t height, std::uint32_t aspect) {
   static constexpr char kPrefix[] = "LeaderTarget";
-  kelcore::utility::HashValueMixerState state;
-  kelcore::utility::UpdateHashState(state, kPrefix, sizeof kPrefix - 1);
-  kelcore::utility::UpdateHashState(state, &width, sizeof width);
-  kelcore::utility::UpdateHashState(state, &height, sizeof height);
-  kelcore::utility::UpdateHashState(state, &aspect, sizeof aspect);
-  kelcore::utility::Guid guid;
-  kelcore::utility::GetHashResult(state, guid);
-  return FormatKeyText(guid);
+  return HashCacheKey({
+      {kPrefix, sizeof kPrefix - 1},
+      {&width,  sizeof width},
+      {&height, sizeof height},
+      {&aspect, sizeof aspect},
+  });
 }
 
 std::optional<std::vector<std::uint8_t>> CaptureTargetCoverage(FrameDrawContext& context) {
@@ -223,8 +214,10 @@ bool LayCachedTarget(FrameDrawContext& context, std::uint32_t lineColor, std::ui
   const LeaderFrameKey key =
       ComputeTargetKey(context.width(), context.height(), frixGetPixelAspectRatio(context.frame()));
   host::FrixRef block;
-  std::optional<TargetCoverage> coverage = FetchCoverage(cache, key, context, block);
-  if (!coverage) coverage = MakeCoverage(cache, key, context, block);
+  const std::optional<TargetCoverage> coverage =
+      FetchOrMake(std::optional(key), [&] { return FetchCoverage(cache, key, context, block); },
+                  [&] { return MakeCoverage(context, block); },
+                  [&](const std::optional<TargetCoverage>&) { cache->StoreFrame(key.text, block.get()); });
   if (!coverage) return false;
   LayTargetCoverage(*coverage, context, lineColor, targetColor);
   return true;

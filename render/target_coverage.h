@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
+#include "cache/cache_key.h"
 #include "render/frame_draw_context.h"
-#include "timeline/frame_key.h"
 
 namespace tallyreel {
 

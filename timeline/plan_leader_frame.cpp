@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "leader/leader_clock.h"
 #include "timeline/card_names.h"
-#include "timeline/leader_clock.h"
 
 namespace tallyreel {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "entry/leader_settings.h"
-#include "timeline/leader_frame_plan.h"
+#include "leader/leader_settings.h"
+#include "render/leader_frame_plan.h"
 
 namespace tallyreel {
 

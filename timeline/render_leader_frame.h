@@ -5,18 +5,27 @@
 
 #include <cstdint>
 
-#include "entry/leader_settings.h"
+#include "host/pixels.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel {
 
-// request is the host's FrameRequest record; only its pixels, timeScale, time
-// and destination fields are read. settings are the clip's LeaderSettings
-// bytes, at any address. Any time outside the clip gives a plain black frame.
-// Answers resultOk, resultMissingTarget (no pixels or destination),
-// resultNoSettings, resultBadTime (a zero time scale), resultDrawFailed for a
-// destination no frame may be written into (nothing is read from the cache
-// then), or the compositor's failure.
-std::int32_t RenderLeaderFrame(const void* context, const void* request, const void* settings);
+// One frame asked for: the instant time / timeScale seconds, drawn into
+// destination with a copy of the clip's settings, taken once so that the
+// plan, the cache key and the pixels agree even if the dialog writes a colour
+// meanwhile.
+struct LeaderFrameRequest {
+  std::int32_t time;
+  std::int32_t timeScale;
+  Frix destination;  // not null
+  LeaderSettings settings;
+};
+
+// Any time outside the clip gives a plain black frame. Answers resultOk,
+// resultBadTime (a zero time scale), resultDrawFailed for a destination no
+// frame may be written into (nothing is read from the cache then), or the
+// compositor's failure.
+std::int32_t RenderLeaderFrame(const LeaderFrameRequest& request);
 
 }  // namespace tallyreel
 

@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "audio/blip_plan.h"
 #include "audio/blip_walk.h"
-#include "entry/blip_plan.h"
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "entry/leader_settings.h"
 #include "host/raster.h"
+#include "leader/leader_settings.h"
 #include "render/compose_leader_frame.h"
 #include "render/frame_geometry.h"
 #include "render/image_blend.h"

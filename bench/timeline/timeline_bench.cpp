@@ -2,8 +2,8 @@
 // and painting.
 #include <benchmark/benchmark.h>
 
-#include "entry/leader_settings.h"
 #include "host/pixels.h"
+#include "leader/leader_settings.h"
 #include "render/compose_leader_frame.h"
 #include "timeline/frame_key.h"
 #include "timeline/plan_leader_frame.h"

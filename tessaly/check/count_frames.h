@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "leader/leader_clock.h"
 #include "tessaly/units/units.h"
-#include "timeline/leader_clock.h"
 
 namespace tessaly::check {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 
 namespace tessaly {
 

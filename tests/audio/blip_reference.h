@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/blip_plan.h"
-#include "entry/leader_settings.h"
+#include "audio/blip_plan.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel::testing {
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "audio/blip_walk.h"
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
+#include "entry/selector_handlers.h"
 #include "host/suites.h"
 #include "tests/audio/blip_reference.h"
 
@@ -44,7 +45,7 @@ struct HostRequest {
     records::Write<request::plan>(record.data(), &plan);
     records::Write<request::settings>(record.data(), settingsBytes.data() + 1);
   }
-  std::int32_t Render() { return RenderBlips(nullptr, record.data()); }
+  std::int32_t Render() { return RenderAudio(nullptr, nullptr, record.data()); }
 };
 
 bool AllMarked(const float* begin, const float* end) {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 #include "platform/kellum/automation.h"
 #include "tests/entry/host_record.h"
 

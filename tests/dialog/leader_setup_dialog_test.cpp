@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "entry/selector_handlers.h"
 #include "platform/kelcore/localizer.h"
 #include "platform/kellum/automation.h"
@@ -215,12 +215,7 @@ TEST_F(LeaderSetupDialogTest, AFlagOfTwoShowsTickedAndIsStoredAsOne) {
 std::vector<std::uint8_t> FramePathPicture(const LeaderSettings& settings, int width, int height) {
   const tsRect bounds{0, 0, width, height};
   Frix frame = frixNew(&bounds);
-  HostRecord request(0x100);
-  request.Put<void*>(0x30, frixGetPixels(frame));
-  request.Put<std::int32_t>(0x48, 30);
-  request.Put<std::int32_t>(0x58, 228);
-  request.Put<Frix>(0xF4, frame);
-  EXPECT_EQ(RenderLeaderFrame(nullptr, request.data(), &settings), resultOk);
+  EXPECT_EQ(RenderLeaderFrame({.time = 228, .timeScale = 30, .destination = frame, .settings = settings}), resultOk);
   std::vector<std::uint8_t> picture;
   const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frame));
   for (int y = height - 1; y >= 0; --y) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "entry/selector_handlers.h"
 #include "platform/kelcore/error.h"
 #include "tests/dialog/dialog_host.h"

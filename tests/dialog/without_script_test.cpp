@@ -1,7 +1,7 @@
 // A module without the layout script: this program has no resources bound.
 #include <gtest/gtest.h>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "entry/selector_handlers.h"
 #include "tests/dialog/dialog_host.h"
 #include "tests/dialog/window_system.h"

@@ -1,4 +1,4 @@
-#include "entry/blip_plan.h"
+#include "audio/blip_plan.h"
 
 #include <cmath>
 #include <limits>

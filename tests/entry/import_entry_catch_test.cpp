@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/result_codes.h"
 #include "entry/dispatch.h"
-#include "entry/result_codes.h"
 #include "platform/kelcore/error.h"
 
 extern "C" std::int32_t xImportEntry(std::int32_t selector, void* context, void* param1, void* param2) noexcept;

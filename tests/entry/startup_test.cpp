@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/module_state.h"
+#include "base/suite_registry.h"
 #include "entry/dispatch.h"
-#include "entry/module_state.h"
-#include "entry/suite_registry.h"
 #include "platform/kelcore/module.h"
 #include "tests/entry/host_record.h"
 

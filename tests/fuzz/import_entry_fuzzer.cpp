@@ -19,14 +19,14 @@
 #include <optional>
 #include <vector>
 
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/kellum/automation.h"
 #include "platform/kelui/nodes.h"
 #include "platform/penwork/penwork_testing.h"
-#include "tests/robustness/module_calls.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/render/frame_pixels.h"
+#include "tests/robustness/module_calls.h"
 #include "tests/robustness/stand_in_host.h"
 
 namespace tallyreel::testing {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "render/leader_image.h"
 #include "render/target_coverage.h"
 #include "tests/platform/gdi/dib_builder.h"

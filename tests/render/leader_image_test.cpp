@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "render/frame_geometry.h"
 #include "tests/platform/gdi/dib_builder.h"
 #include "tests/render/frame_pixels.h"

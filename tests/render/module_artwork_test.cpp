@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/kelcore/module.h"
 #include "render/compose_leader_frame.h"
 #include "tests/render/frame_pixels.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/module_state.h"
+#include "base/module_state.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/penwork/penwork_testing.h"
 #include "tests/platform/pixhold/pixhold_spy.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "entry/suite_registry.h"
+#include "base/suite_registry.h"
 #include "host/suites.h"
 
 namespace tallyreel::testing {

@@ -1,7 +1,7 @@
 // A host that offers the buffer creator but no frame cache.
 #include <gtest/gtest.h>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "render/leader_image.h"
 #include "tests/platform/gdi/dib_builder.h"
 #include "tests/render/frame_pixels.h"

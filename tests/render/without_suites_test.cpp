@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "render/compose_leader_frame.h"
 #include "render/leader_image.h"
 #include "tests/platform/gdi/dib_builder.h"

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/render/frame_pixels.h"
 #include "tests/robustness/module_calls.h"

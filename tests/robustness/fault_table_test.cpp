@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/penwork/penwork_testing.h"
 #include "tessaly/cache/frame_cache_suites.h"

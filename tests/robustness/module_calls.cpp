@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel::testing {
 namespace {

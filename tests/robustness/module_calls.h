@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/result_codes.h"
+#include "base/result_codes.h"
 #include "host/pixels.h"
 #include "host/suites.h"
 

@@ -3,7 +3,7 @@
 #ifndef TESTS_TIMELINE_DISTINCT_SETTINGS_H
 #define TESTS_TIMELINE_DISTINCT_SETTINGS_H
 
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel::testing {
 

@@ -1,4 +1,4 @@
-#include "timeline/frame_cache.h"
+#include "cache/frame_cache.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/suite_registry.h"
+#include "base/suite_registry.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/timeline/test_frame_cache.h"
 

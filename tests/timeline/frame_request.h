@@ -1,5 +1,5 @@
 // Frame requests for the frame path's tests: a host record with every byte
-// but the fields the path reads set to a poison value.
+// but the fields the module reads set to a poison value.
 #ifndef TESTS_TIMELINE_FRAME_REQUEST_H
 #define TESTS_TIMELINE_FRAME_REQUEST_H
 
@@ -9,6 +9,7 @@
 
 #include "host/pixels.h"
 #include "host/suites.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel::testing {
 
@@ -17,6 +18,7 @@ struct FrameRequestFields {
   std::int32_t timeScale;
   Frix destination;
   bool withPixels = true;
+  const void* settings = &kDefaultLeaderSettings;
 };
 
 inline std::vector<std::uint8_t> MakeFrameRequest(const FrameRequestFields& fields) {
@@ -26,6 +28,7 @@ inline std::vector<std::uint8_t> MakeFrameRequest(const FrameRequestFields& fiel
   records::Write<records::FrameRequest::timeScale>(record.data(), fields.timeScale);
   records::Write<records::FrameRequest::time>(record.data(), fields.time);
   records::Write<records::FrameRequest::destination>(record.data(), fields.destination);
+  records::Write<records::FrameRequest::settings>(record.data(), const_cast<void*>(fields.settings));
   return record;
 }
 

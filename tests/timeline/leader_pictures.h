@@ -4,7 +4,7 @@
 #ifndef TESTS_TIMELINE_LEADER_PICTURES_H
 #define TESTS_TIMELINE_LEADER_PICTURES_H
 
-#include "entry/module_state.h"
+#include "base/module_state.h"
 #include "host/core.h"
 #include "platform/gdi/gdi_testing.h"
 #include "tests/platform/gdi/dib_builder.h"

@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/result_codes.h"
-#include "entry/suite_registry.h"
+#include "base/result_codes.h"
+#include "base/suite_registry.h"
+#include "cache/frame_cache.h"
+#include "entry/selector_handlers.h"
 #include "platform/penwork/penwork_testing.h"
 #include "render/compose_leader_frame.h"
 #include "tests/timeline/frame_request.h"
 #include "tests/timeline/leader_pictures.h"
 #include "tests/timeline/test_frame_cache.h"
-#include "timeline/frame_cache.h"
 #include "timeline/plan_leader_frame.h"
 
 namespace tallyreel {
@@ -34,8 +35,8 @@ TEST(RenderLeaderFrameWithoutCache, PaintsEveryFrameAndAnswersAsUsual) {
   for (const auto& [time, t] : instants) {
     SCOPED_TRACE(time);
     frixFillRect(destination.get(), nullptr, kMarker);
-    const auto request = testing::MakeFrameRequest({.time = time, .timeScale = 30, .destination = destination.get()});
-    ASSERT_EQ(RenderLeaderFrame(nullptr, request.data(), &kSettings), resultOk);
+    auto request = testing::MakeFrameRequest({.time = time, .timeScale = 30, .destination = destination.get()});
+    ASSERT_EQ(RenderFrame(nullptr, nullptr, request.data()), resultOk);
 
     host::FrixRef painted(frixNew(&kBounds));
     ASSERT_EQ(ComposeLeaderFrame(painted.get(), PlanLeaderFrame(t, kSettings), kSettings), resultOk);
@@ -45,8 +46,8 @@ TEST(RenderLeaderFrameWithoutCache, PaintsEveryFrameAndAnswersAsUsual) {
 
   // A failing compositor answers the same as with a cache.
   penwork::testing::FailNextSupplier();
-  const auto request = testing::MakeFrameRequest({.time = 0, .timeScale = 30, .destination = destination.get()});
-  EXPECT_EQ(RenderLeaderFrame(nullptr, request.data(), &kSettings), resultDrawFailed);
+  auto request = testing::MakeFrameRequest({.time = 0, .timeScale = 30, .destination = destination.get()});
+  EXPECT_EQ(RenderFrame(nullptr, nullptr, request.data()), resultDrawFailed);
   penwork::testing::ClearFaults();
 
   EXPECT_EQ(unreachable.fetches, 0);

@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/result_codes.h"
-#include "entry/suite_registry.h"
+#include "base/result_codes.h"
+#include "base/suite_registry.h"
+#include "entry/selector_handlers.h"
 #include "platform/penwork/penwork_testing.h"
 #include "render/compose_leader_frame.h"
+#include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/timeline/frame_request.h"
 #include "tests/timeline/leader_pictures.h"
-#include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/timeline/test_frame_cache.h"
 #include "timeline/frame_key.h"
 #include "timeline/plan_leader_frame.h"
@@ -44,8 +45,9 @@ class RenderLeaderFrameTest : public ::testing::Test {
   RenderLeaderFrameTest() : destination(frixNew(&kBounds)) { frixFillRect(destination.get(), nullptr, kMarker); }
 
   std::int32_t Render(std::int32_t time, std::int32_t timeScale, const void* settings = &kSettings) {
-    const auto request = MakeFrameRequest({.time = time, .timeScale = timeScale, .destination = destination.get()});
-    return RenderLeaderFrame(nullptr, request.data(), settings);
+    auto request =
+        MakeFrameRequest({.time = time, .timeScale = timeScale, .destination = destination.get(), .settings = settings});
+    return RenderFrame(nullptr, nullptr, request.data());
   }
 
   // The frame at t as the compositor paints it.
@@ -121,13 +123,14 @@ TEST_F(RenderLeaderFrameTest, TheOneThousandAndFirstOfThirtyThousandIsBlackSubSt
 
 TEST_F(RenderLeaderFrameTest, MissingTargetComesBeforeEverythingElse) {
   // No pixels: answered at once, the destination untouched, even without settings.
-  auto request = MakeFrameRequest({.time = 0, .timeScale = 0, .destination = destination.get(), .withPixels = false});
-  EXPECT_EQ(RenderLeaderFrame(nullptr, request.data(), nullptr), resultMissingTarget);
+  auto request = MakeFrameRequest(
+      {.time = 0, .timeScale = 0, .destination = destination.get(), .withPixels = false, .settings = nullptr});
+  EXPECT_EQ(RenderFrame(nullptr, nullptr, request.data()), resultMissingTarget);
   EXPECT_TRUE(AllPixels(destination.get(), kMarker));
 
   // No destination: 1, not the zero scale's 7, so the time was not looked at.
   request = MakeFrameRequest({.time = 0, .timeScale = 0, .destination = nullptr});
-  EXPECT_EQ(RenderLeaderFrame(nullptr, request.data(), &kSettings), resultMissingTarget);
+  EXPECT_EQ(RenderFrame(nullptr, nullptr, request.data()), resultMissingTarget);
 }
 
 // The host's settings buffer carries no alignment promise.

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "audio/blip_plan.h"
 #include "audio/blip_walk.h"
-#include "audio/render_blips.h"
-#include "entry/blip_plan.h"
-#include "entry/leader_settings.h"
+#include "entry/selector_handlers.h"
+#include "leader/leader_settings.h"
 #include "platform/tessaly_sdk/records.h"
 
 namespace tessaly {
@@ -65,7 +65,7 @@ std::int32_t FakeEntry(std::int32_t selector, void* context, void*, void* param2
     case selRenderAudio:
       module.audioRequests.emplace_back(records::Read<records::AudioRequest::firstSample>(param2),
                                         records::Read<records::AudioRequest::sampleCount>(param2));
-      return fail ? module.failAnswer : tallyreel::RenderBlips(nullptr, param2);
+      return fail ? module.failAnswer : tallyreel::RenderAudio(nullptr, nullptr, param2);
     case selDisposePlan:
       module.disposedPlan = param2;
       module.plan.reset();

@@ -129,7 +129,9 @@ TEST(CommandLine, RefusesBadInputWithOneLineNamingIt) {
 }
 
 // The limits refuse up to their ends and not past them, in every command that
-// takes the option; a refusal says what was typed.
+// takes the option; a refusal says what was typed. (The commands are those
+// of every build: sheet and bench are absent from the Windows one, and the
+// program's own tests hold them to the same limits.)
 TEST(CommandLine, TakesTheLimitsOwnEndsAndRefusesJustPastThem) {
   struct Case {
     std::vector<std::string> words;
@@ -137,22 +139,22 @@ TEST(CommandLine, TakesTheLimitsOwnEndsAndRefusesJustPastThem) {
   };
   const Case cases[] = {
       {{"frame", "--time", "1", "--out", "f.png", "--size", "16x16"},         true},
-      {{"sheet", "--out", "s.png", "--size", "16384x16384"},                  true},
-      {{"bench", "--size", "15x16"},                                          false},
-      {{"render", "--size", "40x15"},                                         false},
+      {{"render", "--out", "d/", "--size", "16384x16384"},                    true},
+      {{"frame", "--time", "1", "--out", "f.png", "--size", "15x16"},         false},
+      {{"render", "--out", "d/", "--size", "40x15"},                          false},
       {{"frame", "--time", "1", "--out", "f.png", "--size", "16385x16"},      false},
-      {{"render", "--rate", "1"},                                             true},
+      {{"render", "--out", "d/", "--rate", "1"},                              true},
       {{"info", "--rate", "240"},                                             true},
-      {{"render", "--rate", "240000/1001"},                                   true},   // 239.76
+      {{"render", "--out", "d/", "--rate", "240000/1001"},                    true},   // 239.76
       {{"audio", "--out", "a.wav", "--rate", "999/1000"},                     false},
-      {{"bench", "--rate", "240001/1000"},                                    false},
-      {{"render", "--sample-rate", "8000"},                                   true},
+      {{"frame", "--time", "1", "--out", "f.png", "--rate", "240001/1000"},   false},
+      {{"render", "--out", "d/", "--sample-rate", "8000"},                    true},
       {{"audio", "--out", "a.wav", "--sample-rate", "384000"},                true},
       {{"info", "--sample-rate", "44100.0"},                                  true},
-      {{"render", "--sample-rate", "384001"},                                 false},
-      {{"bench", "--sample-rate", "nan"},                                     false},
-      {{"render", "--wipe-color", "#A0a0a0", "--line-color=#000000"},        true},
-      {{"render", "--background-color", "#dadada", "--line-color", "000000"}, false},
+      {{"render", "--out", "d/", "--sample-rate", "384001"},                  false},
+      {{"info", "--sample-rate", "nan"},                                      false},
+      {{"render", "--out", "d/", "--wipe-color", "#A0a0a0", "--line-color=#000000"},          true},
+      {{"render", "--out", "d/", "--background-color", "#dadada", "--line-color", "000000"}, false},
   };
   for (const Case& c : cases) {
     const ParseResult parsed = Parse(c.words);

@@ -137,7 +137,9 @@ std::vector<HostileSettings> HostileCases() {
       {"LongKey",                Made::File,      "{\"" + aLot + "\": true}",                                   ": unknown setting \"" + cut + "\""},
       {"NulAndEscapeInKey",      Made::File,      R"({"wipe\u0000Color\u001b[2J": true})",                     ": unknown setting \"wipe\\x00Color\\x1B[2J\""},
       {"ControlsInValue",        Made::File,      R"({"wipeColor": "#0\u0000\n\u009b\u202e"})",               ": setting \"wipeColor\" must be a colour \"#rrggbb\", not \"#0\\x00\\n\\u009B\\u202E\""},
+#ifndef _WIN32  // Windows file names cannot hold control characters.
       {"ControlsInFileName",     Made::File,      "[]",                                                       ": not a JSON object", "a\nb\x1b[7m", "a\\nb\\x1B[7m"},
+#endif
       {"Directory",              Made::Directory, "",                                                         " is a directory, not a regular file"},
 #ifndef _WIN32
       {"Fifo",                   Made::Fifo,      "",                                                         " is a FIFO, not a regular file"},

@@ -1,9 +1,9 @@
-#include "entry/blip_plan.h"
+#include "audio/blip_plan.h"
 
 #include <cmath>
 #include <limits>
 
-#include "timeline/leader_clock.h"
+#include "leader/leader_clock.h"
 
 namespace tallyreel {
 namespace {

@@ -1,6 +1,6 @@
 // What one frame of the leader shows.
-#ifndef TIMELINE_LEADER_FRAME_PLAN_H
-#define TIMELINE_LEADER_FRAME_PLAN_H
+#ifndef RENDER_LEADER_FRAME_PLAN_H
+#define RENDER_LEADER_FRAME_PLAN_H
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The 24-byte record the host stores with each clip. Its layout is a storage
 // format: offsets, widths and byte order never change.
-#ifndef ENTRY_LEADER_SETTINGS_H
-#define ENTRY_LEADER_SETTINGS_H
+#ifndef LEADER_LEADER_SETTINGS_H
+#define LEADER_LEADER_SETTINGS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -43,11 +43,6 @@ inline constexpr LeaderSettings kDefaultLeaderSettings = {
     .cueBlipOn2 = 1,
     .cueBlipAll = 0,
 };
-
-// Writes the defaults into the host's 24 bytes at record unless their
-// initialized byte is already set. The host's buffer may sit at any address,
-// so it is taken as bytes, never as a LeaderSettings.
-void WriteDefaultSettings(void* record);
 
 }  // namespace tallyreel
 

@@ -1,6 +1,6 @@
 // The little the module keeps process-wide besides the suite registry.
-#ifndef ENTRY_MODULE_STATE_H
-#define ENTRY_MODULE_STATE_H
+#ifndef BASE_MODULE_STATE_H
+#define BASE_MODULE_STATE_H
 
 #include "host/core.h"
 

@@ -1,12 +1,12 @@
 // The leader's clock: how long the clip runs, which second counts which
 // numeral, and which seconds start with a cue blip. The picture, the sound and
 // the clip description all read these facts from here.
-#ifndef TIMELINE_LEADER_CLOCK_H
-#define TIMELINE_LEADER_CLOCK_H
+#ifndef LEADER_LEADER_CLOCK_H
+#define LEADER_LEADER_CLOCK_H
 
 #include <cstdint>
 
-#include "entry/leader_settings.h"
+#include "leader/leader_settings.h"
 
 namespace tallyreel {
 

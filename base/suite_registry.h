@@ -1,15 +1,15 @@
 // The process-wide table of host suites: each (name, version) pair is asked
 // of the host's broker once per process, from any thread.
-#ifndef ENTRY_SUITE_REGISTRY_H
-#define ENTRY_SUITE_REGISTRY_H
+#ifndef BASE_SUITE_REGISTRY_H
+#define BASE_SUITE_REGISTRY_H
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <utility>
 
-#include "host/suites.h"
 #include "host/core.h"
+#include "host/suites.h"
 
 namespace tallyreel {
 

@@ -1,4 +1,4 @@
-#include "entry/suite_registry.h"
+#include "base/suite_registry.h"
 
 namespace tallyreel {
 

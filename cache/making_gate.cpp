@@ -1,4 +1,4 @@
-#include "render/making_gate.h"
+#include "cache/making_gate.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "timeline/leader_clock.h"
+#include "leader/leader_clock.h"
 
 #include <array>
 

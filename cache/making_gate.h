@@ -1,8 +1,8 @@
 // One maker at a time for whatever is cached under a key: threads that miss
 // the same image mask (or target coverage) at once wait for the first to
 // make and store it, then fetch it, instead of all making it side by side.
-#ifndef RENDER_MAKING_GATE_H
-#define RENDER_MAKING_GATE_H
+#ifndef CACHE_MAKING_GATE_H
+#define CACHE_MAKING_GATE_H
 
 #include <condition_variable>
 #include <mutex>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "timeline/frame_key.h"
+#include "cache/cache_key.h"
 
 namespace tallyreel {
 

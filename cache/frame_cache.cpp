@@ -1,6 +1,6 @@
-#include "timeline/frame_cache.h"
+#include "cache/frame_cache.h"
 
-#include "entry/suite_registry.h"
+#include "base/suite_registry.h"
 
 namespace tallyreel {
 namespace {

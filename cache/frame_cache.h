@@ -1,10 +1,10 @@
 // The host's frame cache: finished frames kept under their identity key.
-#ifndef TIMELINE_FRAME_CACHE_H
-#define TIMELINE_FRAME_CACHE_H
+#ifndef CACHE_FRAME_CACHE_H
+#define CACHE_FRAME_CACHE_H
 
+#include "cache/cache_key.h"
 #include "host/pixels.h"
 #include "host/suites.h"
-#include "timeline/frame_key.h"
 
 namespace tallyreel {
 

@@ -1,6 +1,6 @@
 // What every selector answers: 0 for success, a non-zero code for each failure.
-#ifndef ENTRY_RESULT_CODES_H
-#define ENTRY_RESULT_CODES_H
+#ifndef BASE_RESULT_CODES_H
+#define BASE_RESULT_CODES_H
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The per-clip audio plan, made by selector 37 from the host's sample rate
 // and the picture's frame rate.
-#ifndef ENTRY_BLIP_PLAN_H
-#define ENTRY_BLIP_PLAN_H
+#ifndef AUDIO_BLIP_PLAN_H
+#define AUDIO_BLIP_PLAN_H
 
 #include <cstdint>
 
