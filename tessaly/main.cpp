@@ -8,7 +8,8 @@
 #include "platform/kelcore/library.h"
 #include "platform/kelcore/time_measurement.h"
 #include "tessaly/cli/command_line.h"
-#include "tessaly/commands.h"
+#include "tessaly/commands/commands.h"
+#include "tessaly/commands/complaint.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   const tessaly::ParseResult parsed = tessaly::ParseCommandLine(words, tessaly::Commands());
   if (!parsed.commandLine) {
     std::fputs(parsed.output.c_str(), stdout);
-    if (!parsed.error.empty()) std::fprintf(stderr, "tessaly: %s\n", parsed.error.c_str());
+    if (!parsed.error.empty()) tessaly::Tell(parsed.error);
     return parsed.exitCode;
   }
   const tessaly::CommandLine& line = *parsed.commandLine;
@@ -38,11 +39,11 @@ int main(int argc, char** argv) {
     try {
       return command.run(line);
     } catch (const tessaly::SelectorError& error) {
-      std::fprintf(stderr, "tessaly: the module failed: %s\n", error.Describe().c_str());
+      tessaly::Tell("the module failed: " + error.Describe());
     } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "tessaly: out of memory\n");
+      tessaly::Tell("out of memory");
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "tessaly: %s\n", error.what());
+      tessaly::Tell(error.what());
     }
     return tessaly::kExitFailed;
   }

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "tessaly/frame_buffer.h"
-#include "tessaly/host_session.h"
+#include "tessaly/session/frame_buffer.h"
+#include "tessaly/session/host_session.h"
 #include "tools/framehash/clip_frames.h"
 
 namespace {
@@ -28,10 +28,9 @@ std::size_t FrameBytes(const FrameCase& frameCase) {
 }
 
 std::unique_ptr<tessaly::HostSession> OpenSession(std::size_t cacheBytes) {
-  std::string why;
-  auto session = tessaly::HostSession::Open(TALLY_MODULE_PATH, cacheBytes, &why);
-  if (!session) throw std::runtime_error(why);
-  return session;
+  auto session = tessaly::HostSession::Open(TALLY_MODULE_PATH, cacheBytes);
+  if (!session) throw std::runtime_error(session.why());
+  return std::move(*session);
 }
 
 // One frame at time / 30 s drawn over and over into one buffer. With a
@@ -43,10 +42,10 @@ void DrawOver(benchmark::State& state, std::int32_t time, std::size_t cacheBytes
   auto session = OpenSession(cacheBytes);
   tessaly::FrameBuffer frame = tessaly::NewFrameBuffer({frameCase.width, frameCase.height}, frameCase.aspect);
   tessaly::SettingsBytes settings = tallyreel::framehash::CaseSettings(frameCase);
-  std::string why;
-  if (!tessaly::DrawFrame(session->importer(), time, 30, frame.get(), settings, &why)) throw std::runtime_error(why);
+  if (const auto drawn = tessaly::DrawFrame(session->importer(), time, 30, frame.get(), settings); !drawn)
+    throw std::runtime_error(drawn.why());
   for (auto _ : state) {
-    tessaly::DrawFrame(session->importer(), time, 30, frame.get(), settings, &why);
+    static_cast<void>(tessaly::DrawFrame(session->importer(), time, 30, frame.get(), settings));
     benchmark::ClobberMemory();
   }
   const tessaly::FrameCacheCounters counters = session->cache().Counters();
@@ -91,10 +90,10 @@ void BM_WholeClip(benchmark::State& state) {
     std::atomic<std::int64_t> next{0};
     auto work = [&](unsigned t) {
       tessaly::SettingsBytes mine = settings;
-      std::string why;
       for (std::int64_t i = next++; i < frameCount; i = next++)
-        tessaly::DrawFrame(session->importer(), static_cast<std::int32_t>(i * tallyreel::framehash::kFrameDuration),
-                           tallyreel::framehash::kTimeScale, frames[t].get(), mine, &why);
+        static_cast<void>(tessaly::DrawFrame(session->importer(),
+                                             static_cast<std::int32_t>(i * tallyreel::framehash::kFrameDuration),
+                                             tallyreel::framehash::kTimeScale, frames[t].get(), mine));
     };
     std::vector<std::thread> workers;
     for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work, t);

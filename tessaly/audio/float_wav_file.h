@@ -17,23 +17,23 @@ namespace tessaly {
 
 class FloatWavFile {
  public:
-  // Empty, with *error saying why, when the partial file cannot be created.
-  static std::optional<FloatWavFile> Create(const std::string& path, int sampleRate, std::string* error);
+  // Why not when the partial file cannot be created.
+  static Result<FloatWavFile> Create(const std::string& path, int sampleRate);
 
   FloatWavFile(FloatWavFile&& other) noexcept = default;
   FloatWavFile& operator=(FloatWavFile&&) = delete;
 
-  bool Append(std::span<const float> samples, std::string* error);
+  Result<void> Append(std::span<const float> samples);
   // Finishes the file and moves it to its path; afterwards, successful or
   // not, the object holds nothing.
-  bool Commit(std::string* error);
+  Result<void> Commit();
 
  private:
   static void CloseFile(SNDFILE* file) { sf_close(file); }
   using FileHandle = kelcore::utility::UniqueHandle<SNDFILE*, &CloseFile>;
 
   FloatWavFile(PartialFile partial, FileHandle file) : partial_(std::move(partial)), file_(std::move(file)) {}
-  bool IsOpen(std::string* error) const;
+  Result<void> IsOpen() const;
 
   PartialFile partial_;  // declared first, so the file is closed before it is removed
   FileHandle file_;

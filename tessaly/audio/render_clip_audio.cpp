@@ -27,10 +27,6 @@ constexpr std::array<SelectorName, 3> kSelectorNames = {{
     {selDisposePlan,  "dispose plan"},
 }};
 
-void SetError(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-}
-
 std::string SelectorLabel(std::int32_t selector) {
   const auto* row = std::find_if(kSelectorNames.begin(), kSelectorNames.end(),
                                  [selector](const SelectorName& r) { return r.selector == selector; });
@@ -78,8 +74,7 @@ struct ClipAudio {
   void* plan;
 };
 
-std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, FrameRate rate, float sampleRate,
-                                      std::string* error) {
+Result<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, FrameRate rate, float sampleRate) {
   namespace clip = records::ClipDescription;
   Record<clip::size> description;
   // The cues follow the picture's frames, so the clip is described at its own rate.
@@ -87,15 +82,12 @@ std::optional<ClipAudio> DescribeClip(ImportEntryFn entry, void* context, FrameR
   records::Write<clip::frameDuration>(description.data(), rate.frameDuration);
   records::Write<clip::sampleRate>(description.data(), sampleRate);
   const std::int32_t answer = entry(selDescribeClip, context, nullptr, description.data());
-  if (answer != 0) {
-    SetError(error, SelectorFailure(selDescribeClip, answer));
-    return std::nullopt;
-  }
+  if (answer != 0) return Failure{SelectorFailure(selDescribeClip, answer)};
   return ClipAudio{records::Read<clip::audioDuration>(description.data()), records::Read<clip::privateData>(description.data())};
 }
 
-bool RenderSpan(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, void* plan,
-                std::int64_t firstSample, std::span<float> out, std::string* error) {
+Result<void> RenderSpan(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, void* plan,
+                        std::int64_t firstSample, std::span<float> out) {
   namespace audio = records::AudioRequest;
   Record<audio::size> request;
   float* channels[] = {out.data()};
@@ -105,63 +97,55 @@ bool RenderSpan(ImportEntryFn entry, void* context, const LeaderSettingsBytes& s
   records::Write<audio::plan>(request.data(), plan);
   records::Write<audio::settings>(request.data(), settings.data());
   const std::int32_t answer = entry(selRenderAudio, context, nullptr, request.data());
-  if (answer != 0) {
-    SetError(error, SelectorFailure(selRenderAudio, answer) + " for samples " + std::to_string(firstSample) + " to " +
-                        std::to_string(firstSample + static_cast<std::int64_t>(out.size()) - 1));
-    return false;
-  }
-  return true;
+  if (answer != 0)
+    return Failure{SelectorFailure(selRenderAudio, answer) + " for samples " + std::to_string(firstSample) + " to " +
+                   std::to_string(firstSample + static_cast<std::int64_t>(out.size()) - 1)};
+  return {};
 }
 
 // Describes the clip, hands each chunk of its whole track to take, and
 // returns the plan on every path.
 template <class Take>
-bool RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
-                 float sampleRate, Take take, std::string* error) {
-  const std::optional<ClipAudio> clip = DescribeClip(entry, context, rate, sampleRate, error);
-  if (!clip) return false;
+Result<void> RenderTrack(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
+                         float sampleRate, Take take) {
+  const Result<ClipAudio> clip = DescribeClip(entry, context, rate, sampleRate);
+  if (!clip) return clip.failure();
   PlanLease lease(entry, context, clip->plan);
-  if (clip->duration < 0) {
-    SetError(error, SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration));
-    return false;
-  }
+  if (clip->duration < 0)
+    return Failure{SelectorLabel(selDescribeClip) + " gave an audio duration of " + std::to_string(clip->duration)};
   std::vector<float> chunk(kAudioChunkSamples);
   for (std::int64_t first = 0; first < clip->duration; first += kAudioChunkSamples) {
     const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kAudioChunkSamples, clip->duration - first));
     const std::span<float> out(chunk.data(), count);
-    if (!RenderSpan(entry, context, settings, lease.plan(), first, out, error) || !take(out, error)) return false;
+    if (Result<void> rendered = RenderSpan(entry, context, settings, lease.plan(), first, out); !rendered) return rendered;
+    if (Result<void> taken = take(out); !taken) return taken;
   }
-  if (const std::int32_t answer = lease.Return(); answer != 0) {
-    SetError(error, SelectorFailure(selDisposePlan, answer));
-    return false;
-  }
-  return true;
+  if (const std::int32_t answer = lease.Return(); answer != 0) return Failure{SelectorFailure(selDisposePlan, answer)};
+  return {};
 }
 
 }  // namespace
 
-bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
-                     float sampleRate, const std::string& wavPath, std::string* error) {
+Result<void> RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
+                             float sampleRate, const std::string& wavPath) {
   // A WAV header carries a whole number of samples per second.
-  if (!(sampleRate >= 1.0f && sampleRate < static_cast<float>(std::numeric_limits<int>::max()))) {
-    SetError(error, "a sample rate of " + std::to_string(sampleRate) + " cannot be written to a WAV file");
-    return false;
-  }
-  std::optional<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate), error);
-  if (!wav) return false;
-  const auto append = [&wav](std::span<const float> samples, std::string* why) { return wav->Append(samples, why); };
-  return RenderTrack(entry, context, settings, rate, sampleRate, append, error) &&
-         wav->Commit(error);
+  if (!(sampleRate >= 1.0f && sampleRate < static_cast<float>(std::numeric_limits<int>::max())))
+    return Failure{"a sample rate of " + std::to_string(sampleRate) + " cannot be written to a WAV file"};
+  Result<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate));
+  if (!wav) return wav.failure();
+  const auto append = [&wav](std::span<const float> samples) { return wav->Append(samples); };
+  if (Result<void> track = RenderTrack(entry, context, settings, rate, sampleRate, append); !track) return track;
+  return wav->Commit();
 }
 
-std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
-                                                    FrameRate rate, float sampleRate, std::string* error) {
+Result<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
+                                             FrameRate rate, float sampleRate) {
   std::vector<float> samples;
-  const auto append = [&samples](std::span<const float> chunk, std::string*) {
+  const auto append = [&samples](std::span<const float> chunk) {
     samples.insert(samples.end(), chunk.begin(), chunk.end());
-    return true;
+    return Result<void>{};
   };
-  if (!RenderTrack(entry, context, settings, rate, sampleRate, append, error)) return std::nullopt;
+  if (Result<void> track = RenderTrack(entry, context, settings, rate, sampleRate, append); !track) return track.failure();
   return samples;
 }
 

@@ -10,27 +10,28 @@
 #include <vector>
 
 #include "platform/tessaly_sdk/importer.h"
-#include "tessaly/importer.h"
+#include "tessaly/base/result.h"
+#include "tessaly/session/importer.h"
 
 namespace tessaly {
 
 // The clip's settings record as the host keeps it: 24 bytes it does not read.
-using LeaderSettingsBytes = std::array<std::uint8_t, 24>;
+using LeaderSettingsBytes = SettingsBytes;
 
 // Samples asked for per audio request.
 inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 
 // Describes the clip at the picture's rate and sampleRate (selector 37), fetches its audioDuration
 // samples in chunks (selector 25) and hands the plan back (selector 9) on
-// every path once it exists. True once wavPath holds the whole track. On
-// false, *error (if given) names the failed step, a selector with its answer,
-// and wavPath is as it was before the call.
-bool RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
-                     float sampleRate, const std::string& wavPath, std::string* error);
+// every path once it exists. Done once wavPath holds the whole track; else
+// the reason names the failed step, a selector with its answer, and wavPath
+// is as it was before the call.
+Result<void> RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
+                             float sampleRate, const std::string& wavPath);
 
 // The same requests for a clip described at rate, the samples kept in memory.
-std::optional<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
-                                                    FrameRate rate, float sampleRate, std::string* error);
+Result<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
+                                             FrameRate rate, float sampleRate);
 
 }  // namespace tessaly
 

@@ -13,12 +13,12 @@
 #include "tessaly/audio/render_clip_audio.h"
 #include "tessaly/bench/peak_memory.h"
 #include "tessaly/cache/frame_cache_suites.h"
-#include "tessaly/frame_buffer.h"
-#include "tessaly/freed_memory.h"
+#include "tessaly/session/frame_buffer.h"
+#include "tessaly/session/freed_memory.h"
 #include "tessaly/media/container_formats.h"
 #include "tessaly/media/video_file.h"
 #include "tessaly/pipeline/render_pipeline.h"
-#include "tessaly/pipeline/video_sink.h"
+#include "tessaly/media/video_sink.h"
 
 namespace tessaly {
 namespace {
@@ -122,26 +122,28 @@ double FloorSeconds(FrameSize size, PixelAspect aspect, std::int64_t frames, uns
   return times[times.size() / 2];
 }
 
-std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const BenchClip& clip,
-                                     const std::string& codec, float sampleRate, unsigned threads, std::string* why) {
+Result<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const BenchClip& clip,
+                              const std::string& codec, float sampleRate, unsigned threads) {
   EncoderRun run{codec, ExtensionFor(codec)};
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("tessaly-bench-" + std::to_string(::getpid()) + run.container);
   session.cache().Clear();
   const Clock::time_point start = Clock::now();
   const Importer& importer = session.importer();
-  const auto sound = RenderClipSamples(importer.entry(), importer.context(), settings, clip.rate, sampleRate, why);
-  if (!sound) return std::nullopt;
+  const Result<std::vector<float>> sound =
+      RenderClipSamples(importer.entry(), importer.context(), settings, clip.rate, sampleRate);
+  if (!sound) return sound.failure();
   const VideoFileRequest fileRequest{path.string(), codec, clip.size, clip.aspect, clip.rate, static_cast<int>(sampleRate),
                                threads};
-  std::unique_ptr<VideoFile> file = VideoFile::Create(fileRequest, why);
-  if (!file) return std::nullopt;
+  Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(fileRequest);
+  if (!created) return created.failure();
+  const std::unique_ptr<VideoFile> file = std::move(*created);
   file->WriteSound(*sound);
   VideoSink sink(*file, clip.size, clip.aspect);
   const std::atomic<bool> stop{false};
   RenderFrames(RenderJob{importer, settings, clip.size, clip.aspect, clip.rate, clip.frameCount, threads}, sink, stop,
                nullptr);
-  if (!file->Finish(stop, why)) return std::nullopt;
+  if (Result<void> finished = file->Finish(stop); !finished) return finished.failure();
   run.seconds = SecondsSince(start);
   std::error_code error;
   run.fileBytes = std::filesystem::file_size(path, error);

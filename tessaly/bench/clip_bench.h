@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tessaly/cache/frame_cache.h"
-#include "tessaly/cli/units.h"
-#include "tessaly/host_session.h"
+#include "tessaly/units/units.h"
+#include "tessaly/session/host_session.h"
 
 namespace tessaly {
 
@@ -61,9 +61,9 @@ struct EncoderRun {
 };
 
 // The whole job render does, into a leader file of that codec in a
-// temporary folder, removed afterwards; nothing and why when it fails.
-std::optional<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const BenchClip& clip,
-                                     const std::string& codec, float sampleRate, unsigned threads, std::string* why);
+// temporary folder, removed afterwards; why not when it fails.
+Result<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& settings, const BenchClip& clip,
+                              const std::string& codec, float sampleRate, unsigned threads);
 
 }  // namespace tessaly
 

@@ -22,8 +22,7 @@ bool WholeLeaderWatch::operator()(const DecodedMedia& media, LeaderReference& re
   if (media.video.pictures.empty()) return false;
   if (!search_) search_.emplace(reference, media.video.rate);
   search_->Update(media.video);
-  std::string why;
-  const std::optional<LeaderPicture> picture = search_->Locate(media.video, &why);
+  const Result<LeaderPicture> picture = search_->Locate(media.video);
   if (!picture || !picture->blackFrame || media.audio.channels.empty() || media.audio.sampleRate <= 0) return false;
   const double twoStarts = picture->countFrames.back()->start;
   const double soundEnds =
@@ -33,14 +32,10 @@ bool WholeLeaderWatch::operator()(const DecodedMedia& media, LeaderReference& re
 
 double DefaultTolerance(FrameRate rate) { return 0.25 / FramesPerSecond(rate); }
 
-std::optional<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& reference, double tolerance,
-                                    std::string* why) {
-  std::optional<LeaderPicture> picture = LocateLeader(media.video, reference, why);
-  if (!picture) return std::nullopt;
-  if (!picture->countFrames.back()) {
-    *why = "the leader's 2 is not in the picture (the file may end before it)";
-    return std::nullopt;
-  }
+Result<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& reference, double tolerance) {
+  Result<LeaderPicture> picture = LocateLeader(media.video, reference);
+  if (!picture) return picture.failure();
+  if (!picture->countFrames.back()) return Failure{"the leader's 2 is not in the picture (the file may end before it)"};
   const DecodedAudio& audio = media.audio;
   const BlipTemplate templates[] = {{reference.Blip(kFirstCountdownSecond), 1000}, {reference.Blip(kLastCountdownSecond), 2000}};
 
@@ -66,10 +61,7 @@ std::optional<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& 
     if (Beyond(blip.offset, tolerance)) report.inSync = false;
     report.blips.push_back(blip);
   }
-  if (report.blips.empty()) {
-    *why = "no cue blip sounds near the leader's numerals";
-    return std::nullopt;
-  }
+  if (report.blips.empty()) return Failure{"no cue blip sounds near the leader's numerals"};
   return report;
 }
 

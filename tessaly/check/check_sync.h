@@ -50,9 +50,8 @@ class WholeLeaderWatch {
   std::optional<LeaderSearch> search_;
 };
 
-// Nothing and why when there is no leader or none of its blips sounds.
-std::optional<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& reference, double tolerance,
-                                    std::string* why);
+// Why not when there is no leader or none of its blips sounds.
+Result<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& reference, double tolerance);
 
 }  // namespace tessaly::check
 

@@ -8,13 +8,12 @@
 #include <array>
 
 #include "tessaly/check/thumbnail.h"
+#include "tessaly/settings/setting_fields.h"
 
 namespace tessaly::check {
 
-// The settings' colours in the order the planes hold them.
-inline constexpr std::array<const char*, 5> kColourRoles = {"wipeColor", "backgroundColor", "lineColor", "targetColor",
-                                                            "numeralColor"};
-inline constexpr int kRoleCount = static_cast<int>(kColourRoles.size());
+// A plane for each of the settings' colours, in the order their fields list them.
+inline constexpr int kRoleCount = static_cast<int>(kColourFieldCount);
 
 // For each colour, the frame drawn with that colour white and every other
 // black: 255 where the colour covers a cell, 0 where it does not.

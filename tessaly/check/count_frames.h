@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "leader/leader_clock.h"
-#include "tessaly/importer.h"
+#include "tessaly/units/units.h"
 
 namespace tessaly::check {
 
@@ -23,8 +23,6 @@ constexpr std::int64_t FirstFrameOfSecond(int second, FrameRate rate) {
   const std::int64_t units = std::int64_t{second} * rate.timeScale;
   return (units + rate.frameDuration - 1) / rate.frameDuration;
 }
-
-constexpr double FramesPerSecond(FrameRate rate) { return static_cast<double>(rate.timeScale) / rate.frameDuration; }
 
 }  // namespace tessaly::check
 

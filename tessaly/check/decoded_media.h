@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tessaly/check/thumbnail.h"
-#include "tessaly/importer.h"
+#include "tessaly/units/units.h"
 
 namespace tessaly::check {
 

@@ -150,7 +150,7 @@ void LeaderSearch::Update(const DecodedVideo& video) {
   }
 }
 
-std::optional<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video, std::string* why) const {
+Result<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video) const {
   const auto offsetOf = [&video](const Anchor& anchor) {
     return video.pictures[static_cast<std::size_t>(*anchor.picture)].frame - anchor.frame;
   };
@@ -159,10 +159,7 @@ std::optional<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video, std
     if (anchor.picture) ++votes[offsetOf(anchor)];
   const auto winner = std::max_element(votes.begin(), votes.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-  if (winner == votes.end() || winner->second < kAgreeingAnchors) {
-    *why = "no leader in the first minute of the picture";
-    return std::nullopt;
-  }
+  if (winner == votes.end() || winner->second < kAgreeingAnchors) return Failure{"no leader in the first minute of the picture"};
   LeaderPicture leader;
   leader.firstFrame = winner->first;
   const DecodedPicture& first = video.pictures.front();
@@ -171,10 +168,7 @@ std::optional<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video, std
                        video.pictures[static_cast<std::size_t>(firstIndex)].frame == leader.firstFrame;
   leader.firstFrameStart = decoded ? video.pictures[static_cast<std::size_t>(firstIndex)].start
                                    : first.start + static_cast<double>(leader.firstFrame - first.frame) / FramesPerSecond(video.rate);
-  if (leader.firstFrameStart > first.start + kSearchSeconds) {
-    *why = "no leader in the first minute of the picture";
-    return std::nullopt;
-  }
+  if (leader.firstFrameStart > first.start + kSearchSeconds) return Failure{"no leader in the first minute of the picture"};
   LevelFit fit;
   for (const Anchor& anchor : anchors_)
     if (anchor.picture && offsetOf(anchor) == leader.firstFrame)
@@ -207,14 +201,11 @@ std::optional<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video, std
   return leader;
 }
 
-std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference, std::string* why) {
-  if (video.pictures.empty()) {
-    *why = "no picture could be decoded";
-    return std::nullopt;
-  }
+Result<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference) {
+  if (video.pictures.empty()) return Failure{"no picture could be decoded"};
   LeaderSearch search(reference, video.rate);
   search.Update(video);
-  return search.Locate(video, why);
+  return search.Locate(video);
 }
 
 }  // namespace tessaly::check

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tessaly/base/result.h"
 #include "tessaly/check/count_frames.h"
 #include "tessaly/check/decoded_media.h"
 #include "tessaly/check/leader_reference.h"
@@ -38,8 +39,8 @@ class LeaderSearch {
 
   // Takes in the pictures decoded since the last call.
   void Update(const DecodedVideo& video);
-  // Nothing and why when the leader is not among the pictures taken in.
-  std::optional<LeaderPicture> Locate(const DecodedVideo& video, std::string* why) const;
+  // Why not when the leader is not among the pictures taken in.
+  Result<LeaderPicture> Locate(const DecodedVideo& video) const;
 
  private:
   struct Anchor {
@@ -55,7 +56,7 @@ class LeaderSearch {
 };
 
 // The whole search over every picture at once.
-std::optional<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference, std::string* why);
+Result<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference);
 
 }  // namespace tessaly::check
 

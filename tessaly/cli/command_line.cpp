@@ -9,66 +9,10 @@
 #include <map>
 #include <sstream>
 
-#include "tessaly/leader_settings_file.h"
+#include "tessaly/settings/leader_settings_file.h"
 
 namespace tessaly {
 namespace {
-
-struct SettingOption {
-  const char* option;
-  const char* key;
-  const char* help;
-};
-
-constexpr SettingOption kColourOptions[] = {
-    {"--wipe-color",       "wipeColor",       "wipe colour, #rrggbb"},
-    {"--background-color", "backgroundColor", "background colour, #rrggbb"},
-    {"--line-color",       "lineColor",       "line colour, #rrggbb"},
-    {"--target-color",     "targetColor",     "target colour, #rrggbb"},
-    {"--numeral-color",    "numeralColor",    "numeral colour, #rrggbb"},
-};
-
-struct CueOption {
-  const char* on;
-  const char* off;
-  const char* key;
-  const char* help;
-  const char* offHelp;
-};
-
-// The out flag is named for a cue but only marks the picture: the ring of
-// the clip's last frames, with no sound of its own.
-constexpr CueOption kCueOptions[] = {
-    {"--cue-out", "--no-cue-out", "cueBlipOnOut", "the out marker: a ring at the top right of the last frames (no sound)",
-     "no out marker"},
-    {"--cue-2",   "--no-cue-2",   "cueBlipOn2",   "a cue blip on the 2",                    "no cue blip on the 2"},
-    {"--cue-all", "--no-cue-all", "cueBlipAll",   "a cue blip on every second from 8 to 2", "no cue blip on every second from 8 to 2"},
-};
-
-// What each option's value looks like, for the help.
-constexpr std::pair<const char*, const char*> kValueNames[] = {
-    {"module",      "FILE"},
-    {"out",         "PATH"},
-    {"rate",        "RATE"},
-    {"size",        "SIZE"},
-    {"aspect",      "N/D"},
-    {"sample-rate", "HZ"},
-    {"time",        "SECONDS"},
-    {"frame",       "N"},
-    {"threads",     "N"},
-    {"codec",       "NAME"},
-    {"with-encoder", "CODEC"},
-    {"cache-mb",    "MB"},
-    {"tolerance",   "MS"},
-    {"video-stream", "N"},
-    {"audio-stream", "N"},
-};
-
-void NameValues(CLI::App& command) {
-  for (CLI::Option* option : command.get_options())
-    for (const auto& [name, value] : kValueNames)
-      if (option->check_lname(name)) option->type_name(value);
-}
 
 template <class Number>
 bool ParseNumber(const std::string& text, Number& value) {
@@ -93,163 +37,186 @@ struct ParseState {
   CLI::App* command = nullptr;
 };
 
-void AddModuleOption(CLI::App& app, ParseState& s) {
-  app.add_option_function<std::string>("--module", [&s](const std::string& v) { s.line.module = v; },
-                                       "the importer module [beside tessaly]");
+// How an option's value is read into the command line: refused with what it
+// needs when it is not one.
+using ReadValue = void (*)(ParseState& s, const std::string& v);
+
+void ReadModule(ParseState& s, const std::string& v) { s.line.module = v; }
+void ReadSettingsFile(ParseState& s, const std::string& v) { s.line.settingsFile = v; }
+void ReadOut(ParseState& s, const std::string& v) { s.line.out = v; }
+void ReadCodec(ParseState& s, const std::string& v) { s.line.codec = v; }
+void ReadWithEncoder(ParseState& s, const std::string& v) { s.line.withEncoder = v; }
+void ReadScreenshot(ParseState& s, const std::string& v) { s.line.screenshot = v; }
+
+void ReadSize(ParseState& s, const std::string& v) {
+  const auto choice = ParseFrameSize(v);
+  if (!choice) Refuse("--size", "WxH or a name (720p, 1080p, 2160p, uhd, 4k, 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide)", v);
+  if (!DrawableFrameSize(choice->size))
+    Refuse("--size", "a width from " + std::to_string(kLeastFrameWidth) + " to " + std::to_string(kMostFrameSide) +
+                         " and a height from " + std::to_string(kLeastFrameHeight) + " to " +
+                         std::to_string(kMostFrameSide),
+           v);
+  s.line.size = choice->size;
+  s.sizeAspect = choice->aspect;
 }
 
-void AddSettingsOptions(CLI::App& app, ParseState& s) {
-  app.add_option_function<std::string>("--settings", [&s](const std::string& v) { s.line.settingsFile = v; },
-                                       "a JSON settings file, applied before the options below")
-      ->type_name("FILE");
-  for (const SettingOption& colour : kColourOptions) {
-    CLI::Option* option = app.add_option(colour.option, colour.help)
-                              ->type_name("#RRGGBB")
-                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    s.edits[option] = {colour.key, ""};
+void ReadAspect(ParseState& s, const std::string& v) {
+  s.explicitAspect = ParsePixelAspect(v);
+  if (!s.explicitAspect) Refuse("--aspect", "a pixel aspect N/D such as 10/11", v);
+}
+
+void ReadRate(ParseState& s, const std::string& v) {
+  const auto rate = ParseFrameRate(v);
+  if (!rate) Refuse("--rate", "a frame rate such as 29.97, 25 or 30000/1001", v);
+  if (!RenderableFrameRate(*rate))
+    Refuse("--rate", "a frame rate from " + std::to_string(kLeastFramesPerSecond) + " to " +
+                         std::to_string(kMostFramesPerSecond) + " frames a second",
+           v);
+  s.line.rate = *rate;
+}
+
+void ReadSampleRate(ParseState& s, const std::string& v) {
+  double rate = 0;
+  if (!ParseNumber(v, rate) || rate != std::floor(rate) || rate < kLeastSampleRate || rate > kMostSampleRate)
+    Refuse("--sample-rate", "a whole number of samples a second from " + std::to_string(kLeastSampleRate) + " to " +
+                                std::to_string(kMostSampleRate),
+           v);
+  s.line.sampleRate = static_cast<float>(rate);
+}
+
+void ReadTime(ParseState& s, const std::string& v) {
+  s.line.time = ParseSeconds(v);
+  if (!s.line.time) Refuse("--time", "seconds such as 7.6 or 38/5", v);
+}
+
+void ReadFrame(ParseState& s, const std::string& v) {
+  std::int64_t number = 0;
+  if (!ParseNumber(v, number) || number < 0) Refuse("--frame", "a frame number such as 228", v);
+  s.line.frame = number;
+}
+
+void ReadThreads(ParseState& s, const std::string& v) {
+  if (!ParseNumber(v, s.line.threads) || s.line.threads == 0 || s.line.threads > kMaxThreads)
+    Refuse("--threads", "a thread count from 1 to " + std::to_string(kMaxThreads), v);
+}
+
+void ReadCacheMegabytes(ParseState& s, const std::string& v) {
+  // Bounded so that the budget in bytes cannot wrap round to a tiny one.
+  if (!ParseNumber(v, s.line.cacheMegabytes) || s.line.cacheMegabytes > (std::numeric_limits<std::size_t>::max() >> 20))
+    Refuse("--cache-mb", "a size in megabytes", v);
+}
+
+void ReadTolerance(ParseState& s, const std::string& v) {
+  double ms = 0;
+  if (!ParseNumber(v, ms) || !std::isfinite(ms) || ms < 0) Refuse("--tolerance", "a time in milliseconds", v);
+  s.line.toleranceMs = ms;
+}
+
+void ReadStream(const char* name, int& stream, const std::string& v) {
+  if (!ParseNumber(v, stream) || stream < 0) Refuse(name, "a stream number", v);
+}
+void ReadVideoStream(ParseState& s, const std::string& v) { ReadStream("--video-stream", s.line.videoStream, v); }
+void ReadAudioStream(ParseState& s, const std::string& v) { ReadStream("--audio-stream", s.line.audioStream, v); }
+
+// The groups of an option every command takes.
+constexpr unsigned kEveryCommand = ~0u;
+
+enum class OptionForm {
+  kValue,     // a value read by its row's reader
+  kOut,       // the same, with the command's own help and default
+  kFlag,      // no value: sets its row's field
+  kSettings,  // the colour and cue options, one for each settings field
+};
+
+struct OptionRow {
+  unsigned groups;          // OptionGroup bits: the commands that take it
+  const char* name;
+  OptionForm form;
+  const char* valueName;    // what its value looks like, for the help
+  const char* defaultText;  // shown in the help; nullptr for none
+  ReadValue read;
+  bool CommandLine::*flag;
+  const char* help;
+};
+
+// Every option, in the order the help lists them.
+// clang-format off
+constexpr OptionRow kOptionRows[] = {
+    // groups                           name              form                 value      default        read                 flag
+    {kModuleOption,                     "--module",       OptionForm::kValue,    "FILE",    nullptr,       ReadModule,         nullptr,
+     "the importer module [beside tessaly]"},
+    {kCheckOptions,                     "--tolerance",    OptionForm::kValue,    "MS",      nullptr,       ReadTolerance,      nullptr,
+     "how far a blip may lie from its frame, in ms [a quarter frame]"},
+    {kCheckOptions,                     "--video-stream", OptionForm::kValue,    "N",       nullptr,       ReadVideoStream,    nullptr,
+     "the file's stream to read [the first of its kind]"},
+    {kCheckOptions,                     "--audio-stream", OptionForm::kValue,    "N",       nullptr,       ReadAudioStream,    nullptr,
+     "the file's stream to read [the first of its kind]"},
+    {kOutOption,                        "--out",          OptionForm::kOut,      "PATH",    nullptr,       ReadOut,            nullptr,
+     nullptr},
+    {kTimeOptions,                      "--time",         OptionForm::kValue,    "SECONDS", nullptr,       ReadTime,           nullptr,
+     "the instant, in seconds: 7.6 or N/D"},
+    {kTimeOptions,                      "--frame",        OptionForm::kValue,    "N",       nullptr,       ReadFrame,          nullptr,
+     "the instant as a frame number at --rate"},
+    {kRateOption,                       "--rate",         OptionForm::kValue,    "RATE",    "29.97",       ReadRate,           nullptr,
+     "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D"},
+    {kPictureOptions,                   "--size",         OptionForm::kValue,    "SIZE",    "1080p",       ReadSize,           nullptr,
+     "frame size: WxH or 720p, 1080p, 2160p (uhd, 4k), 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide"},
+    {kPictureOptions,                   "--aspect",       OptionForm::kValue,    "N/D",     nullptr,       ReadAspect,         nullptr,
+     "pixel aspect N/D [1/1, or what a named size implies]"},
+    {kSoundOption,                      "--sample-rate",  OptionForm::kValue,    "HZ",      "48000",       ReadSampleRate,     nullptr,
+     "audio samples per second"},
+    {kRenderOptions | kBenchOptions,    "--threads",      OptionForm::kValue,    "N",       "every core",  ReadThreads,        nullptr,
+     "render threads"},
+    {kRenderOptions,                    "--codec",        OptionForm::kValue,    "NAME",    nullptr,       ReadCodec,          nullptr,
+     "video codec in place of the container's own: prores, h264, ffv1"},
+    {kBenchOptions,                     "--with-encoder", OptionForm::kValue,    "CODEC",   nullptr,       ReadWithEncoder,    nullptr,
+     "also time the whole job into a leader file of this codec: prores, h264, ffv1"},
+    {kCacheOption,                      "--cache-mb",     OptionForm::kValue,    "MB",      "512",         ReadCacheMegabytes, nullptr,
+     "the host's frame cache budget"},
+    {kSettingsOptions,                  "--settings",     OptionForm::kValue,    "FILE",    nullptr,       ReadSettingsFile,   nullptr,
+     "a JSON settings file, applied before the options below"},
+    {kSettingsOptions,                  nullptr,          OptionForm::kSettings, "#RRGGBB", nullptr,       nullptr,            nullptr,
+     nullptr},
+    {kJsonOption,                       "--json",         OptionForm::kFlag,     nullptr,   nullptr,       nullptr,            &CommandLine::json,
+     "print as JSON"},
+    {kScreenshotOption,                 "--screenshot",   OptionForm::kValue,    "FILE.png", nullptr,      ReadScreenshot,     nullptr,
+     "save a PNG of the open dialog, then cancel it"},
+    {kEveryCommand,                     "--verbose,-v",   OptionForm::kFlag,     nullptr,   nullptr,       nullptr,            &CommandLine::verbose,
+     "say more, and show the host's log"},
+};
+// clang-format on
+
+// The colour and cue options, from the settings fields: a colour takes its
+// value as given, to be checked once the parse is over; a flag has its --no- form.
+void AddSettingsFields(CLI::App& app, ParseState& s, const OptionRow& row) {
+  for (const SettingField& field : kSettingFields) {
+    if (field.kind == SettingKind::Colour) {
+      CLI::Option* option =
+          app.add_option(field.option, field.help)->type_name(row.valueName)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+      s.edits[option] = {field.key, ""};
+    } else {
+      s.edits[app.add_flag(field.option, field.help)->default_str("")] = {field.key, "1"};
+      s.edits[app.add_flag("--no-" + std::string(field.option + 2), field.offHelp)->default_str("")] = {field.key, "0"};
+    }
   }
-  for (const CueOption& cue : kCueOptions) {
-    s.edits[app.add_flag(cue.on, cue.help)->default_str("")] = {cue.key, "1"};
-    s.edits[app.add_flag(cue.off, cue.offHelp)->default_str("")] = {cue.key, "0"};
+}
+
+void AddOption(CLI::App& app, ParseState& s, const OptionRow& row, const CommandRow& entry) {
+  if (row.form == OptionForm::kSettings) return AddSettingsFields(app, s, row);
+  if (row.form == OptionForm::kFlag) {
+    app.add_flag(row.name, s.line.*row.flag, row.help);
+    return;
   }
-}
-
-void AddPictureOptions(CLI::App& app, ParseState& s) {
-  app.add_option_function<std::string>(
-         "--size",
-         [&s](const std::string& v) {
-           const auto choice = ParseFrameSize(v);
-           if (!choice) Refuse("--size", "WxH or a name (720p, 1080p, 2160p, uhd, 4k, 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide)", v);
-           if (!DrawableFrameSize(choice->size))
-             Refuse("--size", "a width from " + std::to_string(kLeastFrameWidth) + " to " + std::to_string(kMostFrameSide) +
-                                  " and a height from " + std::to_string(kLeastFrameHeight) + " to " +
-                                  std::to_string(kMostFrameSide),
-                    v);
-           s.line.size = choice->size;
-           s.sizeAspect = choice->aspect;
-         },
-         "frame size: WxH or 720p, 1080p, 2160p (uhd, 4k), 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide")
-      ->default_str("1080p");
-  app.add_option_function<std::string>(
-         "--aspect",
-         [&s](const std::string& v) {
-           s.explicitAspect = ParsePixelAspect(v);
-           if (!s.explicitAspect) Refuse("--aspect", "a pixel aspect N/D such as 10/11", v);
-         },
-         "pixel aspect N/D [1/1, or what a named size implies]");
-}
-
-void AddRateOption(CLI::App& app, ParseState& s) {
-  app.add_option_function<std::string>(
-         "--rate",
-         [&s](const std::string& v) {
-           const auto rate = ParseFrameRate(v);
-           if (!rate) Refuse("--rate", "a frame rate such as 29.97, 25 or 30000/1001", v);
-           if (!RenderableFrameRate(*rate))
-             Refuse("--rate", "a frame rate from " + std::to_string(kLeastFramesPerSecond) + " to " +
-                                  std::to_string(kMostFramesPerSecond) + " frames a second",
-                    v);
-           s.line.rate = *rate;
-         },
-         "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D")
-      ->default_str("29.97");
-}
-
-void AddSoundOption(CLI::App& app, ParseState& s) {
-  app.add_option_function<std::string>(
-         "--sample-rate",
-         [&s](const std::string& v) {
-           double rate = 0;
-           if (!ParseNumber(v, rate) || rate != std::floor(rate) || rate < kLeastSampleRate || rate > kMostSampleRate)
-             Refuse("--sample-rate", "a whole number of samples a second from " + std::to_string(kLeastSampleRate) +
-                                         " to " + std::to_string(kMostSampleRate),
-                    v);
-           s.line.sampleRate = static_cast<float>(rate);
-         },
-         "audio samples per second")
-      ->default_str("48000");
-}
-
-void AddTimeOptions(CLI::App& app, ParseState& s) {
-  auto* time = app.add_option_function<std::string>(
-      "--time",
-      [&s](const std::string& v) {
-        s.line.time = ParseSeconds(v);
-        if (!s.line.time) Refuse("--time", "seconds such as 7.6 or 38/5", v);
-      },
-      "the instant, in seconds: 7.6 or N/D");
-  auto* frame = app.add_option_function<std::string>(
-      "--frame",
-      [&s](const std::string& v) {
-        std::int64_t number = 0;
-        if (!ParseNumber(v, number) || number < 0) Refuse("--frame", "a frame number such as 228", v);
-        s.line.frame = number;
-      },
-      "the instant as a frame number at --rate");
-  time->excludes(frame);
-}
-
-void AddOutOption(CLI::App& app, ParseState& s, const CommandRow& entry) {
-  auto* out = app.add_option_function<std::string>("--out", [&s](const std::string& v) { s.line.out = v; }, entry.outHelp);
-  if (entry.outDefault != nullptr)
-    out->default_str(entry.outDefault);
-  else
-    out->required();
-}
-
-void AddThreadsOption(CLI::App& app, ParseState& s) {
-  app.add_option_function<std::string>(
-         "--threads",
-         [&s](const std::string& v) {
-           if (!ParseNumber(v, s.line.threads) || s.line.threads == 0 || s.line.threads > kMaxThreads)
-             Refuse("--threads", "a thread count from 1 to " + std::to_string(kMaxThreads), v);
-         },
-         "render threads")
-      ->default_str("every core");
-}
-
-void AddBenchOptions(CLI::App& app, ParseState& s) {
-  AddThreadsOption(app, s);
-  app.add_option_function<std::string>("--with-encoder", [&s](const std::string& v) { s.line.withEncoder = v; },
-                                       "also time the whole job into a leader file of this codec: prores, h264, ffv1");
-}
-
-void AddRenderOptions(CLI::App& app, ParseState& s) {
-  AddThreadsOption(app, s);
-  app.add_option_function<std::string>("--codec", [&s](const std::string& v) { s.line.codec = v; },
-                                       "video codec in place of the container's own: prores, h264, ffv1");
-}
-
-void AddCacheOption(CLI::App& app, ParseState& s) {
-  app.add_option_function<std::string>(
-         "--cache-mb",
-         [&s](const std::string& v) {
-           // Bounded so that the budget in bytes cannot wrap round to a tiny one.
-           if (!ParseNumber(v, s.line.cacheMegabytes) ||
-               s.line.cacheMegabytes > (std::numeric_limits<std::size_t>::max() >> 20))
-             Refuse("--cache-mb", "a size in megabytes", v);
-         },
-         "the host's frame cache budget")
-      ->default_str("512");
-}
-
-void AddCheckOptions(CLI::App& app, ParseState& s) {
-  app.add_option_function<std::string>(
-      "--tolerance",
-      [&s](const std::string& v) {
-        double ms = 0;
-        if (!ParseNumber(v, ms) || !std::isfinite(ms) || ms < 0) Refuse("--tolerance", "a time in milliseconds", v);
-        s.line.toleranceMs = ms;
-      },
-      "how far a blip may lie from its frame, in ms [a quarter frame]");
-  for (auto [name, stream] : {std::pair{"--video-stream", &s.line.videoStream}, std::pair{"--audio-stream", &s.line.audioStream}})
-    app.add_option_function<std::string>(
-        name,
-        // Copied by name: clang 14 cannot capture a structured binding itself.
-        [stream = stream, name = name](const std::string& v) {
-          if (!ParseNumber(v, *stream) || *stream < 0) Refuse(name, "a stream number", v);
-        },
-        "the file's stream to read [the first of its kind]");
+  const ReadValue read = row.read;
+  const char* help = row.form == OptionForm::kOut ? entry.outHelp : row.help;
+  CLI::Option* option =
+      app.add_option_function<std::string>(row.name, [&s, read](const std::string& v) { read(s, v); }, help)
+          ->type_name(row.valueName);
+  const char* defaultText = row.form == OptionForm::kOut ? entry.outDefault : row.defaultText;
+  if (defaultText != nullptr)
+    option->default_str(defaultText);
+  else if (row.form == OptionForm::kOut)
+    option->required();
 }
 
 void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry) {
@@ -273,26 +240,10 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry) {
         ->expected(1)
         ->required()
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
-  if (o & kModuleOption) AddModuleOption(*command, s);
-  if (o & kCheckOptions) AddCheckOptions(*command, s);
-  if (o & kOutOption) AddOutOption(*command, s, entry);
-  if (o & kTimeOptions) AddTimeOptions(*command, s);
-  if (o & kRateOption) AddRateOption(*command, s);
-  if (o & kPictureOptions) AddPictureOptions(*command, s);
-  if (o & kSoundOption) AddSoundOption(*command, s);
-  if (o & kRenderOptions) AddRenderOptions(*command, s);
-  if (o & kBenchOptions) AddBenchOptions(*command, s);
-  if (o & kCacheOption) AddCacheOption(*command, s);
-  if (o & kSettingsOptions) AddSettingsOptions(*command, s);
-  if (o & kJsonOption) command->add_flag("--json", s.line.json, "print as JSON");
-  if (o & kScreenshotOption) {
-    command->add_option_function<std::string>(
-        "--screenshot", [&s](const std::string& v) { s.line.screenshot = v; },
-        "save a PNG of the open dialog, then cancel it")
-        ->type_name("FILE.png");
-  }
-  command->add_flag("--verbose,-v", s.line.verbose, "say more, and show the host's log");
-  NameValues(*command);
+  for (const OptionRow& row : kOptionRows)
+    if ((o & row.groups) != 0 || row.groups == kEveryCommand) AddOption(*command, s, row, entry);
+  // One instant: a time or a frame number.
+  if (o & kTimeOptions) command->get_option("--time")->excludes(command->get_option("--frame"));
 }
 
 // Nothing, or what was wrong: a colour is named by the option it was typed

@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tessaly/cli/units.h"
-#include "tessaly/importer.h"
+#include "tessaly/units/units.h"
+#include "tessaly/settings/leader_settings_file.h"
 
 namespace tessaly {
-
-// A change to the settings asked for on the command line, applied after the
-// module's defaults and any settings file.
-struct SettingsEdit {
-  std::string key;    // as in the settings file: "wipeColor", "cueBlipAll", ...
-  std::string value;  // "#rrggbb", or "1" / "0" for a cue flag
-};
 
 inline constexpr unsigned kMaxThreads = 256;
 

@@ -13,7 +13,7 @@ extern "C" {
 #include <string>
 #include <utility>
 
-#include "tessaly/cli/units.h"
+#include "tessaly/units/units.h"
 
 namespace tessaly {
 

@@ -5,7 +5,7 @@
 #define TESSALY_MEDIA_PICTURE_CONVERTER_H
 
 #include "platform/pixhold/pixhold.h"
-#include "tessaly/cli/units.h"
+#include "tessaly/units/units.h"
 #include "tessaly/media/av_handles.h"
 #include "tessaly/media/container_formats.h"
 

@@ -24,19 +24,17 @@ bool IsKind(const AVStream* stream, AVMediaType kind) {
 }
 
 // The stream asked for, or the first of its kind, whatever the file flags as
-// its default: -1 and why if there is none.
-int ChooseStream(AVFormatContext* format, AVMediaType kind, int wanted, std::string* why) {
+// its default; why not if there is none.
+Result<int> ChooseStream(AVFormatContext* format, AVMediaType kind, int wanted) {
   if (wanted >= 0) {
-    if (wanted >= static_cast<int>(format->nb_streams) || !IsKind(format->streams[wanted], kind)) {
-      *why = "stream " + std::to_string(wanted) + " is not " + (kind == AVMEDIA_TYPE_VIDEO ? "a video" : "an audio") + " stream";
-      return -1;
-    }
+    if (wanted >= static_cast<int>(format->nb_streams) || !IsKind(format->streams[wanted], kind))
+      return Failure{"stream " + std::to_string(wanted) + " is not " + (kind == AVMEDIA_TYPE_VIDEO ? "a video" : "an audio") +
+                     " stream"};
     return wanted;
   }
   for (unsigned i = 0; i < format->nb_streams; ++i)
     if (IsKind(format->streams[i], kind)) return static_cast<int>(i);
-  *why = std::string("no ") + KindName(kind) + " stream";
-  return -1;
+  return Failure{std::string("no ") + KindName(kind) + " stream"};
 }
 
 // What the decoder may hold of pictures: a few frames of the largest size
@@ -51,14 +49,14 @@ std::int64_t FrameBytes(const AVCodecParameters& picture) {
   return bytes > 0 ? bytes : std::int64_t{picture.width} * picture.height * 8;
 }
 
-bool FrameFits(const AVCodecParameters& picture, std::string* why) {
+Result<void> FrameFits(const AVCodecParameters& picture) {
   const std::int64_t bytes = FrameBytes(picture);
-  if (bytes <= kLargestFrameBytes) return true;
+  if (bytes <= kLargestFrameBytes) return {};
   const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(picture.format));
-  *why = "the picture, " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
-         (format != nullptr ? std::string(" ") + format : std::string()) + ", takes " + std::to_string(bytes >> 20) +
-         " MB a frame, more than the " + std::to_string(kLargestFrameBytes >> 20) + " MB the check decodes";
-  return false;
+  return Failure{"the picture, " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                 (format != nullptr ? std::string(" ") + format : std::string()) + ", takes " +
+                 std::to_string(bytes >> 20) + " MB a frame, more than the " +
+                 std::to_string(kLargestFrameBytes >> 20) + " MB the check decodes"};
 }
 
 // Frame threads each hold a picture of their own: as many as the budget
@@ -68,17 +66,11 @@ int DecoderThreads(std::int64_t frameBytes) {
   return room >= 32 ? 0 : static_cast<int>(std::max<std::int64_t>(1, room));
 }
 
-CodecContext OpenDecoder(AVStream* stream, std::string* why) {
+Result<CodecContext> OpenDecoder(AVStream* stream) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  if (codec == nullptr) {
-    *why = std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id);
-    return {};
-  }
+  if (codec == nullptr) return Failure{std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id)};
   CodecContext context(avcodec_alloc_context3(codec));
-  if (!context) {
-    *why = "out of memory";
-    return {};
-  }
+  if (!context) return Failure{"out of memory"};
   int error = avcodec_parameters_to_context(context.get(), stream->codecpar);
   context.get()->pkt_timebase = stream->time_base;
   context.get()->thread_count = 0;
@@ -90,10 +82,7 @@ CodecContext OpenDecoder(AVStream* stream, std::string* why) {
     context.get()->max_pixels = kLargestFrameBytes * std::max<std::int64_t>(1, pixels) / std::max<std::int64_t>(1, frameBytes);
   }
   if (error >= 0) error = avcodec_open2(context.get(), codec, nullptr);
-  if (error < 0) {
-    *why = std::string("cannot open the ") + codec->name + " decoder: " + AvErrorText(error);
-    return {};
-  }
+  if (error < 0) return Failure{std::string("cannot open the ") + codec->name + " decoder: " + AvErrorText(error)};
   return context;
 }
 
@@ -208,7 +197,7 @@ AVRational ExactRate(AVRational guessed) {
 // Opening a FIFO waits for a writer, and a directory or a device is no media
 // file: only a regular file (or a path that names nothing, which libav
 // refuses in its own words) is opened.
-bool OrdinaryFile(const std::string& path, std::string* why) {
+Result<void> OrdinaryFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::file_type type = fs::status(path, error).type();
@@ -216,10 +205,10 @@ bool OrdinaryFile(const std::string& path, std::string* why) {
     case fs::file_type::regular:
     case fs::file_type::not_found:
     case fs::file_type::none:
-    case fs::file_type::unknown: return true;
-    case fs::file_type::directory: *why = "a directory, not a media file"; return false;
-    case fs::file_type::fifo: *why = "a FIFO, not a media file"; return false;
-    default: *why = "a device or socket, not a media file"; return false;
+    case fs::file_type::unknown: return {};
+    case fs::file_type::directory: return Failure{"a directory, not a media file"};
+    case fs::file_type::fifo: return Failure{"a FIFO, not a media file"};
+    default: return Failure{"a device or socket, not a media file"};
   }
 }
 
@@ -227,34 +216,29 @@ bool OrdinaryFile(const std::string& path, std::string* why) {
 
 void ShowLibavMessages(bool show) { av_log_set_level(show ? AV_LOG_INFO : AV_LOG_QUIET); }
 
-std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions& options, std::string* why) {
-  if (!OrdinaryFile(path, why)) return std::nullopt;
+Result<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions& options) {
+  if (Result<void> ordinary = OrdinaryFile(path); !ordinary) return ordinary.failure();
   InputFormat format;
-  if (const int error = avformat_open_input(format.out(), path.c_str(), nullptr, nullptr); error < 0) {
-    *why = "not a media file that can be read (" + AvErrorText(error) + ")";
-    return std::nullopt;
-  }
-  if (const int error = avformat_find_stream_info(format.get(), nullptr); error < 0) {
-    *why = "no streams can be read (" + AvErrorText(error) + ")";
-    return std::nullopt;
-  }
+  if (const int error = avformat_open_input(format.out(), path.c_str(), nullptr, nullptr); error < 0)
+    return Failure{"not a media file that can be read (" + AvErrorText(error) + ")"};
+  if (const int error = avformat_find_stream_info(format.get(), nullptr); error < 0)
+    return Failure{"no streams can be read (" + AvErrorText(error) + ")"};
   check::DecodedMedia media;
-  const int videoIndex = ChooseStream(format.get(), AVMEDIA_TYPE_VIDEO, options.videoStream, why);
-  if (videoIndex < 0) return std::nullopt;
-  const int audioIndex = ChooseStream(format.get(), AVMEDIA_TYPE_AUDIO, options.audioStream, why);
-  if (audioIndex < 0) return std::nullopt;
+  const Result<int> videoChoice = ChooseStream(format.get(), AVMEDIA_TYPE_VIDEO, options.videoStream);
+  if (!videoChoice) return videoChoice.failure();
+  const Result<int> audioChoice = ChooseStream(format.get(), AVMEDIA_TYPE_AUDIO, options.audioStream);
+  if (!audioChoice) return audioChoice.failure();
+  const int videoIndex = *videoChoice, audioIndex = *audioChoice;
   AVStream* videoStream = format.get()->streams[videoIndex];
   AVStream* audioStream = format.get()->streams[audioIndex];
-  CodecContext videoDecoder = OpenDecoder(videoStream, why);
-  if (!videoDecoder) return std::nullopt;
-  CodecContext audioDecoder = OpenDecoder(audioStream, why);
-  if (!audioDecoder) return std::nullopt;
+  Result<CodecContext> videoOpened = OpenDecoder(videoStream);
+  if (!videoOpened) return videoOpened.failure();
+  Result<CodecContext> audioOpened = OpenDecoder(audioStream);
+  if (!audioOpened) return audioOpened.failure();
+  CodecContext videoDecoder = std::move(*videoOpened), audioDecoder = std::move(*audioOpened);
 
   const AVRational rate = ExactRate(av_guess_frame_rate(format.get(), videoStream, nullptr));
-  if (rate.num <= 0 || rate.den <= 0) {
-    *why = "the video stream has no frame rate";
-    return std::nullopt;
-  }
+  if (rate.num <= 0 || rate.den <= 0) return Failure{"the video stream has no frame rate"};
   const AVRational aspect = videoStream->codecpar->sample_aspect_ratio;
   media.video = {.stream = videoIndex,
                  .codec = avcodec_get_name(videoStream->codecpar->codec_id),
@@ -269,11 +253,9 @@ std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const Read
   media.audio.codec = avcodec_get_name(audioStream->codecpar->codec_id);
   media.audio.sampleRate = audioStream->codecpar->sample_rate;
   media.audio.layout = LayoutName(audioStream->codecpar->ch_layout);
-  if (media.video.width <= 0 || media.video.height <= 0 || media.audio.sampleRate <= 0) {
-    *why = "the streams do not say their picture size or sample rate";
-    return std::nullopt;
-  }
-  if (!FrameFits(*videoStream->codecpar, why)) return std::nullopt;
+  if (media.video.width <= 0 || media.video.height <= 0 || media.audio.sampleRate <= 0)
+    return Failure{"the streams do not say their picture size or sample rate"};
+  if (Result<void> fits = FrameFits(*videoStream->codecpar); !fits) return fits.failure();
 
   const double startTime = format.get()->start_time == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(format.get()->start_time) / AV_TIME_BASE;
   const double until = startTime + options.seconds;
@@ -281,10 +263,7 @@ std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const Read
   AudioSink audio(audioStream, media.audio);
   PacketPtr packet(av_packet_alloc());
   FramePtr frame(av_frame_alloc());
-  if (!packet || !frame) {
-    *why = "out of memory";
-    return std::nullopt;
-  }
+  if (!packet || !frame) return Failure{"out of memory"};
   bool wantVideo = true, wantAudio = true;
   double nextAsk = startTime + 1;
   // A damaged packet is skipped; the read ends at the end of the file, on a

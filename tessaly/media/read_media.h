@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tessaly/base/result.h"
 #include "tessaly/check/decoded_media.h"
 
 namespace tessaly::media {
@@ -23,9 +24,9 @@ struct ReadOptions {
 // damaged file gives the one line the command prints.
 void ShowLibavMessages(bool show);
 
-// Nothing and one line why when the file cannot be read or lacks a stream.
-// A file that breaks off or holds damaged packets gives what decoded.
-std::optional<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions& options, std::string* why);
+// One line why not when the file cannot be read or lacks a stream. A file
+// that breaks off or holds damaged packets gives what decoded.
+Result<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions& options);
 
 }  // namespace tessaly::media
 

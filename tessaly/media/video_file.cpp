@@ -12,7 +12,7 @@ extern "C" {
 #include <stdexcept>
 
 #include "tessaly/media/picture_converter.h"
-#include "tessaly/memory_probe.h"
+#include "tessaly/base/memory_probe.h"
 #include "tessaly/output/output_names.h"
 
 namespace tessaly {
@@ -94,20 +94,15 @@ std::int64_t SeekInPartial(void* opaque, std::int64_t offset, int whence) {
 
 }  // namespace
 
-std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileRequest& request, std::string* why) {
+Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& request) {
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(request.path));
-  if (!container) {
-    *why = request.path + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames";
-    return nullptr;
-  }
+  if (!container)
+    return Failure{request.path + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames"};
   const std::string codecName = request.codec.value_or(container->videoCodec);
   const std::optional<VideoCodecChoice> codec = VideoCodecNamed(codecName);
-  if (!codec) {
-    *why = "--codec " + codecName + ": tessaly writes prores, h264 or ffv1";
-    return nullptr;
-  }
-  std::optional<PartialFile> partial = PartialFile::Create(request.path, why);
-  if (!partial) return nullptr;
+  if (!codec) return Failure{"--codec " + codecName + ": tessaly writes prores, h264 or ffv1"};
+  Result<PartialFile> partial = PartialFile::Create(request.path);
+  if (!partial) return partial.failure();
   std::unique_ptr<VideoFile> file(new VideoFile(std::move(*partial)));
   try {
     // The target's name, not the partial file's random one, so that nothing in the bytes can follow it.
@@ -124,8 +119,7 @@ std::unique_ptr<VideoFile> VideoFile::Create(const VideoFileRequest& request, st
     Check(avformat_write_header(file->format_.get(), nullptr), "cannot start " + request.path);
     file->headerWritten_ = true;
   } catch (const std::runtime_error& error) {
-    *why = error.what();
-    return nullptr;
+    return Failure{error.what()};
   }
   return file;
 }
@@ -274,23 +268,19 @@ void VideoFile::Drain(bool flushing, const std::atomic<bool>* stop) {
   }
 }
 
-bool VideoFile::Finish(const std::atomic<bool>& stop, std::string* why) {
+Result<void> VideoFile::Finish(const std::atomic<bool>& stop) {
   try {
     Check(avcodec_send_frame(video_.get(), nullptr), "cannot finish the picture");
     // An encoder with many frames in hand takes seconds to drain them at large sizes.
     Drain(true, &stop);
-    if (stop.load()) {
-      why->clear();
-      return false;
-    }
+    if (stop.load()) return Failure{};
     Check(av_write_trailer(format_.get()), "cannot finish " + file_.path());
     avio_flush(io_.get());
     Check(io_->error, "cannot finish " + file_.path());
   } catch (const std::runtime_error& error) {
-    *why = error.what();
-    return false;
+    return Failure{error.what()};
   }
-  return file_.Commit(why);
+  return file_.Commit();
 }
 
 }  // namespace tessaly

@@ -16,7 +16,8 @@
 #include <span>
 #include <string>
 
-#include "tessaly/cli/units.h"
+#include "tessaly/base/result.h"
+#include "tessaly/units/units.h"
 #include "tessaly/media/av_handles.h"
 #include "tessaly/media/container_formats.h"
 #include "tessaly/output/partial_file.h"
@@ -35,8 +36,8 @@ struct VideoFileRequest {
 
 class VideoFile {
  public:
-  // Nothing, and one line why, when the file or its encoders cannot be set up.
-  static std::unique_ptr<VideoFile> Create(const VideoFileRequest& request, std::string* why);
+  // One line why not when the file or its encoders cannot be set up.
+  static Result<std::unique_ptr<VideoFile>> Create(const VideoFileRequest& request);
   ~VideoFile();
 
   AVPixelFormat pixelFormat() const;
@@ -51,8 +52,8 @@ class VideoFile {
   void WritePicture(const AVFrame* picture, std::int64_t index);
   void RepeatPicture(std::int64_t index, std::int64_t original);
   // Drains the encoder, writes the trailer, closes and renames the file.
-  // False with *why empty when stop was raised meanwhile.
-  bool Finish(const std::atomic<bool>& stop, std::string* why);
+  // A reason left empty when stop was raised meanwhile.
+  Result<void> Finish(const std::atomic<bool>& stop);
   // Removes the partial file at once, leaving the encoders as they are:
   // what they still hold is never written.
   void Abandon() { file_.Discard(); }

@@ -13,10 +13,9 @@ std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
-bool CheckExtension(const std::string& path, const std::string& extension, std::string* why) {
-  if (LowerExtension(path) == extension) return true;
-  *why = path + ": this is written as a " + extension + " file; name it so";
-  return false;
+Result<void> CheckExtension(const std::string& path, const std::string& extension) {
+  if (LowerExtension(path) == extension) return {};
+  return Failure{path + ": this is written as a " + extension + " file; name it so"};
 }
 
 bool NamesFolder(const std::string& path) {

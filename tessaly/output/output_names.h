@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "tessaly/base/result.h"
+
 namespace tessaly {
 
 // True when path ends in extension (".png"), in any case; else why not.
-bool CheckExtension(const std::string& path, const std::string& extension, std::string* why);
+Result<void> CheckExtension(const std::string& path, const std::string& extension);
 
 // A folder: a trailing slash, or a folder that already exists.
 bool NamesFolder(const std::string& path);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tessaly/utf8_path.h"
+#include "tessaly/base/utf8_path.h"
 
 namespace tessaly {
 namespace {
@@ -46,7 +46,7 @@ PartialFile::PartialFile(PartialFile&& other) noexcept
 
 PartialFile::~PartialFile() { Discard(); }
 
-std::optional<PartialFile> PartialFile::Create(const std::string& path, std::string* why) {
+Result<PartialFile> PartialFile::Create(const std::string& path) {
   const std::filesystem::path target = PathFromUtf8(path);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path partial =
@@ -56,41 +56,34 @@ std::optional<PartialFile> PartialFile::Create(const std::string& path, std::str
     if (file) return PartialFile(path, Utf8FromPath(partial), std::move(file), identity);
     if (errno != EEXIST) break;
   }
-  *why = "cannot create " + path + ": " + SystemError();
-  return std::nullopt;
+  return Failure{"cannot create " + path + ": " + SystemError()};
 }
 
-bool PartialFile::Write(std::span<const std::uint8_t> bytes, std::string* why) {
-  if (files::WriteAll(file_.get(), bytes.data(), bytes.size())) return true;
-  *why = "cannot write " + path_ + ": " + SystemError();
-  return false;
+Result<void> PartialFile::Write(std::span<const std::uint8_t> bytes) {
+  if (files::WriteAll(file_.get(), bytes.data(), bytes.size())) return {};
+  return Failure{"cannot write " + path_ + ": " + SystemError()};
 }
 
-bool PartialFile::Commit(std::string* why) {
-  if (!open_) {
-    *why = path_ + " is already finished";
-    return false;
-  }
+Result<void> PartialFile::Commit() {
+  if (!open_) return Failure{path_ + " is already finished"};
   if (!files::CloseChecked(std::move(file_))) {
-    *why = "cannot write " + path_ + ": " + SystemError();
+    Failure failure{"cannot write " + path_ + ": " + SystemError()};
     Discard();
-    return false;
+    return failure;
   }
   if (!files::NamesFile(PathFromUtf8(partialPath_), identity_)) {
     // Someone else's file under our partial name is theirs: neither moved nor removed.
-    *why = "cannot put " + path_ + " in place: " + partialPath_ + " was replaced while it was written";
     open_ = false;
-    return false;
+    return Failure{"cannot put " + path_ + " in place: " + partialPath_ + " was replaced while it was written"};
   }
   std::error_code error;
   std::filesystem::rename(PathFromUtf8(partialPath_), PathFromUtf8(path_), error);
   if (error) {
-    *why = "cannot put " + path_ + " in place: " + error.message();
     Discard();
-    return false;
+    return Failure{"cannot put " + path_ + " in place: " + error.message()};
   }
   open_ = false;
-  return true;
+  return {};
 }
 
 bool PartialFile::Discard() {
@@ -100,28 +93,25 @@ bool PartialFile::Discard() {
   return files::NamesFile(partial, identity_) && files::RemoveName(partial);
 }
 
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string* why) {
-  std::optional<PartialFile> partial = PartialFile::Create(path, why);
-  return partial && partial->Write(bytes, why) && partial->Commit(why);
+Result<void> WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  Result<PartialFile> partial = PartialFile::Create(path);
+  if (!partial) return partial.failure();
+  if (Result<void> written = partial->Write(bytes); !written) return written;
+  return partial->Commit();
 }
 
-bool CopyWholeFile(const std::string& from, const std::string& path, std::string* why) {
+Result<void> CopyWholeFile(const std::string& from, const std::string& path) {
   const files::Descriptor source = files::OpenFileToRead(PathFromUtf8(from));
-  if (!source) {
-    *why = "cannot read " + from + ": " + SystemError();
-    return false;
-  }
-  std::optional<PartialFile> partial = PartialFile::Create(path, why);
-  if (!partial) return false;
+  if (!source) return Failure{"cannot read " + from + ": " + SystemError()};
+  Result<PartialFile> partial = PartialFile::Create(path);
+  if (!partial) return partial.failure();
   std::vector<std::uint8_t> chunk(kCopyChunk);
   for (;;) {
     const std::int64_t read = files::ReadSome(source.get(), chunk.data(), chunk.size());
-    if (read < 0) {
-      *why = "cannot read " + from + ": " + SystemError();
-      return false;
-    }
-    if (read == 0) return partial->Commit(why);
-    if (!partial->Write(std::span(chunk).first(static_cast<std::size_t>(read)), why)) return false;
+    if (read < 0) return Failure{"cannot read " + from + ": " + SystemError()};
+    if (read == 0) return partial->Commit();
+    if (Result<void> written = partial->Write(std::span(chunk).first(static_cast<std::size_t>(read))); !written)
+      return written;
   }
 }
 

@@ -12,14 +12,15 @@
 #include <span>
 #include <string>
 
+#include "tessaly/base/result.h"
 #include "tessaly/output/file_access.h"
 
 namespace tessaly {
 
 class PartialFile {
  public:
-  // Empty, and one line why, when no partial file can be made beside path.
-  static std::optional<PartialFile> Create(const std::string& path, std::string* why);
+  // One line why not when no partial file can be made beside path.
+  static Result<PartialFile> Create(const std::string& path);
   PartialFile(PartialFile&& other) noexcept;
   PartialFile& operator=(PartialFile&&) = delete;
   PartialFile(const PartialFile&) = delete;
@@ -30,10 +31,10 @@ class PartialFile {
   // Open for writing until Commit or Discard.
   int descriptor() const { return file_.get(); }
 
-  bool Write(std::span<const std::uint8_t> bytes, std::string* why);
+  Result<void> Write(std::span<const std::uint8_t> bytes);
   // Closes the file and renames it over path, if the partial name still
   // holds the file made for this writer.
-  bool Commit(std::string* why);
+  Result<void> Commit();
   // Closes and removes the partial file now; true if there was one to remove.
   bool Discard();
 
@@ -48,9 +49,9 @@ class PartialFile {
 };
 
 // The whole file in one go, through a partial file.
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string* why);
+Result<void> WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // A copy of a finished file, through a partial file.
-bool CopyWholeFile(const std::string& from, const std::string& path, std::string* why);
+Result<void> CopyWholeFile(const std::string& from, const std::string& path);
 
 }  // namespace tessaly
 

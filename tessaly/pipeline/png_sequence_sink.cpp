@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "tessaly/output/partial_file.h"
-#include "tessaly/png_file.h"
+#include "tessaly/output/png_file.h"
 
 namespace tessaly {
 namespace {
@@ -13,9 +13,8 @@ namespace {
 class PngWork : public FrameSink::Work {
  public:
   void Prepare(Frix frame) override {
-    std::string why;
-    auto encoded = EncodePng(frame, &why);
-    if (!encoded) throw std::runtime_error(why);
+    Result<std::vector<std::uint8_t>> encoded = EncodePng(frame);
+    if (!encoded) throw std::runtime_error(encoded.why());
     bytes = std::move(*encoded);
   }
   std::vector<std::uint8_t> bytes;
@@ -33,10 +32,9 @@ std::unique_ptr<FrameSink::Work> PngSequenceSink::NewWork() { return std::make_u
 
 void PngSequenceSink::Accept(std::int64_t index, std::int64_t original, Frix, Work& work) {
   const std::string path = (folder_ / FrameName(index)).string();
-  std::string why;
-  const bool written = original == index ? WriteWholeFile(path, static_cast<PngWork&>(work).bytes, &why)
-                                         : CopyWholeFile((folder_ / FrameName(original)).string(), path, &why);
-  if (!written) throw std::runtime_error(why);
+  const Result<void> written = original == index ? WriteWholeFile(path, static_cast<PngWork&>(work).bytes)
+                                                 : CopyWholeFile((folder_ / FrameName(original)).string(), path);
+  if (!written) throw std::runtime_error(written.why());
 }
 
 void PngSequenceSink::RemoveFramesFrom(std::int64_t frameCount) const {

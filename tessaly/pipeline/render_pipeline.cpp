@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tessaly/frame_buffer.h"
+#include "tessaly/session/frame_buffer.h"
 
 namespace tessaly {
 namespace {
@@ -92,10 +92,9 @@ class SlotPool {
 
 void Render(const RenderJob& job, Slot& slot) {
   const auto time = static_cast<std::int32_t>(slot.index * job.rate.frameDuration);
-  std::string why;
   const auto started = std::chrono::steady_clock::now();
-  if (!DrawFrame(job.importer, time, job.rate.timeScale, slot.frame.get(), slot.settings, &why))
-    throw std::runtime_error(why);
+  if (const Result<void> drawn = DrawFrame(job.importer, time, job.rate.timeScale, slot.frame.get(), slot.settings); !drawn)
+    throw std::runtime_error(drawn.why());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   // Everything this thread did through the cache since its last frame was this frame's.
   CacheCallTrace trace = TakeCacheCallTrace();
@@ -148,11 +147,13 @@ class RenderThreads {
 
 }  // namespace
 
+unsigned EveryCore() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
                            const std::function<void(std::int64_t done)>& progress) {
   // Threads beyond the cores would only wait their turn, and so would threads
   // without a frame in flight to draw.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = EveryCore();
   const unsigned inFlight = FramesInFlight(job, std::clamp(job.threads, 1u, cores));
   const unsigned threads = std::clamp(job.threads, 1u, std::min(inFlight, cores));
   SlotPool pool(job, sink, inFlight);

@@ -13,8 +13,8 @@
 
 #include "platform/pixhold/pixhold.h"
 #include "tessaly/cache/frame_cache_suites.h"
-#include "tessaly/cli/units.h"
-#include "tessaly/importer.h"
+#include "tessaly/units/units.h"
+#include "tessaly/session/importer.h"
 
 namespace tessaly {
 
@@ -61,6 +61,9 @@ struct RenderOutcome {
 // Renders frames 0 to frameCount − 1 into sink. Stops taking new frames
 // once stop is raised; progress hears of each frame accepted. Throws what a
 // stage threw: std::runtime_error when the module or the sink fails.
+// The threads a render runs on when nobody says: one for each core there is.
+unsigned EveryCore();
+
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
                            const std::function<void(std::int64_t done)>& progress);
 

@@ -20,18 +20,16 @@ std::string CodeText(std::uint32_t code) {
   return text;
 }
 
-std::optional<std::vector<Property>> ParsePropertyList(std::span<const std::uint8_t> list, std::string* why) {
+Result<std::vector<Property>> ParsePropertyList(std::span<const std::uint8_t> list) {
   winres::ByteReader reader(list);
   auto version = reader.U16();
   auto reserved = reader.U32();
   auto count = reader.U32();
   if (!version || !reserved || !count) {
-    *why = "header truncated (" + std::to_string(list.size()) + " bytes)";
-    return std::nullopt;
+    return Failure{"header truncated (" + std::to_string(list.size()) + " bytes)"};
   }
   if (*version != kListVersion) {
-    *why = "version " + std::to_string(*version) + ", expected " + std::to_string(kListVersion);
-    return std::nullopt;
+    return Failure{"version " + std::to_string(*version) + ", expected " + std::to_string(kListVersion)};
   }
   std::vector<Property> properties;
   // The count is not trusted for the reservation: each property takes 16 bytes at least.
@@ -43,19 +41,16 @@ std::optional<std::vector<Property>> ParsePropertyList(std::span<const std::uint
     auto id = reader.U32();
     auto length = reader.U32();
     if (!vendor || !key || !id || !length) {
-      *why = "header of " + which + " runs past the end of the list";
-      return std::nullopt;
+      return Failure{"header of " + which + " runs past the end of the list"};
     }
     Property property{*vendor, *key, *id, {}};
     if (*length % 4 != 0) {
-      *why = which + " (" + Named(property) + ") has the length " + std::to_string(*length) + ", not a multiple of 4";
-      return std::nullopt;
+      return Failure{which + " (" + Named(property) + ") has the length " + std::to_string(*length) + ", not a multiple of 4"};
     }
     auto data = reader.Bytes(*length);
     if (!data) {
-      *why = "data of " + which + " (" + Named(property) + ", " + std::to_string(*length) +
-             " bytes) runs past the end of the list";
-      return std::nullopt;
+      return Failure{"data of " + which + " (" + Named(property) + ", " + std::to_string(*length) +
+             " bytes) runs past the end of the list"};
     }
     property.data = *data;
     properties.push_back(property);
@@ -63,32 +58,29 @@ std::optional<std::vector<Property>> ParsePropertyList(std::span<const std::uint
   return properties;
 }
 
-std::optional<std::uint32_t> PropertyNumber(const Property& property, std::string* why) {
+Result<std::uint32_t> PropertyNumber(const Property& property) {
   winres::ByteReader reader(property.data);
   auto value = reader.U32();
-  if (!value) *why = Named(property) + " holds " + std::to_string(property.data.size()) + " bytes, too few for a 32-bit value";
-  return value;
+  if (!value) return Failure{Named(property) + " holds " + std::to_string(property.data.size()) + " bytes, too few for a 32-bit value"};
+  return *value;
 }
 
-std::optional<std::string> CountedString(const Property& property, std::string* why) {
+Result<std::string> CountedString(const Property& property) {
   if (property.data.empty()) {
-    *why = Named(property) + " is empty, with no string length";
-    return std::nullopt;
+    return Failure{Named(property) + " is empty, with no string length"};
   }
   const std::size_t length = property.data[0];
   if (1 + length > property.data.size()) {
-    *why = "counted string of " + std::to_string(length) + " in " + Named(property) + " is longer than its " +
-           std::to_string(property.data.size()) + "-byte property";
-    return std::nullopt;
+    return Failure{"counted string of " + std::to_string(length) + " in " + Named(property) + " is longer than its " +
+           std::to_string(property.data.size()) + "-byte property"};
   }
   return std::string(property.data.begin() + 1, property.data.begin() + 1 + static_cast<std::ptrdiff_t>(length));
 }
 
-std::optional<std::string> TerminatedString(const Property& property, std::string* why) {
+Result<std::string> TerminatedString(const Property& property) {
   auto end = std::find(property.data.begin(), property.data.end(), std::uint8_t{0});
   if (end == property.data.end()) {
-    *why = "string in " + Named(property) + " has no terminating zero";
-    return std::nullopt;
+    return Failure{"string in " + Named(property) + " has no terminating zero"};
   }
   return std::string(property.data.begin(), end);
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tessaly/base/result.h"
+
 namespace tessaly {
 
 constexpr std::uint32_t FourCharacterCode(std::string_view code) {
@@ -27,13 +29,13 @@ struct Property {
   std::span<const std::uint8_t> data;  // a view into the list
 };
 
-// Every property, in order; nothing and why when the list is malformed.
-std::optional<std::vector<Property>> ParsePropertyList(std::span<const std::uint8_t> list, std::string* why);
+// Every property, in order; why not when the list is malformed.
+Result<std::vector<Property>> ParsePropertyList(std::span<const std::uint8_t> list);
 
-// The values a property's data holds; nothing and why when it does not fit.
-std::optional<std::uint32_t> PropertyNumber(const Property& property, std::string* why);
-std::optional<std::string> CountedString(const Property& property, std::string* why);
-std::optional<std::string> TerminatedString(const Property& property, std::string* why);
+// The values a property's data holds; why not when it does not fit.
+Result<std::uint32_t> PropertyNumber(const Property& property);
+Result<std::string> CountedString(const Property& property);
+Result<std::string> TerminatedString(const Property& property);
 
 }  // namespace tessaly
 

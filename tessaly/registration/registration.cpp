@@ -1,6 +1,7 @@
 #include "tessaly/registration/registration.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/winres/byte_reader.h"
 #include "platform/winres/resources.h"
@@ -47,18 +48,18 @@ const Property* FindProperty(const std::vector<Property>& properties, std::strin
   return nullptr;
 }
 
-bool Fill(Registration& registration, const Field& field, const Property& property, std::string* why) {
+Result<void> Fill(Registration& registration, const Field& field, const Property& property) {
   if (field.form == Form::kNumber || field.form == Form::kCode) {
-    auto number = PropertyNumber(property, why);
-    if (!number) return false;
+    Result<std::uint32_t> number = PropertyNumber(property);
+    if (!number) return number.failure();
     if (field.number) registration.*field.number = *number;
     if (field.text) registration.*field.text = CodeText(*number);
-    return true;
+    return {};
   }
-  auto text = field.form == Form::kCounted ? CountedString(property, why) : TerminatedString(property, why);
-  if (!text) return false;
+  Result<std::string> text = field.form == Form::kCounted ? CountedString(property) : TerminatedString(property);
+  if (!text) return text.failure();
   registration.*field.text = std::move(*text);
-  return true;
+  return {};
 }
 
 // The host shows the text after the key's first "=" until it has a translation.
@@ -69,61 +70,46 @@ std::string DefaultText(const std::string& nameKey) {
 }
 
 // An absent resource leaves the code empty; a malformed one is an error.
-bool ReadCodeResource(const winres::ResourceTable& table, std::string_view type, std::string* code, std::string* why) {
+Result<void> ReadCodeResource(const winres::ResourceTable& table, std::string_view type, std::string* code) {
   const winres::Resource* resource = table.Find(ResourceName::Text(type), ResourceName::Id(kCodeResourceId));
-  if (!resource) return true;
+  if (!resource) return {};
   if (resource->data.size() != kCodeResourceSize) {
-    *why = "malformed " + std::string(type) + " " + std::to_string(kCodeResourceId) + ": " +
-           std::to_string(resource->data.size()) + " bytes, expected " + std::to_string(kCodeResourceSize);
-    return false;
+    return Failure{"malformed " + std::string(type) + " " + std::to_string(kCodeResourceId) + ": " +
+           std::to_string(resource->data.size()) + " bytes, expected " + std::to_string(kCodeResourceSize)};
   }
   winres::ByteReader reader(resource->data);
   reader.Skip(2);
   *code = CodeText(*reader.U32());
-  return true;
+  return {};
 }
 
 }  // namespace
 
-RegistrationResult RegistrationResult::Success(Registration registration) {
-  RegistrationResult result;
-  result.registration_ = std::move(registration);
-  return result;
-}
-
-RegistrationResult RegistrationResult::Failure(std::string why) {
-  RegistrationResult result;
-  result.error_ = std::move(why);
-  return result;
-}
-
-RegistrationResult ReadRegistration(const std::string& modulePath) {
+Result<Registration> ReadRegistration(const std::string& modulePath) {
   std::string why;
   auto table = winres::LoadModuleResources(modulePath, &why);
-  if (!table) return RegistrationResult::Failure(why);
+  if (!table) return Failure{why};
   const winres::Resource* list = table->Find(ResourceName::Text("PIPL"), ResourceName::Id(kPropertyListId));
-  if (!list) return RegistrationResult::Failure("no PIPL " + std::to_string(kPropertyListId) + " resource");
+  if (!list) return Failure{"no PIPL " + std::to_string(kPropertyListId) + " resource"};
   const std::string listName = "PIPL " + std::to_string(kPropertyListId);
-  auto properties = ParsePropertyList(list->data, &why);
-  if (!properties) return RegistrationResult::Failure("malformed " + listName + ": " + why);
+  const Result<std::vector<Property>> properties = ParsePropertyList(list->data);
+  if (!properties) return Failure{"malformed " + listName + ": " + properties.why()};
 
   Registration registration;
   for (const Field& field : kFields) {
     const Property* property = FindProperty(*properties, field.key);
-    if (property && !Fill(registration, field, *property, &why)) {
-      return RegistrationResult::Failure("malformed " + listName + ": " + why);
-    }
+    if (!property) continue;
+    if (Result<void> filled = Fill(registration, field, *property); !filled)
+      return Failure{"malformed " + listName + ": " + filled.why()};
   }
-  if (!FindProperty(*properties, "kind")) return RegistrationResult::Failure(listName + " has no \"kind\" property");
+  if (!FindProperty(*properties, "kind")) return Failure{listName + " has no \"kind\" property"};
   registration.displayName = DefaultText(registration.nameKey);
-  if (!ReadCodeResource(*table, "TYPE", &registration.typeKind, &why) ||
-      !ReadCodeResource(*table, "IMPT", &registration.fileType, &why)) {
-    return RegistrationResult::Failure(why);
-  }
-  return RegistrationResult::Success(std::move(registration));
+  for (auto [type, code] : {std::pair{"TYPE", &registration.typeKind}, std::pair{"IMPT", &registration.fileType}})
+    if (Result<void> read = ReadCodeResource(*table, type, code); !read) return read.failure();
+  return registration;
 }
 
-bool IsImporter(const Registration& registration, std::string* why) {
+Result<void> IsImporter(const Registration& registration) {
   std::string reason;
   if (registration.kind != "IMPT") {
     reason = "not an importer: its kind is \"" + registration.kind + "\"";
@@ -132,22 +118,20 @@ bool IsImporter(const Registration& registration, std::string* why) {
   } else if (registration.typeKind != registration.kind) {
     reason = "its kind is \"IMPT\" but its TYPE 1000 resource says \"" + registration.typeKind + "\"";
   }
-  const bool accepted = reason.empty();
-  if (!accepted && why) *why = std::move(reason);
-  return accepted;
+  if (!reason.empty()) return Failure{std::move(reason)};
+  return {};
 }
 
-bool IsLeaderImporter(const Registration& registration, std::string* why) {
-  if (!IsImporter(registration, why)) return false;
+Result<void> IsLeaderImporter(const Registration& registration) {
+  if (Result<void> importer = IsImporter(registration); !importer) return importer;
   std::string reason;
   if (registration.fileType.empty()) {
     reason = "an importer without an IMPT 1000 resource naming its file type";
   } else if (registration.fileType != "LEAD") {
     reason = "imports the file type \"" + registration.fileType + "\", not \"LEAD\"";
   }
-  const bool accepted = reason.empty();
-  if (!accepted && why) *why = std::move(reason);
-  return accepted;
+  if (!reason.empty()) return Failure{std::move(reason)};
+  return {};
 }
 
 }  // namespace tessaly

@@ -4,8 +4,9 @@
 #define TESSALY_REGISTRATION_REGISTRATION_H
 
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "tessaly/base/result.h"
 
 namespace tessaly {
 
@@ -26,26 +27,12 @@ struct Registration {
 };
 
 // A registration, or one line saying why the file has none.
-class RegistrationResult {
- public:
-  static RegistrationResult Success(Registration registration);
-  static RegistrationResult Failure(std::string why);
-
-  bool ok() const { return registration_.has_value(); }
-  const Registration& value() const { return *registration_; }  // only when ok()
-  const std::string& error() const { return error_; }
-
- private:
-  std::optional<Registration> registration_;
-  std::string error_;
-};
-
-RegistrationResult ReadRegistration(const std::string& modulePath);
+Result<Registration> ReadRegistration(const std::string& modulePath);
 
 // Kind "IMPT" in both the property list and the "TYPE" resource; why not, otherwise.
-bool IsImporter(const Registration& registration, std::string* why);
+Result<void> IsImporter(const Registration& registration);
 // An importer that opens the file type "LEAD".
-bool IsLeaderImporter(const Registration& registration, std::string* why);
+Result<void> IsLeaderImporter(const Registration& registration);
 
 }  // namespace tessaly
 

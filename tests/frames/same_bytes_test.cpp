@@ -44,9 +44,9 @@ constexpr SampleFrame kSampleFrames[] = {
 class SameBytesTest : public ::testing::TestWithParam<FrameCase> {
  protected:
   static void SetUpTestSuite() {
-    std::string why;
-    session_ = tessaly::HostSession::Open(TALLY_MODULE_PATH, tessaly::kDefaultCacheBytes, &why);
-    ASSERT_NE(session_, nullptr) << why;
+    auto opened = tessaly::HostSession::Open(TALLY_MODULE_PATH, tessaly::kDefaultCacheBytes);
+    ASSERT_TRUE(opened) << opened.why();
+    session_ = std::move(*opened);
     recorded_ = ReadHashes(TALLY_FRAME_HASHES);
   }
   static void TearDownTestSuite() { session_.reset(); }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tessaly/leader_settings_file.h"
-#include "tessaly/printable_text.h"
+#include "tessaly/settings/leader_settings_file.h"
+#include "tessaly/base/printable_text.h"
 
 namespace {
 
@@ -35,16 +35,15 @@ bool OnePrintableLine(const std::string& line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   tessaly::SettingsBytes settings = kStart;
-  std::string why;
-  if (!tessaly::ApplySettingsText(settings, text, &why)) {
+  if (const tessaly::Result<void> applied = tessaly::ApplySettingsText(settings, text); !applied) {
     Check(settings == kStart, "a refused file changes nothing");
-    Check(OnePrintableLine(why), "a refusal is one short printable line");
+    Check(OnePrintableLine(applied.why()), "a refusal is one short printable line");
     return 0;
   }
   Check(settings[kInitialisedMark] == kStart[kInitialisedMark], "only settings are set");
   for (std::size_t flag = 0x15; flag < settings.size(); ++flag) Check(settings[flag] <= 1, "a flag is 0 or 1");
   tessaly::SettingsBytes reread = kStart;
-  Check(tessaly::ApplySettingsText(reread, tessaly::SettingsFileText(settings), &why), "a written file reads");
+  Check(static_cast<bool>(tessaly::ApplySettingsText(reread, tessaly::SettingsFileText(settings))), "a written file reads");
   Check(reread == settings, "a written file reads as the record it was written from");
   return 0;
 }

@@ -8,8 +8,8 @@
 
 #include <xxhash.h>
 
-#include "tessaly/frame_buffer.h"
-#include "tessaly/leader_settings_file.h"
+#include "tessaly/session/frame_buffer.h"
+#include "tessaly/settings/leader_settings_file.h"
 
 namespace tallyreel::framehash {
 namespace {
@@ -73,9 +73,9 @@ tessaly::SettingsBytes CaseSettings(const FrameCase& frameCase) {
       {"cueBlipOn2", "1"},               {"cueBlipAll", "0"},
   };
   tessaly::SettingsBytes settings{};
-  std::string why;
   for (const auto& [key, value] : keys) {
-    if (!tessaly::ApplySetting(settings, key, value, &why)) throw std::runtime_error(why);
+    if (const tessaly::Result<void> applied = tessaly::ApplySetting(settings, key, value); !applied)
+      throw std::runtime_error(applied.why());
   }
   settings[kInitializedAt] = 1;
   return settings;
@@ -105,11 +105,11 @@ std::vector<std::uint64_t> HashFrames(const tessaly::HostSession& session, const
   tessaly::SettingsBytes settings = CaseSettings(frameCase);
   std::vector<std::uint64_t> hashes;
   hashes.reserve(frames.size());
-  std::string why;
   for (const std::int64_t index : frames) {
     const auto time = static_cast<std::int32_t>(index * kFrameDuration);
-    if (!tessaly::DrawFrame(session.importer(), time, kTimeScale, frame.get(), settings, &why))
-      throw std::runtime_error(why);
+    if (const tessaly::Result<void> drawn = tessaly::DrawFrame(session.importer(), time, kTimeScale, frame.get(), settings);
+        !drawn)
+      throw std::runtime_error(drawn.why());
     hashes.push_back(HashPixels(frame.get()));
   }
   return hashes;

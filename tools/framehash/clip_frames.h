@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/pixhold/pixhold.h"
-#include "tessaly/host_session.h"
+#include "tessaly/session/host_session.h"
 
 namespace tallyreel::framehash {
 

@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
   const std::string module = argv[1], mode = argv[2], path = argv[3];
   if (mode != "--write" && mode != "--check") return Usage();
   try {
-    std::string why;
-    auto session = tessaly::HostSession::Open(module, tessaly::kDefaultCacheBytes, &why);
-    if (!session) throw std::runtime_error(why);
+    auto opened = tessaly::HostSession::Open(module, tessaly::kDefaultCacheBytes);
+    if (!opened) throw std::runtime_error(opened.why());
+    const std::unique_ptr<tessaly::HostSession> session = std::move(*opened);
     std::vector<std::int64_t> frames(static_cast<std::size_t>(framehash::ClipFrameCount(*session)));
     std::iota(frames.begin(), frames.end(), 0);
 

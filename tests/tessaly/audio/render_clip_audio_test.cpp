@@ -136,9 +136,8 @@ TEST_F(RenderClipAudioTest, WritesTheTrackExactlyAsTheModuleRendersIt) {
     SCOPED_TRACE(c.name);
     const fs::path path = dir_ / "leader.wav";
     FakeModule module;
-    std::string error;
-    ASSERT_TRUE(RenderClipAudio(FakeEntry, &module, BytesOf(c.settings), kRate, 48000.0f, path.string(), &error))
-        << error;
+    const Result<void> written = RenderClipAudio(FakeEntry, &module, BytesOf(c.settings), kRate, 48000.0f, path.string());
+    ASSERT_TRUE(written) << written.why();
     EXPECT_EQ(module.disposedPlan, module.madePlan);
     EXPECT_EQ(module.calls[selDisposePlan], 1);
     EXPECT_EQ(FilesInDir(), std::vector<fs::path>{path});
@@ -202,10 +201,10 @@ TEST_F(RenderClipAudioTest, AFailedSelectorIsReportedAndNoFileClaimsSuccess) {
     module.failSelector = c.selector;
     module.failOnCall = c.onCall;
     module.failAnswer = c.answer;
-    std::string error;
-    EXPECT_FALSE(RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, 48000.0f,
-                                 path.string(), &error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const Result<void> written =
+        RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, 48000.0f, path.string());
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.why().find(c.message), std::string::npos) << written.why();
     EXPECT_EQ(module.calls[selDisposePlan], c.disposals);
     if (c.selector == selRenderAudio) {
       EXPECT_EQ(module.calls[selRenderAudio], c.onCall);  // nothing asked after the failure
@@ -234,10 +233,10 @@ TEST_F(RenderClipAudioTest, RefusesWhatCannotBeWrittenBeforeAskingTheModule) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeModule module;
-    std::string error;
-    EXPECT_FALSE(RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, c.rate,
-                                 c.path.string(), &error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const Result<void> written =
+        RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, c.rate, c.path.string());
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.why().find(c.message), std::string::npos) << written.why();
     EXPECT_TRUE(module.calls.empty());
     EXPECT_TRUE(FilesInDir().empty());
   }

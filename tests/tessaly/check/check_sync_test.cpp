@@ -1,6 +1,6 @@
 // The sync check on files made here: the module's leader encoded as tessaly
 // renders it, then shifted, delayed, scaled, squeezed and moved to one channel.
-#include "tessaly/check_file.h"
+#include "tessaly/file_check/check_file.h"
 
 #include <unistd.h>
 
@@ -31,10 +31,9 @@ class CheckSyncTest : public testing::LeaderFileTest {
 
   // With the module's default settings, whatever colours the file was made in.
   Checked CheckFile(const std::string& path) {
-    SettingsBytes settings{};
-    std::string why;
-    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
-    return tessaly::CheckFile(session_->importer(), settings, path, {});
+    const Result<SettingsBytes> settings = session_->MakeSettings();
+    EXPECT_TRUE(settings) << (settings ? "" : settings.why());
+    return tessaly::CheckFile(session_->importer(), settings ? *settings : SettingsBytes{}, path, {});
   }
 
   // Writes the file, checks it, and holds every finding against where the

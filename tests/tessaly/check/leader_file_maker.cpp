@@ -14,7 +14,7 @@ extern "C" {
 
 #include "tessaly/audio/render_clip_audio.h"
 #include "tessaly/check/count_frames.h"
-#include "tessaly/frame_buffer.h"
+#include "tessaly/session/frame_buffer.h"
 #include "tessaly/media/av_handles.h"
 
 namespace tessaly::testing {
@@ -84,10 +84,9 @@ class PictureSource {
       PaintBars(bgrx_, spec_.size, index);
       return bgrx_.data();
     }
-    std::string why;
-    if (!DrawFrame(session_.importer(), static_cast<std::int32_t>(index * spec_.rate.frameDuration), spec_.rate.timeScale,
-                   buffer_.get(), settings_, &why))
-      throw std::runtime_error(why);
+    const Result<void> drawn = DrawFrame(session_.importer(), static_cast<std::int32_t>(index * spec_.rate.frameDuration),
+                                         spec_.rate.timeScale, buffer_.get(), settings_);
+    if (!drawn) throw std::runtime_error(drawn.why());
     const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(buffer_.get()));
     const int rowbytes = frixGetRowbytes(buffer_.get());
     const std::size_t row = static_cast<std::size_t>(spec_.size.width) * 4;
@@ -207,12 +206,11 @@ class AudioWriter {
 }  // namespace
 
 LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileRecipe& recipe) {
-  CommandLine line;
-  line.settingsEdits = recipe.settings;
-  line.settingsEdits.push_back({"cueBlipAll", recipe.cueAll ? "1" : "0"});
-  SettingsBytes settings{};
-  std::string why;
-  if (!session.MakeSettings(line, settings, &why)) throw std::runtime_error(why);
+  std::vector<SettingsEdit> edits = recipe.settings;
+  edits.push_back({"cueBlipAll", recipe.cueAll ? "1" : "0"});
+  const Result<SettingsBytes> made = session.MakeSettings(std::nullopt, edits);
+  if (!made) throw std::runtime_error(made.why());
+  const SettingsBytes settings = *made;
 
   const FrameRate rate = recipe.rate;
   LeaderTruth truth;
@@ -227,8 +225,8 @@ LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileRecipe& recipe
   std::vector<float> sound;
   if (recipe.leader) {
     auto samples = RenderClipSamples(session.importer().entry(), session.importer().context(), settings,
-                                     {rate.timeScale, rate.frameDuration}, static_cast<float>(recipe.sampleRate), &why);
-    if (!samples) throw std::runtime_error(why);
+                                     {rate.timeScale, rate.frameDuration}, static_cast<float>(recipe.sampleRate));
+    if (!samples) throw std::runtime_error(samples.why());
     sound = std::move(*samples);
     for (int second = check::kFirstCountdownSecond; second <= check::kLastCountdownSecond; ++second) {
       auto i = static_cast<std::size_t>(second * recipe.sampleRate - recipe.sampleRate / 4);
@@ -307,9 +305,9 @@ LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileRecipe& recipe
 }
 
 void LeaderFileTest::SetUp() {
-  std::string why;
-  session_ = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes, &why);
-  ASSERT_TRUE(session_) << why;
+  auto opened = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes);
+  ASSERT_TRUE(opened) << opened.why();
+  session_ = std::move(*opened);
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   folder_ = std::filesystem::temp_directory_path() /
             ("tally-" + std::string(test->test_suite_name()) + "-" + std::to_string(getpid()));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tessaly/cli/command_line.h"
-#include "tessaly/host_session.h"
+#include "tessaly/session/host_session.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tessaly/check/count_frames.h"
-#include "tessaly/check_file.h"
+#include "tessaly/file_check/check_file.h"
 #include "tests/tessaly/check/leader_file_maker.h"
 
 namespace tessaly {
@@ -33,10 +33,9 @@ class RenderedLeaderTest : public testing::LeaderFileTest {
 
   // With the module's default settings, as tessaly check runs it.
   FileCheck Check(const std::string& path) const {
-    SettingsBytes settings{};
-    std::string why;
-    EXPECT_TRUE(session_->MakeSettings(CommandLine{}, settings, &why)) << why;
-    return CheckFile(session_->importer(), settings, path, {});
+    const Result<SettingsBytes> settings = session_->MakeSettings();
+    EXPECT_TRUE(settings) << (settings ? "" : settings.why());
+    return CheckFile(session_->importer(), settings ? *settings : SettingsBytes{}, path, {});
   }
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tessaly/commands.h"
+#include "tessaly/commands/commands.h"
 
 namespace tessaly {
 namespace {

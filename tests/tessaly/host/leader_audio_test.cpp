@@ -12,8 +12,8 @@
 
 #include "audio/blip_walk.h"
 #include "tessaly/audio/render_clip_audio.h"
-#include "tessaly/commands.h"
-#include "tessaly/host_session.h"
+#include "tessaly/commands/commands.h"
+#include "tessaly/session/host_session.h"
 
 namespace tessaly {
 namespace {
@@ -31,14 +31,14 @@ std::vector<float> ReadWav(const std::string& path, SF_INFO& info) {
 // At 30000/1001 the 2 is first shown by frame 270, which starts at 9.009 s:
 // sample 432432 at 48000 Hz.
 TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
-  std::string why;
-  auto session = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes, &why);
-  ASSERT_TRUE(session) << why;
-  SettingsBytes settings{};
-  ASSERT_TRUE(session->MakeSettings(CommandLine{}, settings, &why)) << why;
+  const auto session = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes);
+  ASSERT_TRUE(session) << session.why();
+  const Result<SettingsBytes> settings = (*session)->MakeSettings();
+  ASSERT_TRUE(settings) << settings.why();
   const auto path = std::filesystem::temp_directory_path() / ("tally-leader-" + std::to_string(getpid()) + ".wav");
   const FrameRate rate{30000, 1001};
-  ASSERT_TRUE(WriteLeaderAudio(*session, settings, rate, 48000.0f, path.string(), &why)) << why;
+  const Result<void> written = WriteLeaderAudio(**session, *settings, rate, 48000.0f, path.string());
+  ASSERT_TRUE(written) << written.why();
 
   SF_INFO info{};
   const std::vector<float> samples = ReadWav(path.string(), info);
@@ -61,7 +61,7 @@ TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
 
   // The same requests the host made, answered by the generator itself.
   tallyreel::LeaderSettings leader;
-  std::memcpy(&leader, settings.data(), sizeof leader);
+  std::memcpy(&leader, settings->data(), sizeof leader);
   const auto geometry = tallyreel::BlipGeometryOf(tallyreel::MakeBlipPlan(48000.0f, {rate.timeScale, rate.frameDuration}));
   ASSERT_TRUE(geometry);
   std::vector<float> expected(samples.size());

@@ -1,4 +1,4 @@
-#include "tessaly/leader_settings_file.h"
+#include "tessaly/settings/leader_settings_file.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -51,13 +51,14 @@ TEST(SettingsColour, ParsesHashRrggbbWithRedInTheLowestByte) {
 
 TEST_F(SettingsFileTest, WritesAndReadsBackEveryField) {
   SettingsBytes edited = kDefaults;
-  std::string why;
-  ASSERT_TRUE(ApplySetting(edited, "numeralColor", "#ff0000", &why)) << why;
-  ASSERT_TRUE(ApplySetting(edited, "cueBlipAll", "1", &why)) << why;
-  ASSERT_TRUE(ApplySetting(edited, "cueBlipOnOut", "0", &why)) << why;
+  for (auto [key, value] : {std::pair{"numeralColor", "#ff0000"}, std::pair{"cueBlipAll", "1"}, std::pair{"cueBlipOnOut", "0"}}) {
+    const Result<void> applied = ApplySetting(edited, key, value);
+    ASSERT_TRUE(applied) << applied.why();
+  }
   SettingsBytes read = kDefaults;
   read[0x17] = 0;
-  ASSERT_TRUE(ApplySettingsFile(read, Write(SettingsFileText(edited)), &why)) << why;
+  const Result<void> reread = ApplySettingsFile(read, Write(SettingsFileText(edited)));
+  ASSERT_TRUE(reread) << reread.why();
   EXPECT_EQ(read, edited);
   EXPECT_EQ(ColourAt(read, 0x10), 0xFFu);
   EXPECT_EQ(read[0x14], 1);  // the initialised mark is not a setting and stays
@@ -78,29 +79,30 @@ TEST_F(SettingsFileTest, AFaultyFileNamesTheFaultAndChangesNothing) {
   };
   for (const Case& c : cases) {
     SettingsBytes settings = kDefaults;
-    std::string why;
-    EXPECT_FALSE(ApplySettingsFile(settings, Write(c.text), &why)) << c.text;
+    const Result<void> applied = ApplySettingsFile(settings, Write(c.text));
+    ASSERT_FALSE(applied) << c.text;
+    const std::string& why = applied.why();
     EXPECT_NE(why.find(c.named), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), std::string::npos);
     EXPECT_EQ(settings, kDefaults) << c.text;
   }
   SettingsBytes settings = kDefaults;
-  std::string why;
-  EXPECT_FALSE(ApplySettingsFile(settings, "/nonexistent/settings.json", &why));
-  EXPECT_NE(why.find("/nonexistent/settings.json"), std::string::npos);
+  const Result<void> missing = ApplySettingsFile(settings, "/nonexistent/settings.json");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.why().find("/nonexistent/settings.json"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, AFileAtTheLimitsIsStillRead) {
   // 64 KiB in all, and a value nested 64 levels deep with the object around it.
   const std::string settingsText = "{\"cueBlipAll\": true}";
   SettingsBytes settings = kDefaults;
-  std::string why;
-  ASSERT_TRUE(ApplySettingsFile(settings, Write(settingsText + std::string(64 * 1024 - settingsText.size(), ' ')), &why))
-      << why;
+  const Result<void> full = ApplySettingsFile(settings, Write(settingsText + std::string(64 * 1024 - settingsText.size(), ' ')));
+  ASSERT_TRUE(full) << full.why();
   EXPECT_EQ(settings[0x17], 1);
   const std::string nested = std::string(63, '[') + std::string(63, ']');
-  EXPECT_FALSE(ApplySettingsFile(settings, Write("{\"sparkle\": " + nested + "}"), &why));
-  EXPECT_EQ(why, "settings file " + path.string() + ": unknown setting \"sparkle\"");
+  const Result<void> deep = ApplySettingsFile(settings, Write("{\"sparkle\": " + nested + "}"));
+  ASSERT_FALSE(deep);
+  EXPECT_EQ(deep.why(), "settings file " + path.string() + ": unknown setting \"sparkle\"");
 }
 
 // Files no person writes as settings, each refused with one short line that
@@ -216,8 +218,9 @@ TEST_P(HostileSettingsFileTest, IsRefusedInOneShortLineNamingTheFile) {
   const std::shared_ptr<void> made = Make(c, path);
   ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
   SettingsBytes settings = kDefaults;
-  std::string why;
-  EXPECT_FALSE(ApplySettingsFile(settings, path.string(), &why));
+  const Result<void> applied = ApplySettingsFile(settings, path.string());
+  ASSERT_FALSE(applied);
+  const std::string& why = applied.why();
   ASSERT_LE(why.size(), 300u) << "a line of " << why.size() << " bytes";
   EXPECT_EQ(why, "settings file " + (folder / c.shownName).string() + c.reason);
   EXPECT_EQ(settings, kDefaults);

@@ -1,4 +1,4 @@
-#include "tessaly/printable_text.h"
+#include "tessaly/base/printable_text.h"
 
 #include <gtest/gtest.h>
 

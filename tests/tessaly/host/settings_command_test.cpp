@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/kellum/automation.h"
-#include "tessaly/commands.h"
+#include "tessaly/commands/commands.h"
 
 namespace tessaly {
 namespace {

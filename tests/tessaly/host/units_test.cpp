@@ -1,8 +1,8 @@
-#include "tessaly/cli/units.h"
+#include "tessaly/units/units.h"
 
 #include <gtest/gtest.h>
 
-#include "tessaly/clip_length.h"
+#include "tessaly/session/clip_length.h"
 
 namespace tessaly {
 namespace {
@@ -81,9 +81,8 @@ ClipInfo LeaderClip(FrameRate rate) {
 }
 
 TEST(ClipLength, TakesTheElevenSecondsAndTheFramesTheyRoundUpTo) {
-  std::string why;
-  const auto clip = CheckClip(LeaderClip({30000, 1001}), {30000, 1001}, 48000.0f, &why);
-  ASSERT_TRUE(clip) << why;
+  const Result<ClipLength> clip = CheckClip(LeaderClip({30000, 1001}), {30000, 1001}, 48000.0f);
+  ASSERT_TRUE(clip) << clip.why();
   EXPECT_EQ(clip->frameCount, 330);
   EXPECT_NEAR(clip->Seconds(), 11.011, 1e-9);
   EXPECT_DOUBLE_EQ(clip->AudioSeconds(), 11.0);
@@ -109,17 +108,18 @@ TEST(ClipLength, RefusesAClipTheHostCannotRender) {
       {"no samples",    {330, 1, kFloatSamples, 0, nullptr}},
   };
   for (const Case& c : cases) {
-    std::string why;
-    EXPECT_FALSE(CheckClip(c.info, rate, 48000.0f, &why)) << c.what;
-    EXPECT_FALSE(why.empty()) << c.what;
+    const Result<ClipLength> clip = CheckClip(c.info, rate, 48000.0f);
+    ASSERT_FALSE(clip) << c.what;
+    EXPECT_FALSE(clip.why().empty()) << c.what;
   }
   // 11 s at two billion units a second wrap round in 32 bits.
   const FrameRate huge{2000000000, 1};
-  std::string why;
-  EXPECT_FALSE(CheckClip({static_cast<std::int32_t>(static_cast<std::uint32_t>(22000000000LL & 0xFFFFFFFF)), 1,
-                          kFloatSamples, 528000, nullptr},
-                         huge, 48000.0f, &why));
-  EXPECT_NE(why.find("32 bits"), std::string::npos) << why;
+  const Result<ClipLength> wrapped =
+      CheckClip({static_cast<std::int32_t>(static_cast<std::uint32_t>(22000000000LL & 0xFFFFFFFF)), 1, kFloatSamples,
+                 528000, nullptr},
+                huge, 48000.0f);
+  ASSERT_FALSE(wrapped);
+  EXPECT_NE(wrapped.why().find("32 bits"), std::string::npos) << wrapped.why();
 }
 
 }  // namespace

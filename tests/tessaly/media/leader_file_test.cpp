@@ -12,7 +12,7 @@ extern "C" {
 #include <vector>
 
 #include "tessaly/audio/render_clip_audio.h"
-#include "tessaly/host_session.h"
+#include "tessaly/session/host_session.h"
 #include "tessaly/media/av_handles.h"
 
 namespace tessaly {
@@ -115,16 +115,16 @@ DecodedLeader Decode(const fs::path& path) {
 }
 
 std::vector<float> ModuleSound(FrameRate rate) {
-  std::string why;
-  auto session = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes, &why);
-  EXPECT_TRUE(session) << why;
-  SettingsBytes settings{};
-  CommandLine line;
-  EXPECT_TRUE(session->MakeSettings(line, settings, &why)) << why;
-  const Importer& importer = session->importer();
-  auto samples = RenderClipSamples(importer.entry(), importer.context(), settings, rate, 48000.0f, &why);
-  EXPECT_TRUE(samples) << why;
-  return samples.value_or(std::vector<float>{});
+  const auto session = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes);
+  EXPECT_TRUE(session) << (session ? "" : session.why());
+  if (!session) return {};
+  const Result<SettingsBytes> settings = (*session)->MakeSettings();
+  EXPECT_TRUE(settings) << (settings ? "" : settings.why());
+  if (!settings) return {};
+  const Importer& importer = (*session)->importer();
+  const auto samples = RenderClipSamples(importer.entry(), importer.context(), *settings, rate, 48000.0f);
+  EXPECT_TRUE(samples) << (samples ? "" : samples.why());
+  return samples ? *samples : std::vector<float>{};
 }
 
 std::ptrdiff_t FirstNonZero(const std::vector<float>& samples) {

@@ -102,8 +102,8 @@ class RegistrationTest : public ::testing::Test {
 
 TEST_F(RegistrationTest, ReadsEveryPartOfACraftedModule) {
   const auto result = ReadRegistration(Crafted([](Parts&) {})(folder_));
-  ASSERT_TRUE(result.ok()) << result.error();
-  const Registration& r = result.value();
+  ASSERT_TRUE(result) << result.why();
+  const Registration& r = *result;
   EXPECT_EQ(r.kind, "IMPT");
   EXPECT_EQ(r.typeKind, "IMPT");
   EXPECT_EQ(r.nameKey, "$$$/Test/Name=Crafted = Leader");
@@ -116,8 +116,8 @@ TEST_F(RegistrationTest, ReadsEveryPartOfACraftedModule) {
   EXPECT_EQ(r.versionSVR, 7u);
   EXPECT_EQ(r.versionVER, 0x00310000u);
   EXPECT_EQ(r.fileType, "LEAD");
-  std::string why;
-  EXPECT_TRUE(IsLeaderImporter(r, &why)) << why;
+  const Result<void> leader = IsLeaderImporter(r);
+  EXPECT_TRUE(leader) << leader.why();
 }
 
 TEST_F(RegistrationTest, TakesOnlyTheHostVendorsFirstPropertyOfAKey) {
@@ -125,8 +125,8 @@ TEST_F(RegistrationTest, TakesOnlyTheHostVendorsFirstPropertyOfAKey) {
     parts.properties.insert(parts.properties.begin() + 2, Row{"eMNA", Counted("OTHER vendor"), "ABCD"});
     parts.properties.push_back({"eMNA", Counted("TEST later")});
   })(folder_));
-  ASSERT_TRUE(result.ok()) << result.error();
-  EXPECT_EQ(result.value().matchName, "TEST Crafted");
+  ASSERT_TRUE(result) << result.why();
+  EXPECT_EQ(result->matchName, "TEST Crafted");
 }
 
 // Which step refuses a module: reading it, or one of the two checks.
@@ -180,13 +180,16 @@ TEST_P(RefusedModuleTest, IsRefusedWithOneLine) {
   const auto result = ReadRegistration(refusal.file(folder_));
   std::string why;
   if (refusal.by == RefusedBy::kRead) {
-    ASSERT_FALSE(result.ok());
-    why = result.error();
+    ASSERT_FALSE(result);
+    why = result.why();
   } else {
-    ASSERT_TRUE(result.ok()) << result.error();
-    std::string importerWhy;
-    EXPECT_EQ(IsImporter(result.value(), &importerWhy), refusal.by == RefusedBy::kIsLeaderImporter) << importerWhy;
-    EXPECT_FALSE(IsLeaderImporter(result.value(), &why));
+    ASSERT_TRUE(result) << result.why();
+    const Result<void> importer = IsImporter(*result);
+    EXPECT_EQ(static_cast<bool>(importer), refusal.by == RefusedBy::kIsLeaderImporter)
+        << (importer ? "" : importer.why());
+    const Result<void> leader = IsLeaderImporter(*result);
+    ASSERT_FALSE(leader);
+    why = leader.why();
   }
   EXPECT_NE(why.find(refusal.reason), std::string::npos) << why;
   EXPECT_EQ(why.find('\n'), std::string::npos) << why;
@@ -198,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedModuleTest, ::testing::ValuesIn(kRefusals
 // The module's own registration, as the host sees it.
 void ExpectTallyreel(const std::string& path) {
   const auto result = ReadRegistration(path);
-  ASSERT_TRUE(result.ok()) << result.error();
-  const Registration& r = result.value();
+  ASSERT_TRUE(result) << result.why();
+  const Registration& r = *result;
   EXPECT_EQ(r.kind, "IMPT");
   EXPECT_EQ(r.typeKind, "IMPT");
   EXPECT_EQ(r.nameKey, "$$$/Strata/Importers/Tallyreel/Name=Quorrel Counting Leader");
@@ -212,8 +215,8 @@ void ExpectTallyreel(const std::string& path) {
   EXPECT_EQ(r.versionSVR, 3u);
   EXPECT_EQ(r.versionVER, 0x00300000u);
   EXPECT_EQ(r.fileType, "LEAD");
-  std::string why;
-  EXPECT_TRUE(IsLeaderImporter(r, &why)) << why;
+  const Result<void> leader = IsLeaderImporter(r);
+  EXPECT_TRUE(leader) << leader.why();
 }
 
 TEST(RealRegistrationTest, LibraryBoundWithTheCompiledResources) { ExpectTallyreel(TALLY_BOUND_PROBE); }

@@ -1,0 +1,46 @@
+// tessaly bench: the whole clip in memory through the module, as render
+// renders it, on one thread and on all, against the floor of a memset.
+#include <cstdio>
+
+#include "tessaly/bench/bench_report.h"
+#include "tessaly/bench/clip_bench.h"
+#include "tessaly/commands/commands.h"
+#include "tessaly/commands/complaint.h"
+#include "tessaly/commands/command_session.h"
+#include "tessaly/media/container_formats.h"
+#include "tessaly/media/read_media.h"
+
+namespace tessaly {
+
+int RunBench(const CommandLine& line) {
+  if (line.withEncoder && !VideoCodecNamed(*line.withEncoder))
+    return Complain(kExitUsage, "--with-encoder " + *line.withEncoder + ": tessaly writes prores, h264 or ffv1");
+  const std::optional<std::string> refusal =
+      line.withEncoder ? RefuseLeaderFile(ContainerOfCodec(*line.withEncoder), *VideoCodecNamed(*line.withEncoder),
+                                          "--with-encoder " + *line.withEncoder, line.size,
+                                          static_cast<int>(line.sampleRate))
+                       : std::nullopt;
+  if (refusal) return Complain(kExitUsage, *refusal);
+  media::ShowLibavMessages(line.verbose);
+  const std::optional<ClipSession> session = OpenClipSession(line);
+  if (!session) return kExitFailed;
+  HostSession& host = *session->host;
+  BenchReport report;
+  report.clip = {line.size, line.aspect, line.rate, session->clip.frameCount};
+  const unsigned all = RenderThreads(line);
+  report.runs.push_back(RunClip(host, session->settings, report.clip, 1));
+  if (all > 1) report.runs.push_back(RunClip(host, session->settings, report.clip, all));
+  if (line.withEncoder) {
+    Result<EncoderRun> encoder = RunEncoder(host, session->settings, report.clip, *line.withEncoder, line.sampleRate, all);
+    if (!encoder) return Complain(kExitFailed, encoder.why());
+    report.encoder = std::move(*encoder);
+  }
+  if (line.json) {
+    std::printf("%s\n", BenchJson(report).dump(2).c_str());
+  } else {
+    std::fputs(BenchTable(report).c_str(), stdout);
+  }
+  return kExitOk;
+}
+
+}  // namespace tessaly

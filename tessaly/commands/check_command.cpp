@@ -1,0 +1,51 @@
+// tessaly check FILE: finds the leader in a media file and measures how far
+// each cue blip lies from the frame that shows its numeral.
+#include <cstdio>
+
+#include "tessaly/check/sync_report.h"
+#include "tessaly/file_check/check_file.h"
+#include "tessaly/commands/commands.h"
+#include "tessaly/commands/complaint.h"
+#include "tessaly/commands/command_session.h"
+#include "tessaly/media/read_media.h"
+
+namespace tessaly {
+namespace {
+
+// Scripts read the answer from the exit code.
+constexpr int kExitInSync = 0;
+constexpr int kExitOutOfSync = 1;
+constexpr int kExitNoLeader = 2;
+
+// The check draws each reference frame once per colour and keeps what it
+// needs of it; the module's cache only has to hold its pictures and masks.
+constexpr std::uint64_t kCheckCacheMegabytes = 64;
+
+int Refuse(const CommandLine& line, const std::string& path, const std::string& why) {
+  Tell(path + ": " + why);
+  if (line.json) std::printf("%s\n", nlohmann::json({{"file", path}, {"error", why}}).dump(2).c_str());
+  return kExitNoLeader;
+}
+
+}  // namespace
+
+int RunCheck(const CommandLine& line) {
+  if (line.arguments.size() != 1) return Complain(kExitUsage, "check needs one media file");
+  const std::string& path = line.arguments[0];
+  media::ShowLibavMessages(line.verbose);
+  CommandLine sessionLine = line;
+  sessionLine.cacheMegabytes = kCheckCacheMegabytes;
+  const std::optional<CommandSession> session = OpenCommandSession(sessionLine);
+  if (!session) return kExitNoLeader;
+  FileCheckOptions options{.videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}};
+  if (line.toleranceMs) options.tolerance = *line.toleranceMs / 1000;
+  const FileCheck checked = CheckFile(session->host->importer(), session->settings, path, options);
+  if (!checked.report) return Refuse(line, path, checked.why);
+  if (line.json)
+    std::printf("%s\n", check::ReportJson(path, checked.media, *checked.report).dump(2).c_str());
+  else
+    std::fputs(check::ReportText(path, checked.media, *checked.report).c_str(), stdout);
+  return checked.report->inSync ? kExitInSync : kExitOutOfSync;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,41 @@
+// Every tessaly command's row: its name, its help and the options it takes.
+// A build's command table lists the rows of the commands it has.
+#ifndef TESSALY_COMMANDS_COMMAND_ROWS_H
+#define TESSALY_COMMANDS_COMMAND_ROWS_H
+
+#include "tessaly/commands/commands.h"
+
+namespace tessaly::rows {
+
+inline constexpr unsigned kClip = kModuleOption | kSettingsOptions | kCacheOption;
+inline constexpr const char* kRenderSummary = "render the whole leader: a video file, or PNG frames and leader.wav into a folder";
+
+// clang-format off
+inline constexpr CommandRow kRender{"render", kRenderSummary,
+    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
+    "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov", RunRender};
+// A build without video libraries renders into a folder only.
+inline constexpr CommandRow kRenderFolder{"render", "render the whole leader: PNG frames and leader.wav into a folder",
+    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
+    "a folder DIR/ (video files are not in this build)", nullptr, RunRender};
+inline constexpr CommandRow kBench{"bench", "the whole leader rendered in memory as render renders it, timed on one thread and on all",
+    kClip | kPictureOptions | kRateOption | kSoundOption | kBenchOptions | kJsonOption, nullptr, nullptr, RunBench};
+inline constexpr CommandRow kFrame{"frame", "one frame as PNG",
+    kClip | kPictureOptions | kRateOption | kTimeOptions | kOutOption, "the PNG file", nullptr, RunFrame};
+inline constexpr CommandRow kSheet{"sheet", "a contact sheet: one labelled thumbnail for each distinct frame",
+    kClip | kPictureOptions | kRateOption | kOutOption | kRenderOptions, "the PNG file", nullptr, RunSheet};
+inline constexpr CommandRow kAudio{"audio", "the leader's sound as a WAV file",
+    kModuleOption | kSettingsOptions | kRateOption | kSoundOption | kOutOption, "the WAV file", nullptr, RunAudio};
+inline constexpr CommandRow kInfo{"info", "what the module registers and how it describes the clip",
+    kModuleArgument | kModuleOption | kRateOption | kSoundOption | kJsonOption, nullptr, nullptr, RunInfo};
+inline constexpr CommandRow kPlugins{"plugins", "list the importer modules in a folder",
+    kFolderArgument, nullptr, nullptr, RunPlugins};
+inline constexpr CommandRow kCheck{"check", "the leader's sync in a media file: exit 0 in sync, 1 out of sync, 2 no leader",
+    kFileArgument | kModuleOption | kCheckOptions | kJsonOption, nullptr, nullptr, RunCheck};
+inline constexpr CommandRow kSettings{"settings", "the setup dialog in a window: OK saves the --settings file, Cancel leaves it as it was",
+    kModuleOption | kSettingsOptions | kScreenshotOption, nullptr, nullptr, RunSettings};
+// clang-format on
+
+}  // namespace tessaly::rows
+
+#endif

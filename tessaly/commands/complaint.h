@@ -1,0 +1,18 @@
+// How tessaly speaks up on standard error: one line, "tessaly: " and the
+// reason, whoever found it.
+#ifndef TESSALY_COMMANDS_COMPLAINT_H
+#define TESSALY_COMMANDS_COMPLAINT_H
+
+#include <string_view>
+
+namespace tessaly {
+
+// Prints "tessaly: <line>".
+void Tell(std::string_view line);
+
+// Tells why, and answers the exit code the command ends with.
+int Complain(int exitCode, std::string_view why);
+
+}  // namespace tessaly
+
+#endif

@@ -1,0 +1,95 @@
+// tessaly render: the whole leader as one video file (render_video_file.cpp),
+// or as PNG frames and leader.wav in a folder, rendered through the module as
+// the host does.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "tessaly/audio/float_wav_file.h"
+#include "tessaly/audio/render_clip_audio.h"
+#include "tessaly/output/output_names.h"
+#include "tessaly/pipeline/interrupt.h"
+#include "tessaly/pipeline/png_sequence_sink.h"
+#include "tessaly/pipeline/progress.h"
+#include "tessaly/commands/complaint.h"
+#include "tessaly/commands/render_plan.h"
+#include "tessaly/base/utf8_path.h"
+
+namespace tessaly {
+namespace {
+
+constexpr const char* kDefaultOut = "leader.mov";
+
+// The checks that need no module: what the output names and whether it can hold this sound.
+Result<void> CheckOutput(const CommandLine& line, const std::string& out, bool folder) {
+  if (!folder) return CheckVideoFileOutput(line, out);
+  if (line.codec) return Failure{"--codec is for a video file; a folder gets PNG frames"};
+  return {};
+}
+
+int RenderSequence(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
+                   const RenderPlan& plan, const std::vector<float>& sound) {
+  const std::filesystem::path folder = PathFromUtf8(plan.out);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return Complain(kExitFailed, "cannot make " + plan.out + ": " + error.message());
+  InterruptRequest interrupt;
+  ProgressBar progress(plan.clip.frameCount);
+  PngSequenceSink sink(folder);
+  const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
+                                             [&](std::int64_t done) { progress.Update(done); });
+  progress.End();
+  if (outcome.stopped)
+    return ReportStop(outcome, plan, "the frames written so far are whole; no partial file is left", interrupt);
+  sink.RemoveFramesFrom(plan.clip.frameCount);
+  Result<FloatWavFile> wav = FloatWavFile::Create(Utf8FromPath(folder / "leader.wav"), static_cast<int>(line.sampleRate));
+  if (!wav) return Complain(kExitFailed, wav.why());
+  if (const Result<void> appended = wav->Append(sound); !appended) return Complain(kExitFailed, appended.why());
+  if (const Result<void> committed = wav->Commit(); !committed) return Complain(kExitFailed, committed.why());
+  std::printf("wrote %lld frames of %dx%d at %s and leader.wav to %s in %.1f s on %u threads\n",
+              static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
+              FrameRateName(line.rate).c_str(), Utf8FromPath(std::filesystem::absolute(folder)).c_str(), progress.SecondsSoFar(),
+              outcome.threads);
+  if (line.verbose)
+    std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
+  return kExitOk;
+}
+
+}  // namespace
+
+RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
+                 const RenderPlan& plan) {
+  return RenderJob{session.importer(), settings, line.size, line.aspect, line.rate, plan.clip.frameCount, plan.threads};
+}
+
+int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed,
+               const InterruptRequest& interrupt) {
+  Tell("interrupted after " + std::to_string(outcome.framesDone) + " of " + std::to_string(plan.clip.frameCount) +
+       " frames; " + removed);
+  return interrupt.ExitStatus();
+}
+
+int RunRender(const CommandLine& line) {
+  const std::string out = line.out.value_or(kDefaultOut);
+  const bool folder = NamesFolder(out);
+  if (const Result<void> checked = CheckOutput(line, out, folder); !checked) return Complain(kExitUsage, checked.why());
+  const std::optional<ClipSession> session = OpenClipSession(line);
+  if (!session) return kExitFailed;
+  HostSession& host = *session->host;
+  const Importer& importer = host.importer();
+  const Result<std::vector<float>> sound =
+      RenderClipSamples(importer.entry(), importer.context(), session->settings, line.rate, line.sampleRate);
+  if (!sound) return Complain(kExitFailed, sound.why());
+  const RenderPlan plan{out, folder, session->clip, RenderThreads(line)};
+  const int result = folder ? RenderSequence(host, session->settings, line, plan, *sound)
+                            : RenderVideoFile(host, session->settings, line, plan, *sound);
+  if (line.verbose) {
+    const FrameCacheCounters counters = host.cache().Counters();
+    std::printf("frame cache: %llu hits, %llu misses, %llu stores, %llu evictions\n",
+                static_cast<unsigned long long>(counters.hits), static_cast<unsigned long long>(counters.misses),
+                static_cast<unsigned long long>(counters.stores), static_cast<unsigned long long>(counters.evictions));
+  }
+  return result;
+}
+
+}  // namespace tessaly

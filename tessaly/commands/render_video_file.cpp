@@ -1,0 +1,58 @@
+// tessaly render into a video file: the frames encoded through FFmpeg's
+// libraries with the sound beside them.
+#include <cstdio>
+#include <filesystem>
+
+#include "tessaly/media/read_media.h"
+#include "tessaly/media/video_file.h"
+#include "tessaly/output/output_names.h"
+#include "tessaly/pipeline/interrupt.h"
+#include "tessaly/pipeline/progress.h"
+#include "tessaly/media/video_sink.h"
+#include "tessaly/commands/complaint.h"
+#include "tessaly/commands/render_plan.h"
+
+namespace tessaly {
+
+Result<void> CheckVideoFileOutput(const CommandLine& line, const std::string& out) {
+  const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(out));
+  if (!container) return Failure{out + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames"};
+  const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec));
+  if (!codec) return Failure{"--codec " + *line.codec + ": tessaly writes prores, h264 or ffv1"};
+  const std::optional<std::string> refusal =
+      RefuseLeaderFile(*container, *codec, line.codec ? "--codec " + *line.codec : container->extension, line.size,
+                       static_cast<int>(line.sampleRate));
+  if (refusal) return Failure{*refusal};
+  return {};
+}
+
+int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
+                    const RenderPlan& plan, const std::vector<float>& sound) {
+  media::ShowLibavMessages(line.verbose);
+  // Listening from before the partial file exists, so that no Ctrl-C can leave it behind.
+  InterruptRequest interrupt;
+  const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
+                           static_cast<int>(line.sampleRate), plan.threads};
+  Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(request);
+  if (!created) return Complain(kExitFailed, created.why());
+  const std::unique_ptr<VideoFile> file = std::move(*created);
+  file->WriteSound(sound);
+  ProgressBar progress(plan.clip.frameCount);
+  VideoSink sink(*file, line.size, line.aspect);
+  const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
+                                             [&](std::int64_t done) { progress.Update(done); });
+  const Result<void> finished = outcome.stopped ? Result<void>{Failure{}} : file->Finish(interrupt.raised());
+  progress.End();
+  if (interrupt.raised().load()) {
+    file->Abandon();
+    EndAfterStop(ReportStop(outcome, plan, "removed the unfinished " + file->partialPath(), interrupt));
+  }
+  if (!finished) return Complain(kExitFailed, finished.why());
+  std::printf("wrote %s: %lld frames of %dx%d at %s, %g kHz sound, in %.1f s on %u threads\n",
+              std::filesystem::absolute(plan.out).c_str(), static_cast<long long>(outcome.framesDone), line.size.width,
+              line.size.height, FrameRateName(line.rate).c_str(), static_cast<double>(line.sampleRate) / 1000.0,
+              progress.SecondsSoFar(), outcome.threads);
+  return kExitOk;
+}
+
+}  // namespace tessaly

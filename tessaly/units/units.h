@@ -1,0 +1,80 @@
+// The units editors write on a command line: frame rates by name or N/D,
+// frame sizes by name or WxH, times as seconds, N/D or a frame number.
+#ifndef TESSALY_UNITS_UNITS_H
+#define TESSALY_UNITS_UNITS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaly {
+
+struct FrameRate {
+  std::int32_t timeScale = 30000;     // units per second
+  std::int32_t frameDuration = 1001;  // units per frame
+};
+
+struct FrameSize {
+  std::int32_t width = 1920;
+  std::int32_t height = 1080;
+};
+
+// A pixel aspect as the pixel buffers keep it: numerator << 16 | denominator.
+using PixelAspect = std::uint32_t;
+inline constexpr PixelAspect kSquarePixels = 0x00010001;
+
+// The frames tessaly draws. From 16 x 16, one H.264 macroblock, every
+// container takes the frame and the title cards' lettering can still be
+// told apart (the out marker's ring is a dot below 40 pixels wide); 16384 is
+// the widest and tallest frame H.264 takes, and well within what the
+// module's four-times mask can address.
+inline constexpr std::int32_t kLeastFrameWidth = 16;
+inline constexpr std::int32_t kLeastFrameHeight = 16;
+inline constexpr std::int32_t kMostFrameSide = 16384;
+bool DrawableFrameSize(FrameSize size);
+
+// The rates tessaly renders at. Below a frame a second the leader skips its
+// numerals (at 1/1000 it is a single frame); 240 is twice the fastest rate
+// tessaly names. 8000 samples a second carry a 1 kHz blip (and the 2 kHz one
+// of every-second cues) with room to spare; 384000, eight times 48000, is the
+// highest rate sound is recorded at.
+inline constexpr std::int32_t kLeastFramesPerSecond = 1;
+inline constexpr std::int32_t kMostFramesPerSecond = 240;
+inline constexpr std::int32_t kLeastSampleRate = 8000;
+inline constexpr std::int32_t kMostSampleRate = 384000;
+bool RenderableFrameRate(FrameRate rate);
+
+struct SizeChoice {
+  FrameSize size;
+  std::optional<PixelAspect> aspect;  // what the named size implies, if anything
+};
+
+// An instant as the frame selector takes it: time / timeScale seconds.
+struct ClipTime {
+  std::int32_t time = 0;
+  std::int32_t timeScale = 1;
+};
+
+// "29.97", "23.976", "25", "30000/1001", ...; nothing for a rate that is not one.
+std::optional<FrameRate> ParseFrameRate(std::string_view text);
+// The name an editor would say: "29.97" for 30000/1001, "25" for 25/1, else "N/D".
+std::string FrameRateName(FrameRate rate);
+// Frames per second as a decimal, for messages.
+double FramesPerSecond(FrameRate rate);
+
+// "1080p", "uhd", "ntsc-wide", "1920x1080", "720X576", ...
+std::optional<SizeChoice> ParseFrameSize(std::string_view text);
+// "10/11" and the like, both parts from 1 to 65535.
+std::optional<PixelAspect> ParsePixelAspect(std::string_view text);
+
+// "7.6", "38/5" or "7": seconds, reduced to lowest terms that fit 32 bits.
+std::optional<ClipTime> ParseSeconds(std::string_view text);
+// Frame number at the rate: its first instant.
+std::optional<ClipTime> FrameTime(std::int64_t frame, FrameRate rate);
+// Seconds as a decimal, for messages.
+double Seconds(ClipTime time);
+
+}  // namespace tessaly
+
+#endif
