@@ -100,7 +100,8 @@ refusals)
   [[ -z $(ls "$work" | grep -v '^err$') ]] || fail "a refusal left files: $(ls "$work")"
   # Threads that cannot be started under a memory limit are a refusal too, never an abort.
   # (A sanitizer's shadow memory does not fit such a limit at all.)
-  if ! ldd "$tessaly" | grep -q libasan; then
+  # ldd is read whole: grep -q would stop it with SIGPIPE, which pipefail takes for "not sanitized".
+  if [[ $(ldd "$tessaly") != *libasan* ]]; then
     for limit in 300000 500000 700000; do
       status=0
       (ulimit -v $limit; exec "$tessaly" render --module "$module" --size 64x36 --threads 64 --out "$work/t.mov") \

@@ -15,7 +15,8 @@ render() { "$tessaly" render --module "$module" "$@"; }
 sha() { sha256sum "$1" | cut -d' ' -f1; }
 # Whatever a render left besides what it was asked for: partial files, hidden or not.
 leftovers() { find "$1" -name '*partial*' -not -path "$1"; }
-sanitized() { ldd "$tessaly" | grep -q libasan; }
+# ldd is read whole: grep -q would stop it with SIGPIPE, which pipefail takes for "not sanitized".
+sanitized() { [[ $(ldd "$tessaly") == *libasan* ]]; }
 # A file ffmpeg decodes without one complaint, every frame of it.
 decodes_whole() {
   local errors frames
