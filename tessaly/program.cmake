@@ -73,9 +73,11 @@ else()
     command_table.cpp
     media/container_formats.cpp
     media/picture_converter.cpp
+    media/picture_encoder.cpp
     media/video_file.cpp
     module_leader_reference.cpp
     pipeline/interrupt_posix.cpp
+    pipeline/picture_coder_pool.cpp
     pipeline/video_sink.cpp
     render_video_file.cpp
     settings_command.cpp
