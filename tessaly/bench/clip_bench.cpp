@@ -104,17 +104,24 @@ double FloorSeconds(FrameSize size, PixelAspect aspect, std::int64_t frames, uns
   std::vector<double> times;
   for (int repeat = 0; repeat < 5; ++repeat) {
     std::atomic<std::int64_t> next{0};
-    std::latch ready(static_cast<std::ptrdiff_t>(threads) + 1);
+    // The fillers wait at the gate until all are running, so that none
+    // starts ahead of the others; the clock is read before the gate opens,
+    // since a filler released by it may finish its share before this
+    // thread runs again.
+    std::latch ready(static_cast<std::ptrdiff_t>(threads));
+    std::latch gate(1);
     std::vector<std::jthread> fillers;
     for (unsigned t = 0; t < threads; ++t) {
       fillers.emplace_back([&, frame = buffers[t].get()] {
-        ready.arrive_and_wait();
+        ready.count_down();
+        gate.wait();
         for (std::int64_t i = next++; i < frames; i = next++)
           std::memset(frixGetPixels(frame), static_cast<int>(i), frixGetDataSize(frame));
       });
     }
-    ready.arrive_and_wait();
+    ready.wait();
     const Clock::time_point start = Clock::now();
+    gate.count_down();
     fillers.clear();  // joins
     times.push_back(SecondsSince(start));
   }

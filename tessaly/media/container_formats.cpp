@@ -43,9 +43,9 @@ constexpr std::pair<const char*, const char*> kFfv1Options[] = {
 };
 
 const VideoCodecChoice kVideoCodecs[] = {
-    {"prores", "ProRes", "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, kProresOptions},
-    {"h264",   "H.264",  "libx264",   AV_PIX_FMT_YUV420P,     false, 8, kH264Options},  // frame threads shape its decisions
-    {"ffv1",   "FFV1",   "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, kFfv1Options},
+    {"prores", "ProRes", "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, 17,  kProresOptions},
+    {"h264",   "H.264",  "libx264",   AV_PIX_FMT_YUV420P,     false, 8, 0,   kH264Options},  // frame threads shape its decisions
+    {"ffv1",   "FFV1",   "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, 156, kFfv1Options},
 };
 
 constexpr ContainerChoice kContainers[] = {

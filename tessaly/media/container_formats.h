@@ -26,6 +26,9 @@ struct VideoCodecChoice {
   bool intraOnly;
   // A thread count the encoder must always use, when its bytes depend on it (0: any).
   int fixedThreads;
+  // The packet buffer libavcodec zeroes for the codec's worst case, once
+  // per encoder and per frame thread, in bytes a pixel (0: the encoder's own packets).
+  int packetBytesPerPixel;
   std::span<const std::pair<const char*, const char*>> options;  // the encoder's private options
 };
 

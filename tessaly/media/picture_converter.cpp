@@ -37,21 +37,23 @@ PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAs
     throw std::runtime_error("cannot set the colour matrix of the conversion");
 }
 
-media::FramePtr PictureConverter::Convert(Frix frame) const {
-  media::FramePtr picture(av_frame_alloc());
-  if (!picture) throw std::runtime_error("out of memory for a picture");
-  picture->format = format_;
-  picture->width = size_.width;
-  picture->height = size_.height;
-  if (av_frame_get_buffer(picture.get(), 0) < 0) throw std::runtime_error("out of memory for a picture");
-  TagPicture(picture.get(), tags_, aspect_);
+const AVFrame* PictureConverter::Convert(Frix frame) {
+  if (!picture_ || av_frame_is_writable(picture_.get()) == 0) {
+    picture_.reset(av_frame_alloc());
+    if (!picture_) throw std::runtime_error("out of memory for a picture");
+    picture_->format = format_;
+    picture_->width = size_.width;
+    picture_->height = size_.height;
+    if (av_frame_get_buffer(picture_.get(), 0) < 0) throw std::runtime_error("out of memory for a picture");
+    TagPicture(picture_.get(), tags_, aspect_);
+  }
   // The frame's rows run bottom-up: start at the last row and step back.
   const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frame));
   const int rowbytes = frixGetRowbytes(frame);
   const std::uint8_t* source[] = {pixels + static_cast<std::ptrdiff_t>(size_.height - 1) * rowbytes};
   const int strides[] = {-rowbytes};
-  sws_scale(scaler_.get(), source, strides, 0, size_.height, picture->data, picture->linesize);
-  return picture;
+  sws_scale(scaler_.get(), source, strides, 0, size_.height, picture_->data, picture_->linesize);
+  return picture_.get();
 }
 
 }  // namespace tessaly

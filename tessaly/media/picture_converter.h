@@ -17,8 +17,10 @@ class PictureConverter {
   // Throws std::runtime_error when the conversion cannot be set up.
   PictureConverter(FrameSize size, AVPixelFormat format, PixelAspect aspect);
 
-  // A new picture of the frame; throws when none can be allocated.
-  media::FramePtr Convert(Frix frame) const;
+  // The frame as a picture of the converter's own, valid until the next
+  // Convert; an encoder that still holds a reference to the last one keeps
+  // it, and the converter takes a new buffer. Throws when none can be allocated.
+  const AVFrame* Convert(Frix frame);
 
  private:
   FrameSize size_;
@@ -26,6 +28,8 @@ class PictureConverter {
   AVRational aspect_;
   ColourTags tags_;
   media::Scaler scaler_;
+  // Reused: a fresh picture for every frame had its pages faulted in anew each time.
+  media::FramePtr picture_;
 };
 
 // Tags a picture (or codec) the way the converter codes it.

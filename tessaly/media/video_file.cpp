@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 
@@ -40,21 +41,38 @@ void CheckOpened(int result, std::size_t pixels, const std::string& what) {
   Check(result, what);
 }
 
+std::size_t PixelsOf(FrameSize size) {
+  return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+}
+
+AVRational AspectOf(PixelAspect aspect) {
+  return {static_cast<int>(aspect >> 16), static_cast<int>(aspect & 0xFFFF)};
+}
+
+// Encoders of single pictures on the render threads, for a codec that codes
+// every frame alone and whose packet buffer is small enough to hold one of
+// per thread; FFV1's, at 148 bytes a pixel, is not, and it codes its slices
+// on threads of its own instead. Encoding is about half of what a render
+// thread does for a new picture: more encoders than half the threads and one
+// wait for frames, and hold a packet buffer each. Very large pictures are
+// bounded by the memory their encoders hold.
+constexpr int kMostPacketBytesPerPixelOnWorkers = 32;
+constexpr std::size_t kPictureEncodersBytes = std::size_t{2} << 30;
+
+unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileRequest& request) {
+  if (!codec.intraOnly || codec.packetBytesPerPixel > kMostPacketBytesPerPixelOnWorkers) return 0;
+  const unsigned threads = std::max(request.threads, 1u);
+  const std::size_t each = PixelsOf(request.size) * static_cast<std::size_t>(codec.packetBytesPerPixel) +
+                           static_cast<std::size_t>(av_image_get_buffer_size(codec.pixelFormat, request.size.width,
+                                                                             request.size.height, 1));
+  const std::size_t fit = kPictureEncodersBytes / std::max<std::size_t>(each, 1);
+  return static_cast<unsigned>(std::clamp<std::size_t>(std::min<std::size_t>(fit, threads / 2 + 1), 1, threads));
+}
+
 const AVCodec* FindEncoder(const char* name) {
   const AVCodec* encoder = avcodec_find_encoder_by_name(name);
   if (encoder == nullptr) throw std::runtime_error(std::string("this FFmpeg has no ") + name + " encoder");
   return encoder;
-}
-
-// Encoders hand each packet in a buffer sized for their worst case, tens of
-// megabytes at 3840 x 2160: a reference kept for every distinct picture held
-// gigabytes. A kept packet holds its own bytes alone.
-media::PacketPtr KeepPacket(const AVPacket& packet) {
-  media::PacketPtr kept(av_packet_alloc());
-  if (!kept || av_new_packet(kept.get(), packet.size) < 0) throw std::runtime_error("out of memory for a packet");
-  if (packet.size > 0) std::memcpy(kept->data, packet.data, static_cast<std::size_t>(packet.size));
-  Check(av_packet_copy_props(kept.get(), &packet), "out of memory for a packet");
-  return kept;
 }
 
 media::CodecContext NewCodec(const AVCodec* encoder, const AVFormatContext* format) {
@@ -103,7 +121,7 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
   if (!codec) return Failure{"--codec " + codecName + ": tessaly writes prores, h264 or ffv1"};
   Result<PartialFile> partial = PartialFile::Create(request.path);
   if (!partial) return partial.failure();
-  std::unique_ptr<VideoFile> file(new VideoFile(std::move(*partial)));
+  std::unique_ptr<VideoFile> file(new VideoFile(std::move(*partial), *codec, request));
   try {
     // The target's name, not the partial file's random one, so that nothing in the bytes can follow it.
     Check(avformat_alloc_output_context2(file->format_.out(), nullptr, container->muxer, request.path.c_str()),
@@ -113,7 +131,7 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
       throw std::runtime_error(codecName + " does not go into a " + container->extension + " file");
     // No creation time, no muxer version, no random identifiers.
     file->format_->flags |= AVFMT_FLAG_BITEXACT;
-    file->OpenVideo(*codec, request);
+    file->OpenVideo();
     file->OpenAudio(container->audio, request);
     file->OpenFile();
     Check(avformat_write_header(file->format_.get(), nullptr), "cannot start " + request.path);
@@ -138,35 +156,47 @@ void VideoFile::OpenFile() {
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
 }
 
-void VideoFile::OpenVideo(const VideoCodecChoice& choice, const VideoFileRequest& request) {
-  const AVCodec* encoder = FindEncoder(choice.encoder);
-  video_ = NewCodec(encoder, format_.get());
-  AVCodecContext* codec = video_.get();
-  codec->width = request.size.width;
-  codec->height = request.size.height;
-  codec->pix_fmt = choice.pixelFormat;
-  codec->time_base = {request.rate.frameDuration, request.rate.timeScale};
-  codec->framerate = {request.rate.timeScale, request.rate.frameDuration};
-  const AVRational aspect{static_cast<int>(request.aspect >> 16), static_cast<int>(request.aspect & 0xFFFF)};
-  codec->sample_aspect_ratio = aspect;
-  const ColourTags tags = ColourTagsFor(request.size);
+media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
+  const AVCodec* encoder = FindEncoder(codec_.encoder);
+  media::CodecContext video = NewCodec(encoder, format_.get());
+  AVCodecContext* codec = video.get();
+  codec->width = request_.size.width;
+  codec->height = request_.size.height;
+  codec->pix_fmt = codec_.pixelFormat;
+  codec->time_base = {request_.rate.frameDuration, request_.rate.timeScale};
+  codec->framerate = {request_.rate.timeScale, request_.rate.frameDuration};
+  codec->sample_aspect_ratio = AspectOf(request_.aspect);
+  const ColourTags tags = ColourTagsFor(request_.size);
   codec->color_primaries = tags.primaries;
   codec->color_trc = tags.transfer;
   codec->colorspace = tags.matrix;
   codec->color_range = AVCOL_RANGE_MPEG;
   codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
-  intraOnly_ = choice.intraOnly;
-  if (intraOnly_) codec->gop_size = 1;
-  codec->thread_count = choice.fixedThreads != 0 ? choice.fixedThreads : static_cast<int>(std::clamp(request.threads, 1u, kMostEncoderThreads));
-  for (const auto& [name, value] : choice.options)
+  if (codec_.intraOnly) codec->gop_size = 1;
+  codec->thread_count = threads;
+  for (const auto& [name, value] : codec_.options)
     Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
-  const auto pixels = static_cast<std::size_t>(request.size.width) * static_cast<std::size_t>(request.size.height);
-  CheckOpened(avcodec_open2(codec, encoder, nullptr), pixels,
-              std::string("cannot open the ") + choice.name + " encoder at " + std::to_string(request.size.width) + "x" +
-                  std::to_string(request.size.height));
-  videoStream_ = NewStream(format_.get(), codec);
-  videoStream_->avg_frame_rate = codec->framerate;
-  videoStream_->sample_aspect_ratio = aspect;
+  CheckOpened(avcodec_open2(codec, encoder, nullptr), PixelsOf(request_.size),
+              std::string("cannot open the ") + codec_.name + " encoder at " + std::to_string(request_.size.width) +
+                  "x" + std::to_string(request_.size.height));
+  return video;
+}
+
+void VideoFile::OpenVideo() {
+  intraOnly_ = codec_.intraOnly;
+  pictureEncoders_ = PictureEncodersFor(codec_, request_);
+  // An encoder fed by the picture encoders' packets codes nothing itself.
+  const int threads = codec_.fixedThreads != 0 ? codec_.fixedThreads
+                      : pictureEncoders_ != 0  ? 1
+                                               : static_cast<int>(std::clamp(request_.threads, 1u, kMostEncoderThreads));
+  video_ = OpenVideoEncoder(threads);
+  videoStream_ = NewStream(format_.get(), video_.get());
+  videoStream_->avg_frame_rate = video_->framerate;
+  videoStream_->sample_aspect_ratio = AspectOf(request_.aspect);
+}
+
+std::unique_ptr<PictureEncoder> VideoFile::NewPictureEncoder() const {
+  return std::make_unique<PictureEncoder>(OpenVideoEncoder(1));
 }
 
 void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileRequest& request) {
@@ -241,6 +271,15 @@ void VideoFile::WritePicture(const AVFrame* picture, std::int64_t index) {
   Drain(false);
 }
 
+void VideoFile::WriteEncoded(std::int64_t index, media::PacketPtr packet) {
+  packet->pts = packet->dts = index;
+  media::PacketPtr written(av_packet_alloc());
+  if (!written) throw std::runtime_error("out of memory for a packet");
+  Check(av_packet_ref(written.get(), packet.get()), "cannot write frame " + std::to_string(index));
+  originals_.emplace(index, std::move(packet));
+  WritePacket(written.get(), video_.get(), videoStream_);
+}
+
 void VideoFile::RepeatPicture(std::int64_t index, std::int64_t original) {
   waiting_.push_back({index, original});
   Drain(false);
@@ -261,7 +300,11 @@ void VideoFile::Drain(bool flushing, const std::atomic<bool>* stop) {
       const int result = avcodec_receive_packet(video_.get(), packet.get());
       if (result == AVERROR(EAGAIN) && !flushing) return;
       Check(result, "cannot encode frame " + std::to_string(index));
-      if (intraOnly_) originals_.emplace(index, KeepPacket(*packet.get()));
+      if (intraOnly_) {
+        WriteEncoded(index, KeepPacket(*packet.get()));
+        waiting_.pop_front();
+        continue;
+      }
     }
     WritePacket(packet.get(), video_.get(), videoStream_);
     waiting_.pop_front();

@@ -20,6 +20,7 @@
 #include "tessaly/units/units.h"
 #include "tessaly/media/av_handles.h"
 #include "tessaly/media/container_formats.h"
+#include "tessaly/media/picture_encoder.h"
 #include "tessaly/output/partial_file.h"
 
 namespace tessaly {
@@ -43,6 +44,12 @@ class VideoFile {
   AVPixelFormat pixelFormat() const;
   // Whether a frame identical to the one before may be written as a copy of its packet.
   bool repeatsAreCopies() const;
+  // How many encoders of single pictures the render threads may run side by
+  // side, each picture then written by WriteEncoded; 0 when the pictures
+  // go to WritePicture, to the file's own encoder in frame order.
+  unsigned pictureEncoders() const { return pictureEncoders_; }
+  // Another encoder like the file's, on one thread; throws std::runtime_error.
+  std::unique_ptr<PictureEncoder> NewPictureEncoder() const;
   const std::string& partialPath() const { return file_.partialPath(); }
 
   // The whole sound track, before any picture.
@@ -51,6 +58,8 @@ class VideoFile {
   // repeatsAreCopies). Throw std::runtime_error on failure.
   void WritePicture(const AVFrame* picture, std::int64_t index);
   void RepeatPicture(std::int64_t index, std::int64_t original);
+  // A new picture's packet from a PictureEncoder, in frame order.
+  void WriteEncoded(std::int64_t index, media::PacketPtr packet);
   // Drains the encoder, writes the trailer, closes and renames the file.
   // A reason left empty when stop was raised meanwhile.
   Result<void> Finish(const std::atomic<bool>& stop);
@@ -59,15 +68,20 @@ class VideoFile {
   void Abandon() { file_.Discard(); }
 
  private:
-  explicit VideoFile(PartialFile file) : file_(std::move(file)) {}
+  VideoFile(PartialFile file, const VideoCodecChoice& codec, const VideoFileRequest& request)
+      : file_(std::move(file)), codec_(codec), request_(request) {}
   void OpenFile();
-  void OpenVideo(const VideoCodecChoice& codec, const VideoFileRequest& request);
+  void OpenVideo();
+  media::CodecContext OpenVideoEncoder(int threads) const;
   void OpenAudio(const AudioCodecChoice& codec, const VideoFileRequest& request);
   // Flushing, returns early once stop is raised.
   void Drain(bool flushing, const std::atomic<bool>* stop = nullptr);
   void WritePacket(AVPacket* packet, AVCodecContext* codec, AVStream* stream);
 
   PartialFile file_;
+  VideoCodecChoice codec_;
+  VideoFileRequest request_;
+  unsigned pictureEncoders_ = 0;
   media::CustomIo io_;  // over file_'s descriptor; the muxer never opens a path of its own
   media::OutputFormat format_;
   media::CodecContext video_;

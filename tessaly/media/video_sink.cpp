@@ -5,30 +5,51 @@
 namespace tessaly {
 namespace {
 
+// Converted here, encoded in frame order by the file.
 class PictureWork : public FrameSink::Work {
  public:
   PictureWork(FrameSize size, AVPixelFormat format, PixelAspect aspect) : converter_(size, format, aspect) {}
   void Prepare(Frix frame) override { picture = converter_.Convert(frame); }
 
-  media::FramePtr picture;
+  const AVFrame* picture = nullptr;  // the converter's, until the next Prepare
 
  private:
   PictureConverter converter_;
 };
 
+// Converted and encoded here by whichever coder is free.
+class PacketWork : public FrameSink::Work {
+ public:
+  explicit PacketWork(PictureCoderPool& coders) : coders_(coders) {}
+  void Prepare(Frix frame) override {
+    const PictureCoderPool::Lease coder = coders_.Borrow();
+    packet = coder->encoder->Encode(coder->converter.Convert(frame));
+  }
+
+  media::PacketPtr packet;
+
+ private:
+  PictureCoderPool& coders_;
+};
+
 }  // namespace
 
+VideoSink::VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect) : file_(file), size_(size), aspect_(aspect) {
+  if (file.pictureEncoders() != 0) coders_.emplace(file, size, aspect);
+}
+
 std::unique_ptr<FrameSink::Work> VideoSink::NewWork() {
+  if (coders_) return std::make_unique<PacketWork>(*coders_);
   return std::make_unique<PictureWork>(size_, file_.pixelFormat(), aspect_);
 }
 
 void VideoSink::Accept(std::int64_t index, std::int64_t original, Frix, Work& work) {
-  auto& picture = static_cast<PictureWork&>(work).picture;
   if (original != index && ReusesRepeats()) {
     file_.RepeatPicture(index, original);
+  } else if (coders_) {
+    file_.WriteEncoded(index, std::move(static_cast<PacketWork&>(work).packet));
   } else {
-    file_.WritePicture(picture.get(), index);
-    picture.reset();
+    file_.WritePicture(static_cast<PictureWork&>(work).picture, index);
   }
 }
 

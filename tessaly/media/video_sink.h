@@ -1,16 +1,21 @@
-// Rendered frames into a video file: converted on the render threads,
-// encoded in frame order; a repeat of an intra-only picture is a copy of its packet.
+// Rendered frames into a video file: converted on the render threads, and
+// for a codec that codes every frame alone encoded there too, each distinct
+// picture once; written in frame order, a repeat of an intra-only picture
+// as a copy of its packet.
 #ifndef TESSALY_MEDIA_VIDEO_SINK_H
 #define TESSALY_MEDIA_VIDEO_SINK_H
 
+#include <optional>
+
 #include "tessaly/media/video_file.h"
+#include "tessaly/media/picture_coder_pool.h"
 #include "tessaly/pipeline/render_pipeline.h"
 
 namespace tessaly {
 
 class VideoSink : public FrameSink {
  public:
-  VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect) : file_(file), size_(size), aspect_(aspect) {}
+  VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect);
 
   std::unique_ptr<Work> NewWork() override;
   bool ReusesRepeats() const override { return file_.repeatsAreCopies(); }
@@ -20,6 +25,7 @@ class VideoSink : public FrameSink {
   VideoFile& file_;
   FrameSize size_;
   PixelAspect aspect_;
+  std::optional<PictureCoderPool> coders_;  // when the render threads encode
 };
 
 }  // namespace tessaly

@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <cmath>
@@ -209,6 +210,81 @@ TEST_F(LeaderFile, StandardDefinitionIsCodedWithBt601AndTaggedWithItsPixelAspect
   EXPECT_EQ(leader.transfer, AVCOL_TRC_BT709);
   EXPECT_EQ(leader.aspect.num, 12);
   EXPECT_EQ(leader.aspect.den, 11);
+}
+
+// The luma plane of every decoded picture, in the order the file shows them.
+std::vector<std::vector<int>> DecodedLuma(const fs::path& path) {
+  std::vector<std::vector<int>> pictures;
+  media::InputFormat format;
+  EXPECT_EQ(avformat_open_input(format.out(), path.c_str(), nullptr, nullptr), 0) << path;
+  if (!format) return pictures;
+  EXPECT_GE(avformat_find_stream_info(format.get(), nullptr), 0);
+  const int video = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  EXPECT_GE(video, 0);
+  if (video < 0) return pictures;
+  media::CodecContext decoder = OpenDecoder(format->streams[video]);
+  media::PacketPtr packet(av_packet_alloc());
+  media::FramePtr frame(av_frame_alloc());
+  const auto receive = [&] {
+    while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+      const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+      std::vector<int> luma;
+      for (int y = 0; y < frame->height; ++y) {
+        const std::uint8_t* row = frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0];
+        for (int x = 0; x < frame->width; ++x)
+          luma.push_back(layout->comp[0].depth > 8 ? row[2 * x] | row[2 * x + 1] << 8 : row[x] << 2);
+      }
+      pictures.push_back(std::move(luma));
+      av_frame_unref(frame.get());
+    }
+  };
+  while (av_read_frame(format.get(), packet.get()) == 0) {
+    if (packet->stream_index == video) {
+      EXPECT_EQ(avcodec_send_packet(decoder.get(), packet.get()), 0);
+      receive();
+    }
+    av_packet_unref(packet.get());
+  }
+  avcodec_send_packet(decoder.get(), nullptr);
+  receive();
+  return pictures;
+}
+
+long Difference(const std::vector<int>& a, const std::vector<int>& b) {
+  long sum = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) sum += std::abs(a[i] - b[i]);
+  return sum;
+}
+
+// The lossy files' pictures are coded on many threads at once, each
+// distinct one once and its repeats copied: each decoded frame must be the
+// picture of its own instant, nearer to the lossless file's frame there
+// than to any other picture shown a few frames either side.
+TEST_F(LeaderFile, EveryFrameShowsThePictureOfItsOwnInstant) {
+  const std::vector<std::vector<int>> lossless = DecodedLuma(Render("order.mkv", "--threads 1"));
+  ASSERT_EQ(lossless.size(), 330u);
+  constexpr std::ptrdiff_t kAround = 4;
+  for (const char* name : {"order.mov", "order.mp4"}) {
+    for (const char* threads : {"1", "7"}) {
+      SCOPED_TRACE(std::string(name) + " on " + threads + " threads");
+      const std::vector<std::vector<int>> lossy = DecodedLuma(Render(name, std::string("--threads ") + threads));
+      ASSERT_EQ(lossy.size(), lossless.size());
+      int misplaced = 0;
+      for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(lossy.size()); ++i) {
+        const auto& picture = lossy[static_cast<std::size_t>(i)];
+        const long own = Difference(picture, lossless[static_cast<std::size_t>(i)]);
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - kAround);
+             j <= std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(lossless.size()) - 1, i + kAround); ++j) {
+          const auto& other = lossless[static_cast<std::size_t>(j)];
+          if (other != lossless[static_cast<std::size_t>(i)] && Difference(picture, other) <= own) {
+            ADD_FAILURE() << "frame " << i << " looks like frame " << j;
+            ++misplaced;
+          }
+        }
+        if (misplaced > 5) break;
+      }
+    }
+  }
 }
 
 std::vector<char> Bytes(const fs::path& path) {
