@@ -14,6 +14,7 @@ extern "C" {
 #include "tessaly/audio/render_clip_audio.h"
 #include "tessaly/host_session.h"
 #include "tessaly/media/av_handles.h"
+#include "tests/tessaly/check/expected_count.h"
 
 namespace tessaly {
 namespace {
@@ -171,9 +172,11 @@ class LeaderFile : public ::testing::Test {
 fs::path LeaderFile::folder_;
 
 TEST_F(LeaderFile, SoundAndPictureStartTogetherInEveryContainer) {
-  const std::vector<float> module = ModuleSound({30000, 1001});
+  constexpr FrameRate kRate{30000, 1001};
+  const std::vector<float> module = ModuleSound(kRate);
   const std::ptrdiff_t onset = FirstNonZero(module);
-  ASSERT_GT(onset, 9 * 48000);  // the blip on the 2
+  // The blip on the 2, whose first sample is exactly 0.
+  ASSERT_EQ(onset, testing::ExpectedBlipSample(9, kRate, 48000) + 1);
   struct Case {
     const char* name;
     AVCodecID codec;
