@@ -126,7 +126,7 @@ constexpr Container kMkv{"Mkv", ".mkv", kLossless, 1000};
 std::vector<RenderCase> RenderCases() {
   std::vector<RenderCase> cases;
   for (const Container& container : {kMov, kMp4, kMkv}) {
-    for (const Rate& rate : kRates) cases.push_back({std::string(container.name) + rate.name, rate, container, "192x108"});
+    for (const Rate& rate : kRates) cases.push_back({std::string(container.name) + rate.name, rate, container, "128x72"});
     cases.push_back({std::string(container.name) + kRate23976.name + "Ntsc", kRate23976, container, "ntsc"});
   }
   cases.push_back({"Mov29971080p", kRate2997, kMov, "1080p"});
