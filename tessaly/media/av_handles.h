@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/kelcore/unique_handle.h"
@@ -50,6 +51,13 @@ inline std::string AvErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
+}
+
+// Throws one line for a failed libav call, "what: why"; a call that could not
+// allocate says that memory ran out, which libav's own text leaves unclear.
+inline void CheckAv(int result, const std::string& what) {
+  if (result == AVERROR(ENOMEM)) throw std::runtime_error("memory ran out: " + what);
+  if (result < 0) throw std::runtime_error(what + ": " + AvErrorText(result));
 }
 
 }  // namespace tessaly::media

@@ -10,9 +10,7 @@ namespace {
 // Slack a buffer may have beyond its packet's bytes and still be kept as it is.
 constexpr int kKeptSlackBytes = 4096;
 
-void Check(int result, const char* what) {
-  if (result < 0) throw std::runtime_error(std::string(what) + ": " + media::AvErrorText(result));
-}
+void Check(int result, const char* what) { media::CheckAv(result, what); }
 
 }  // namespace
 

@@ -26,9 +26,7 @@ constexpr int kIoBufferBytes = 1 << 16;
 // libavcodec refuses more frame threads than this.
 constexpr unsigned kMostEncoderThreads = 16;
 
-void Check(int result, const std::string& what) {
-  if (result < 0) throw std::runtime_error(what + ": " + media::AvErrorText(result));
-}
+void Check(int result, const std::string& what) { media::CheckAv(result, what); }
 
 // An encoder holds dozens of pictures ahead and behind (x264's lookahead,
 // its threads' frames) at a few bytes a pixel each; one that cannot reserve

@@ -11,6 +11,7 @@
 
 #include "tessaly/check/count_frames.h"
 #include "tessaly/check/sync_report.h"
+#include "tests/tessaly/check/expected_count.h"
 #include "tests/tessaly/check/leader_file_maker.h"
 
 namespace tessaly {
@@ -49,7 +50,7 @@ class CheckSyncTest : public testing::LeaderFileTest {
     EXPECT_EQ(report.picture.firstFrame, truth.leadInFrames);
     for (int second = check::kFirstCountdownSecond; second <= check::kLastCountdownSecond; ++second)
       EXPECT_EQ(FrameOf(report.picture.countFrames[static_cast<std::size_t>(second - check::kFirstCountdownSecond)]),
-                truth.leadInFrames + check::FirstFrameOfSecond(second, rate))
+                truth.leadInFrames + testing::ExpectedFirstFrame(second, rate))
           << "the " << check::NumeralOfSecond(second);
     EXPECT_TRUE(report.picture.countFrames.back()) << "the 2";
     if (report.picture.countFrames.back()) {
@@ -62,7 +63,7 @@ class CheckSyncTest : public testing::LeaderFileTest {
     for (const check::BlipOffset& blip : report.blips) {
       const auto onset = truth.blipOnsets[static_cast<std::size_t>(blip.second - check::kFirstCountdownSecond)];
       const double frameStart =
-          static_cast<double>(truth.leadInFrames + check::FirstFrameOfSecond(blip.second, rate)) * rate.frameDuration /
+          static_cast<double>(truth.leadInFrames + testing::ExpectedFirstFrame(blip.second, rate)) * rate.frameDuration /
           rate.timeScale;
       const double expected =
           static_cast<double>(onset + recipe.audioShift + truth.leadInSamples) / recipe.sampleRate - frameStart;

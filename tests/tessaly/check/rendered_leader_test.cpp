@@ -1,26 +1,45 @@
 // Every leader file that tessaly render writes checks in sync: each blip on
 // the first sample of its numeral's frame, in every container, at every rate.
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tessaly/check/count_frames.h"
 #include "tessaly/file_check/check_file.h"
+#include "tests/tessaly/check/expected_count.h"
 #include "tests/tessaly/check/leader_file_maker.h"
 
 namespace tessaly {
 namespace {
 
-struct RenderCase {
+struct Rate {
+  const char* name;    // in the case's name
+  const char* option;  // as render takes it
+  FrameRate exact;
+};
+
+struct Container {
   const char* name;
   const char* extension;
-  const char* rate;  // as render takes it
-  FrameRate exactRate;
+  double samples;      // how far from where it was put a blip may be measured
+  std::int64_t clock;  // timestamps a second the container keeps; 0: the rate's own
+};
+
+struct RenderCase {
+  std::string name;
+  Rate rate;
+  Container container;
   const char* size;
-  double samples;  // how far from the frame's first sample a blip may be measured
 };
 
 void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.name; }
+
+// What render writes unless told otherwise.
+constexpr int kSampleRate = 48000;
 
 class RenderedLeaderTest : public testing::LeaderFileTest {
  protected:
@@ -41,24 +60,34 @@ class RenderedLeaderTest : public testing::LeaderFileTest {
 
 class RenderedLeader : public RenderedLeaderTest, public ::testing::WithParamInterface<RenderCase> {};
 
+// Each count second's numeral on the first frame that starts at or after the
+// second, and its blip on the first sample at or after that frame's start.
 TEST_P(RenderedLeader, ChecksInSync) {
   const RenderCase& c = GetParam();
-  const std::string path = PathOf(std::string("leader") + c.extension);
-  ASSERT_NO_FATAL_FAILURE(Render(path, c.rate, c.size));
+  const FrameRate rate = c.rate.exact;
+  const std::string path = PathOf(std::string("leader") + c.container.extension);
+  ASSERT_NO_FATAL_FAILURE(Render(path, c.rate.option, c.size));
   const FileCheck checked = Check(path);
   ASSERT_TRUE(checked.report) << checked.why;
   const check::SyncReport& report = *checked.report;
-  EXPECT_EQ(checked.media.video.rate.timeScale, c.exactRate.timeScale);
-  EXPECT_EQ(checked.media.video.rate.frameDuration, c.exactRate.frameDuration);
+  EXPECT_EQ(checked.media.video.rate.timeScale, rate.timeScale);
+  EXPECT_EQ(checked.media.video.rate.frameDuration, rate.frameDuration);
+  ASSERT_EQ(checked.media.audio.sampleRate, kSampleRate);
   EXPECT_EQ(report.picture.firstFrame, 0);
   EXPECT_TRUE(report.inSync);
   ASSERT_EQ(report.blips.size(), 7u);
-  for (const check::BlipOffset& blip : report.blips) {
-    EXPECT_EQ(blip.frame, check::FirstFrameOfSecond(blip.second, c.exactRate)) << "the " << blip.numeral;
-    // The module starts a blip on the first sample at or after its frame's start.
-    const double samples = blip.offset * checked.media.audio.sampleRate;
-    EXPECT_GT(samples, -c.samples) << "the " << blip.numeral;
-    EXPECT_LT(samples, 1 + c.samples) << "the " << blip.numeral;
+  for (std::size_t i = 0; i < report.blips.size(); ++i) {
+    const check::BlipOffset& blip = report.blips[i];
+    // Seconds 3 to 9 count the 8 down to the 2.
+    const int second = 3 + static_cast<int>(i);
+    SCOPED_TRACE("second " + std::to_string(second));
+    EXPECT_EQ(blip.second, second);
+    EXPECT_EQ(blip.numeral, 11 - second);
+    EXPECT_EQ(blip.frame, testing::ExpectedFirstFrame(second, rate));
+    EXPECT_NEAR(blip.onsetSample, static_cast<double>(testing::ExpectedBlipSample(second, rate, kSampleRate)),
+                c.container.samples);
+    EXPECT_NEAR(blip.offset * kSampleRate, testing::ExpectedBlipLag(second, rate, kSampleRate, c.container.clock),
+                c.container.samples);
   }
 }
 
@@ -66,26 +95,45 @@ TEST_P(RenderedLeader, ChecksInSync) {
 constexpr double kLossless = 0.1;
 constexpr double kAac = 24;
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RenderedLeader,
-    ::testing::Values(
-        //         name             ext     rate      exact rate       size     samples
-        RenderCase{"Mov23976Ntsc",  ".mov", "23.976", {24000, 1001},   "ntsc",  kLossless},
-        RenderCase{"Mov25Ntsc",     ".mov", "25",     {25, 1},         "ntsc",  kLossless},
-        RenderCase{"Mov2997Ntsc",   ".mov", "29.97",  {30000, 1001},   "ntsc",  kLossless},
-        RenderCase{"Mov5994Ntsc",   ".mov", "59.94",  {60000, 1001},   "ntsc",  kLossless},
-        RenderCase{"Mp423976Ntsc",  ".mp4", "23.976", {24000, 1001},   "ntsc",  kAac},
-        RenderCase{"Mp425Ntsc",     ".mp4", "25",     {25, 1},         "ntsc",  kAac},
-        RenderCase{"Mp42997Ntsc",   ".mp4", "29.97",  {30000, 1001},   "ntsc",  kAac},
-        RenderCase{"Mp45994Ntsc",   ".mp4", "59.94",  {60000, 1001},   "ntsc",  kAac},
-        RenderCase{"Mkv23976Ntsc",  ".mkv", "23.976", {24000, 1001},   "ntsc",  kLossless},
-        RenderCase{"Mkv25Ntsc",     ".mkv", "25",     {25, 1},         "ntsc",  kLossless},
-        RenderCase{"Mkv2997Ntsc",   ".mkv", "29.97",  {30000, 1001},   "ntsc",  kLossless},
-        RenderCase{"Mkv5994Ntsc",   ".mkv", "59.94",  {60000, 1001},   "ntsc",  kLossless},
-        RenderCase{"Mov29971080p",  ".mov", "29.97",  {30000, 1001},   "1080p", kLossless},
-        RenderCase{"Mp429971080p",  ".mp4", "29.97",  {30000, 1001},   "1080p", kAac},
-        RenderCase{"Mkv29971080p",  ".mkv", "29.97",  {30000, 1001},   "1080p", kLossless}),
-    [](const auto& param) { return std::string(param.param.name); });
+constexpr Rate kRate23976{"23976", "23.976", {24000, 1001}};
+constexpr Rate kRate2997{"2997", "29.97", {30000, 1001}};
+
+constexpr Rate kRates[] = {
+    //  name     option    exact
+    kRate23976,
+    {"24",     "24",     {24, 1}},
+    {"25",     "25",     {25, 1}},
+    kRate2997,
+    {"30",     "30",     {30, 1}},
+    {"47952",  "47.952", {48000, 1001}},
+    {"48",     "48",     {48, 1}},
+    {"50",     "50",     {50, 1}},
+    {"5994",   "59.94",  {60000, 1001}},
+    {"60",     "60",     {60, 1}},
+    {"11988",  "119.88", {120000, 1001}},
+    {"120",    "120",    {120, 1}},
+};
+
+//                        name   ext     samples    clock
+constexpr Container kMov{"Mov", ".mov", kLossless, 0};
+constexpr Container kMp4{"Mp4", ".mp4", kAac,      0};
+constexpr Container kMkv{"Mkv", ".mkv", kLossless, 1000};
+
+// Every rate in every container at a small size, where the check works as at
+// any other; standard definition, coded with BT.601 and tagged with its pixel
+// aspect, once in each container; one leader as render writes it by default.
+std::vector<RenderCase> RenderCases() {
+  std::vector<RenderCase> cases;
+  for (const Container& container : {kMov, kMp4, kMkv}) {
+    for (const Rate& rate : kRates) cases.push_back({std::string(container.name) + rate.name, rate, container, "128x72"});
+    cases.push_back({std::string(container.name) + kRate23976.name + "Ntsc", kRate23976, container, "ntsc"});
+  }
+  cases.push_back({"Mov29971080p", kRate2997, kMov, "1080p"});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RenderedLeader, ::testing::ValuesIn(RenderCases()),
+                         [](const auto& param) { return param.param.name; });
 
 struct ConversionCase {
   const char* name;
@@ -112,19 +160,19 @@ TEST_P(ConvertedLeader, PutsEveryNumeralOnTheFrameThatFirstShowsIt) {
   const FileCheck checked = Check(converted);
   ASSERT_TRUE(checked.report) << checked.why;
   const check::SyncReport& report = *checked.report;
+  ASSERT_EQ(checked.media.audio.sampleRate, kSampleRate);
   ASSERT_EQ(report.blips.size(), 7u);
   bool inSync = true;
   for (const check::BlipOffset& blip : report.blips) {
-    const std::int64_t source = check::FirstFrameOfSecond(blip.second, c.from);
+    const std::int64_t source = testing::ExpectedFirstFrame(blip.second, c.from);
     const std::int64_t frame = std::llround(static_cast<double>(source) * c.to.timeScale * c.from.frameDuration /
                                             (static_cast<double>(c.to.frameDuration) * c.from.timeScale));
     EXPECT_EQ(blip.frame, frame) << "the " << blip.numeral;
-    // The blip stays on the source frame's first sample; the frame that shows it moved.
-    const double expected = static_cast<double>(source) * c.from.frameDuration / c.from.timeScale -
-                            static_cast<double>(frame) * c.to.frameDuration / c.to.timeScale;
-    const double samples = (blip.offset - expected) * checked.media.audio.sampleRate;
-    EXPECT_GT(samples, -kLossless) << "the " << blip.numeral;
-    EXPECT_LT(samples, 1 + kLossless) << "the " << blip.numeral;
+    // The blip stays on the sample where render put it; the frame that shows it moved.
+    const double expected =
+        static_cast<double>(testing::ExpectedBlipSample(blip.second, c.from, kSampleRate)) / kSampleRate -
+        static_cast<double>(frame) * c.to.frameDuration / c.to.timeScale;
+    EXPECT_NEAR(blip.offset * kSampleRate, expected * kSampleRate, kLossless) << "the " << blip.numeral;
     inSync = inSync && std::abs(expected) <= report.tolerance;
   }
   EXPECT_EQ(report.inSync, inSync);
