@@ -1,7 +1,9 @@
 #!/bin/sh
 # tools/wine-run.sh WINE PREFIX DLLDIR PROGRAM [ARGUMENTS...]
 # Runs a Windows program under Wine the way the tests do: headless, quiet, in
-# PREFIX, with the project's DLLs in DLLDIR on the search path. One wineserver
+# PREFIX, with the project's DLLs in DLLDIR on the search path. A program that
+# shows windows (TALLY_WINE_DISPLAY=1, the dialog tests) keeps the X display,
+# and gets one of its own from xvfb-run when there is none. One wineserver
 # is kept for 30 seconds past its last program, so that a test run does not
 # start and stop a server for every test.
 set -eu
@@ -11,7 +13,12 @@ export WINEPATH="Z:$3"
 shift 3
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or HTML engine to install into the prefix
-unset DISPLAY WAYLAND_DISPLAY
+if [ -n "${TALLY_WINE_DISPLAY:-}" ] && [ -z "${DISPLAY:-}" ]; then
+  # Programs started side by side look for a free display from far apart.
+  exec xvfb-run -a -n $((100 + $$ % 30000)) "$0" "$wine" "$WINEPREFIX" "${WINEPATH#Z:}" "$@"
+fi
+[ -n "${TALLY_WINE_DISPLAY:-}" ] || unset DISPLAY
+unset WAYLAND_DISPLAY
 # The first program of a session starts a server and Wine's own background
 # programs, which live as long as the server and would keep that program's
 # output open all the while; and programs started side by side would race to
