@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/kelcore/module.h"
+#include "platform/kellum/automation.h"
 #include "tessaly/cache/frame_cache_suites.h"
 #include "tessaly/freed_memory.h"
 #include "tessaly/leader_settings_file.h"
@@ -36,7 +37,15 @@ bool HostSession::MakeSettings(const CommandLine& line, SettingsBytes& settings,
     return false;
   }
   settings.fill(0);
-  importer_.EditSettings(settings);
+  {
+    // The defaults are what selector 38 keeps when nobody answers its dialog.
+    // Where the process could show one (Windows has a desktop from the start,
+    // Linux only once the window system is started), it is closed at once as
+    // cancelled, which keeps them.
+    const kellum::automation::ScopedDialogScript nobody(
+        [](kellum::automation::DialogDriver& dialog) { dialog.CloseWith(kelui::ui::UI_DialogViewContainer::kCancelled); });
+    importer_.EditSettings(settings);
+  }
   if (line.settingsFile && !ApplySettingsFile(settings, *line.settingsFile, why)) return false;
   for (const SettingsEdit& edit : line.settingsEdits)
     if (!ApplySetting(settings, edit.key, edit.value, why)) return false;

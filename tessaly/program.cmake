@@ -21,6 +21,7 @@ tally_warnings(tessaly_session)
 target_include_directories(tessaly_session PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tessaly_session PUBLIC tessaly_sdk kelcore pixhold tessaly_cache tessaly_registration
                       nlohmann_json::nlohmann_json)
+target_link_libraries(tessaly_session PRIVATE kellum)
 target_compile_definitions(tessaly_session PRIVATE TESSALY_MODULE_DIR="${TESSALY_MODULE_DIR}")
 # A FIFO is opened without waiting where paths can name one.
 if(WIN32)
@@ -61,7 +62,8 @@ target_link_libraries(tessaly_host PUBLIC tessaly_session tessaly_audio tessaly_
                       TBB::tbb nlohmann_json::nlohmann_json)
 if(WIN32)
   target_sources(tessaly_host PRIVATE command_table_portable.cpp pipeline/interrupt_portable.cpp
-                 render_video_file_absent.cpp)
+                 render_video_file_absent.cpp settings_command.cpp settings_window_win32.cpp)
+  target_link_libraries(tessaly_host PUBLIC kellum user32 gdi32)
 else()
   target_sources(tessaly_host PRIVATE
     bench/bench_report.cpp
@@ -79,6 +81,7 @@ else()
     pipeline/video_sink.cpp
     render_video_file.cpp
     settings_command.cpp
+    settings_window_qt.cpp
     sheet_command.cpp
   )
   # FFmpeg's libraries come with tessaly_media.

@@ -1,11 +1,6 @@
 // tessaly settings: the module's setup dialog in a real window, over a small
 // main window of the host's, as a person edits a clip's settings.
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +10,7 @@
 #include "tessaly/commands.h"
 #include "tessaly/host_session.h"
 #include "tessaly/leader_settings_file.h"
+#include "tessaly/settings_window.h"
 
 namespace tessaly {
 namespace {
@@ -42,35 +38,6 @@ bool SaveSettingsFile(const SettingsBytes& settings, const std::string& path, st
   return true;
 }
 
-// Qt ends the program when it cannot reach a display, so that is checked
-// first; and on a window system without a screen nobody could answer the
-// dialog, so there it is only grabbed.
-bool CanShowDialog(const CommandLine& line, std::string* why) {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const std::string name = platform != nullptr ? platform : "";
-  if (name.empty() && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    *why = "no display to show the dialog on (set DISPLAY, or QT_QPA_PLATFORM=offscreen with --screenshot)";
-    return false;
-  }
-  const bool unattended = line.screenshot || kellum::automation::DialogScriptInForce();
-  if ((name.rfind("offscreen", 0) == 0 || name.rfind("minimal", 0) == 0) && !unattended) {
-    *why = "QT_QPA_PLATFORM=" + name + " has no screen for a person to answer the dialog on; add --screenshot FILE.png";
-    return false;
-  }
-  return true;
-}
-
-// The host's main window, the dialog's parent.
-std::unique_ptr<QMainWindow> ShowMainWindow() {
-  auto window = std::make_unique<QMainWindow>();
-  window->setWindowTitle("Tessaly");
-  auto* label = new QLabel("Tessaly: choose the leader's settings in the dialog.");
-  label->setMargin(24);
-  window->setCentralWidget(label);
-  window->show();
-  return window;
-}
-
 }  // namespace
 
 int RunSettings(const CommandLine& line) {
@@ -92,15 +59,11 @@ int RunSettings(const CommandLine& line) {
     return kExitFailed;
   }
 
-  if (!CanShowDialog(line, &why)) {
+  const std::unique_ptr<SettingsWindow> mainWindow = OpenSettingsWindow(line, &why);
+  if (!mainWindow) {
     std::fprintf(stderr, "tessaly: %s\n", why.c_str());
     return kExitFailed;
   }
-  static int argc = 1;
-  static char name[] = "tessaly";
-  static char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
-  const std::unique_ptr<QMainWindow> mainWindow = ShowMainWindow();
 
   // A screenshot is taken by the toolkit's seam, which then cancels.
   std::unique_ptr<kellum::automation::ScopedDialogScript> grab;
