@@ -4,10 +4,15 @@
 
 namespace kellum {
 
-const void* internal::HandedImageMemory(const kelui::controls::UI_StaticImage& control) {
+const kelui::controls::UI_StaticImage* internal::StartPreview(const NodeMap& nodes, std::string_view identifier,
+                                                              automation::Picture& picture) {
+  const auto* control = FindNode<kelui::controls::UI_StaticImage>(nodes, identifier);
+  if (control == nullptr) return nullptr;
   penwork::BufferImagePixels handed;
-  const penwork::BufferImageP image = control.SupplyImage();
-  return image && penwork::ReadBufferImage(*image, handed) ? handed.topRow : nullptr;
+  if (const penwork::BufferImageP image = control->SupplyImage(); image && penwork::ReadBufferImage(*image, handed)) {
+    picture.memory = handed.topRow;
+  }
+  return control;
 }
 
 namespace automation {

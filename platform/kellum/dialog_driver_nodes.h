@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/kellum/automation.h"
 #include "platform/kellum/ui_lum.h"
 
 namespace kellum::internal {
@@ -14,8 +15,11 @@ Node* FindNode(const NodeMap& nodes, std::string_view identifier) {
   return found != nodes.end() ? dynamic_cast<Node*>(found->second.get()) : nullptr;
 }
 
-// The memory of the image a picture control is handed now, to tell blocks apart; null for none.
-const void* HandedImageMemory(const kelui::controls::UI_StaticImage& control);
+// The picture control of that identifier, or null; picture gets the memory
+// of the image the control is handed now, to tell blocks apart. The pixels
+// are the window's to give, so that a picture handed but never painted is
+// not seen.
+const kelui::controls::UI_StaticImage* StartPreview(const NodeMap& nodes, std::string_view identifier, automation::Picture& picture);
 
 }  // namespace kellum::internal
 

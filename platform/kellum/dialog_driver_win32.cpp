@@ -46,13 +46,10 @@ bool DialogDriver::Click(std::string_view identifier) {
   return true;
 }
 
-// The pixels come from the window, so that a picture the control was handed
-// but never painted is not seen; the memory is the image's, to tell blocks apart.
 std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const {
-  const auto* control = FindNode<kelui::controls::UI_StaticImage>(nodes_, identifier);
-  if (control == nullptr) return std::nullopt;
   Picture picture;
-  picture.memory = internal::HandedImageMemory(*control);
+  const kelui::controls::UI_StaticImage* control = internal::StartPreview(nodes_, identifier, picture);
+  if (control == nullptr) return std::nullopt;
   internal::DialogWindow* dialog = internal::FindDialogWindow(view_.Widget());
   if (control->Widget() == nullptr || dialog == nullptr) return picture;
   internal::RunPendingMessages(*dialog, kSettle);

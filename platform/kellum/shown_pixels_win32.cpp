@@ -18,13 +18,7 @@ ShownPicture ShownPixels(HWND window) {
   const int width = inside.right;
   const int height = inside.bottom;
   if (width <= 0 || height <= 0) return picture;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmap(width, height);
   void* bits = nullptr;
   const WindowDC shown(window);
   const MemoryDC memory(CreateCompatibleDC(shown.get()));

@@ -26,13 +26,7 @@ struct Canvas {
 
 // The title bar in the window's font, bold, on a shade darker than the window.
 void DrawTitleBar(HWND window, Canvas& canvas, int titleHeight) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = canvas.width;
-  info.bmiHeader.biHeight = -canvas.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmap(canvas.width, canvas.height);
   void* bits = nullptr;
   const WindowDC screen(window);
   const MemoryDC memory(CreateCompatibleDC(screen.get()));

@@ -1,5 +1,5 @@
 // Owners of the GDI handles the Win32 form of the toolkit and the dialog
-// library draw and read pixels with.
+// library draw and read pixels with, and the one kind of picture they use.
 #ifndef KELUI_GDI_HANDLES_H
 #define KELUI_GDI_HANDLES_H
 
@@ -8,6 +8,18 @@
 #include "platform/kelcore/unique_handle.h"
 
 namespace kelui::win32 {
+
+// A 32-bit picture of width by height whose top row comes first.
+inline BITMAPINFO TopDownBitmap(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
 
 using GdiBrush = kelcore::utility::UniqueHandle<HBRUSH, &DeleteObject>;
 using GdiBitmap = kelcore::utility::UniqueHandle<HBITMAP, &DeleteObject>;

@@ -151,13 +151,7 @@ void DrawPicture(const UI_StaticImage& picture, const DRAWITEMSTRUCT& item) {
     std::memcpy(packed.data() + y * rowLength,
                 static_cast<const std::uint8_t*>(pixels.topRow) + static_cast<std::ptrdiff_t>(y) * pixels.rowBytes, rowLength);
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = static_cast<LONG>(pixels.width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(pixels.height);  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = win32::TopDownBitmap(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
   SetDIBitsToDevice(item.hDC, item.rcItem.left, item.rcItem.top, pixels.width, pixels.height, 0, 0, 0, pixels.height,
                     packed.data(), &info, DIB_RGB_COLORS);
 }
