@@ -65,17 +65,25 @@ function(tally_add_test name)
 endfunction()
 
 # The CTest properties of a test that shows a dialog: Qt's offscreen window
-# system, and a time limit, so that a dialog left open fails instead of hanging.
-set(TALLY_DIALOG_TEST_PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+# system, or under Wine an X display (tools/wine-run.sh keeps it for such a
+# test alone), and a time limit, so that a dialog left open fails instead of
+# hanging.
+if(WIN32)
+  set(TALLY_DIALOG_TEST_PROPERTIES ENVIRONMENT TALLY_WINE_DISPLAY=1 TIMEOUT 120)
+else()
+  set(TALLY_DIALOG_TEST_PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+endif()
 
-# tally_window_backend(target QT a_qt.cpp ... WINDOWLESS a_windowless.cpp ...)
-# The toolkit libraries draw their windows with Qt 6 Widgets on Linux; the
-# Windows build has no Qt, so there they take their window-less form and go
-# beside the module as DLLs.
+# tally_window_backend(target QT a_qt.cpp ... WIN32 a_win32.cpp ... [WIN32_LIBS lib ...])
+# The toolkit libraries draw their windows with Qt 6 Widgets on Linux and
+# with the system's own windows in the Windows build, where they go beside
+# the module as DLLs. Either form keeps a process without a display or
+# desktop to the answers it gave with no window system at all.
 function(tally_window_backend target)
-  cmake_parse_arguments(B "" "" "QT;WINDOWLESS" ${ARGN})
+  cmake_parse_arguments(B "" "" "QT;WIN32;WIN32_LIBS" ${ARGN})
   if(WIN32)
-    target_sources(${target} PRIVATE ${B_WINDOWLESS})
+    target_sources(${target} PRIVATE ${B_WIN32})
+    target_link_libraries(${target} PRIVATE ${B_WIN32_LIBS})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLY_DLL_DIR})
   else()
     find_package(Qt6 REQUIRED COMPONENTS Widgets)

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   const tessaly::CommandLine& line = *parsed.commandLine;
   RouteLog(line.verbose);
   for (const tessaly::CommandRow& command : tessaly::Commands()) {
-    if (line.command != command.name) continue;
+    if (line.command != command.name || command.run == nullptr) continue;
     try {
       return command.run(line);
     } catch (const tessaly::SelectorError& error) {

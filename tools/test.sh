@@ -17,11 +17,19 @@ step() {
   echo "== $name: $((SECONDS - start)) s"
 }
 
-# windows cross-builds the module with mingw-w64 and runs its tests under Wine.
+# windows cross-builds the module with mingw-w64 and runs its tests under
+# Wine, in one X server, where the dialog tests show the dialog's Win32
+# windows (every other test runs without the display). Wine's server and
+# desktop are started afresh in that X server, not left from another display.
 for preset in default debug windows; do
   step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" -j "$jobs"
-  step "$preset tests" ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = windows ]; then
+    step "$preset tests" xvfb-run -a sh -c 'WINEPREFIX="$1" /usr/lib/wine/wineserver -k 2>/dev/null; ctest --preset windows -j "$2"' \
+      _ "$PWD/build/windows/wineprefix" "$jobs"
+  else
+    step "$preset tests" ctest --preset "$preset" -j "$jobs"
+  fi
 done
 
 # CTest holds the dialog tests to Qt's offscreen platform; once more they run

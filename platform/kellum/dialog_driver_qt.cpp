@@ -11,54 +11,26 @@
 
 #include <cstring>
 
+#include "platform/kellum/dialog_driver_nodes.h"
 #include "platform/kellum/lum_view.h"
 #include "platform/kellum/shown_pixels.h"
 
 namespace kellum::automation {
-namespace {
 
-template <class Node>
-Node* Find(const internal::NodeMap& nodes, std::string_view identifier) {
-  const auto found = nodes.find(identifier);
-  return found != nodes.end() ? dynamic_cast<Node*>(found->second.get()) : nullptr;
-}
-
-}  // namespace
-
-DialogDriver::DialogDriver(const internal::NodeMap& nodes, UI_LumDialog& view) : nodes_(nodes), view_(view) {}
-
-bool DialogDriver::Has(std::string_view identifier) const { return nodes_.find(identifier) != nodes_.end(); }
+using internal::FindNode;
 
 bool DialogDriver::Click(std::string_view identifier) {
-  auto* node = Find<kelui::ui::UI_Node>(nodes_, identifier);
+  auto* node = FindNode<kelui::ui::UI_Node>(nodes_, identifier);
   auto* button = node != nullptr ? qobject_cast<QAbstractButton*>(node->Widget()) : nullptr;
   if (button == nullptr) return false;
   button->click();
   return true;
 }
 
-std::optional<bool> DialogDriver::Ticked(std::string_view identifier) const {
-  const auto* box = Find<kelui::controls::UI_Checkbox>(nodes_, identifier);
-  if (box == nullptr) return std::nullopt;
-  return box->GetValue() == kelui::controls::kCheckboxTicked;
-}
-
-std::optional<penwork::ColorRGBA> DialogDriver::SwatchColour(std::string_view identifier) const {
-  const auto* swatch = Find<kelui::controls::UI_Swatch>(nodes_, identifier);
-  if (swatch == nullptr) return std::nullopt;
-  return swatch->Shown();
-}
-
-// The pixels come from the window, so that a picture the control was handed
-// but never painted is not seen; the memory is the image's, to tell blocks apart.
 std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const {
-  const auto* control = Find<kelui::controls::UI_StaticImage>(nodes_, identifier);
-  if (control == nullptr) return std::nullopt;
   Picture picture;
-  penwork::BufferImagePixels handed;
-  if (const penwork::BufferImageP image = control->SupplyImage(); image && penwork::ReadBufferImage(*image, handed)) {
-    picture.memory = handed.topRow;
-  }
+  const kelui::controls::UI_StaticImage* control = internal::StartPreview(nodes_, identifier, picture);
+  if (control == nullptr) return std::nullopt;
   QWidget* widget = control->Widget();
   if (widget == nullptr) return picture;
   internal::LetWindowSettle(*widget);
@@ -73,16 +45,6 @@ std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const 
   return picture;
 }
 
-std::optional<std::vector<int>> DialogDriver::Frame(std::string_view identifier) const {
-  const kelui::ui::UI_Node* node =
-      identifier == view_.GetIdentifier() ? &view_ : Find<kelui::ui::UI_Node>(nodes_, identifier);
-  if (node == nullptr) return std::nullopt;
-  float rect[4];
-  node->GetFrame(rect, true);
-  return std::vector<int>{static_cast<int>(rect[0]), static_cast<int>(rect[1]), static_cast<int>(rect[2]),
-                          static_cast<int>(rect[3])};
-}
-
 std::vector<std::string> DialogDriver::Texts() const {
   std::vector<std::string> texts;
   QWidget* window = view_.Widget();
@@ -95,8 +57,6 @@ std::vector<std::string> DialogDriver::Texts() const {
   }
   return texts;
 }
-
-void DialogDriver::SetCloseResponse(int response) { view_.SetCloseResponse(response); }
 
 void DialogDriver::CloseWith(int response) {
   if (auto* window = static_cast<QDialog*>(view_.Widget())) window->done(response);

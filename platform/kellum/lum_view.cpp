@@ -7,201 +7,111 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <string_view>
-
-#include "platform/kelcore/error.h"
-#include "platform/kelcore/localizer.h"
+#include "platform/kellum/lum_layout.h"
 #include "platform/kelui/qt_text.h"
 
 namespace kellum::internal {
 namespace {
 
-using Kind = LumValue::Kind;
+using ItemKind = LayoutItem::Kind;
 using kelui::internal::ToQString;
 
-// Every attribute the toolkit knows, with the kind of value it takes.
-struct AttributeRow {
-  std::string_view name;
-  bool text;  // a quoted text; else a number, or a word for "horizontal"
-};
-constexpr AttributeRow kAttributes[] = {
-    // name               text
-    {"identifier",        true},
-    {"name",              true},
-    {"spacing",           false},
-    {"canResize",         true},
-    {"resizeChildren",    true},
-    {"horizontalSpacing", false},
-    {"verticalSpacing",   false},
-    {"horizontal",        false},
-    {"headerType",        true},
-    {"minWidth",          false},
-    {"minHeight",         false},
-    {"maxWidth",          false},
-    {"maxHeight",         false},
-    {"textAlignment",     true},
-    {"topSpace",          false},
-};
-
-struct AlignmentRow {
-  std::string_view word;
-  Qt::Alignment alignment;
-};
-constexpr AlignmentRow kAlignments[] = {
-    {"align_fill",   Qt::Alignment()},
-    {"align_left",   Qt::AlignLeft},
-    {"align_right",  Qt::AlignRight},
-    {"align_center", Qt::AlignHCenter},
-};
-
-void CheckAttributes(const LumElement& element) {
-  for (const LumAttribute& attribute : element.attributes) {
-    const AttributeRow* row = nullptr;
-    for (const AttributeRow& known : kAttributes) {
-      if (known.name == attribute.name) row = &known;
-    }
-    if (row == nullptr) ThrowScriptError(element.position, "'" + element.kind + "' has no attribute '" + attribute.name + "'");
-    const bool word = attribute.name == "horizontal";
-    const Kind kind = attribute.value.kind;
-    const bool fits = row->text ? attribute.value.IsText() : word ? kind == Kind::Word : kind == Kind::Number;
-    if (!fits) {
-      ThrowScriptError(element.position, "attribute '" + attribute.name + "' of '" + element.kind + "' takes " +
-                                             (row->text ? "a quoted text" : word ? "an alignment word" : "a whole number"));
-    }
+Qt::Alignment QtAlignment(LayoutAlign alignment) {
+  switch (alignment) {
+    case LayoutAlign::Left: return Qt::AlignLeft;
+    case LayoutAlign::Right: return Qt::AlignRight;
+    case LayoutAlign::Center: return Qt::AlignHCenter;
+    case LayoutAlign::Fill: break;
   }
+  return {};
 }
 
-int Number(const LumElement& element, std::string_view name, int fallback) {
-  const LumValue* value = element.Find(name);
-  return value != nullptr ? value->number : fallback;
-}
-
-std::string Text(const LumElement& element, std::string_view name) {
-  const LumValue* value = element.Find(name);
-  return value != nullptr ? value->text : std::string();
-}
-
-std::u16string Localized(const LumElement& element) {
-  return kelcore::config::Localizer::Get().Localize(Text(element, "name").c_str());
-}
-
-Qt::Alignment HorizontalAlignment(const LumElement& element) {
-  const LumValue* value = element.Find("horizontal");
-  if (value == nullptr) return {};
-  for (const AlignmentRow& row : kAlignments) {
-    if (row.word == value->text) return row.alignment;
-  }
-  ThrowScriptError(element.position, "'" + value->text + "' is not an alignment");
-}
-
-void ApplySizes(const LumElement& element, QWidget* widget) {
-  if (const int width = Number(element, "minWidth", 0); width > 0) widget->setMinimumWidth(width);
-  if (const int height = Number(element, "minHeight", 0); height > 0) widget->setMinimumHeight(height);
-  if (const int width = Number(element, "maxWidth", 0); width > 0) widget->setMaximumWidth(width);
-  if (const int height = Number(element, "maxHeight", 0); height > 0) widget->setMaximumHeight(height);
+void ApplySizes(const LayoutItem& item, QWidget* widget) {
+  if (item.minWidth > 0) widget->setMinimumWidth(item.minWidth);
+  if (item.minHeight > 0) widget->setMinimumHeight(item.minHeight);
+  if (item.maxWidth > 0) widget->setMaximumWidth(item.maxWidth);
+  if (item.maxHeight > 0) widget->setMaximumHeight(item.maxHeight);
 }
 
 class Builder {
  public:
   explicit Builder(NodeMap& nodes) : nodes_(nodes) {}
 
-  // The element's widget, its space above included.
+  // The item's widget, its space above included.
   // Every widget gets its parent as it is made, so that a fault half-way
   // through leaves nothing that the window does not own.
-  QWidget* Element(const LumElement& element, QWidget* parent) {
-    CheckAttributes(element);
-    const int topSpace = Number(element, "topSpace", 0);
-    QWidget* holder = topSpace > 0 ? new QWidget(parent) : nullptr;
-    QWidget* widget = Make(element, holder != nullptr ? holder : parent);
-    ApplySizes(element, widget);
+  QWidget* Element(const LayoutItem& item, QWidget* parent) {
+    QWidget* holder = item.topSpace > 0 ? new QWidget(parent) : nullptr;
+    QWidget* widget = Make(item, holder != nullptr ? holder : parent);
+    ApplySizes(item, widget);
     if (holder == nullptr) return widget;
     auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, topSpace, 0, 0);
+    layout->setContentsMargins(0, item.topSpace, 0, 0);
     layout->addWidget(widget);
     return holder;
   }
 
-  void Children(const LumElement& element, QWidget* parent, QBoxLayout* layout) {
-    for (const LumElement& child : element.children) {
-      if (child.kind == "kel_dialog") ThrowScriptError(child.position, "a dialog can only be the view");
-      const Qt::Alignment alignment = HorizontalAlignment(child);
-      layout->addWidget(Element(child, parent), 0, alignment);
-    }
+  void Children(const std::vector<LayoutItem>& items, QWidget* parent, QBoxLayout* layout) {
+    for (const LayoutItem& child : items) layout->addWidget(Element(child, parent), 0, QtAlignment(child.alignment));
   }
 
  private:
-  void Register(const LumElement& element, kelui::ui::UI_NodeP node) {
-    if (node->GetIdentifier().empty()) return;
-    if (!nodes_.emplace(node->GetIdentifier(), std::move(node)).second) {
-      ThrowScriptError(element.position, "identifier '" + Text(element, "identifier") + "' is given twice");
-    }
+  void Register(kelui::ui::UI_NodeP node) {
+    if (!node->GetIdentifier().empty()) nodes_.emplace(node->GetIdentifier(), std::move(node));
   }
 
-  void ExpectLeaf(const LumElement& element, bool leaf) {
-    if (leaf && element.hasBlock) ThrowScriptError(element.position, "'" + element.kind + "' cannot hold elements");
-    if (!leaf && !element.hasBlock) ThrowScriptError(element.position, "'" + element.kind + "' needs a block of elements");
-  }
-
-  QWidget* Box(const LumElement& element, QWidget* parent, QBoxLayout::Direction direction, std::string_view spacing) {
-    ExpectLeaf(element, false);
+  QWidget* Box(const LayoutItem& item, QWidget* parent, QBoxLayout::Direction direction) {
     auto* widget = new QWidget(parent);
     auto* layout = new QBoxLayout(direction, widget);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Number(element, spacing, 6));
-    Children(element, widget, layout);
-    Register(element, kelui::ui::UI_Node::ForWidget(widget, Text(element, "identifier")));
+    layout->setSpacing(item.spacing);
+    Children(item.children, widget, layout);
+    Register(kelui::ui::UI_Node::ForWidget(widget, item.identifier));
     return widget;
   }
 
-  QWidget* Make(const LumElement& element, QWidget* parent) {
+  QWidget* Make(const LayoutItem& item, QWidget* parent) {
     using namespace kelui::controls;
-    const std::string& kind = element.kind;
-    const std::string identifier = Text(element, "identifier");
-    if (kind == "row") return Box(element, parent, QBoxLayout::LeftToRight, "horizontalSpacing");
-    if (kind == "column") return Box(element, parent, QBoxLayout::TopToBottom, "verticalSpacing");
-    if (kind == "kel_groupbox") {
-      ExpectLeaf(element, false);
-      if (const std::string header = Text(element, "headerType"); !header.empty() && header != "static_text") {
-        ThrowScriptError(element.position, "a group box's header can only be 'static_text'");
-      }
-      auto* box = new QGroupBox(ToQString(Localized(element)), parent);
+    if (item.kind == ItemKind::Row) return Box(item, parent, QBoxLayout::LeftToRight);
+    if (item.kind == ItemKind::Column) return Box(item, parent, QBoxLayout::TopToBottom);
+    if (item.kind == ItemKind::GroupBox) {
+      auto* box = new QGroupBox(ToQString(item.text), parent);
       auto* layout = new QVBoxLayout(box);
-      layout->setSpacing(Number(element, "verticalSpacing", 6));
-      Children(element, box, layout);
-      Register(element, kelui::ui::UI_Node::ForWidget(box, identifier));
+      layout->setSpacing(item.spacing);
+      Children(item.children, box, layout);
+      Register(kelui::ui::UI_Node::ForWidget(box, item.identifier));
       return box;
     }
-    ExpectLeaf(element, true);
+    if (item.kind == ItemKind::OkCancelRow) return OkCancelRow(item, parent);
     kelui::ui::UI_NodeP node;
-    if (kind == "kel_static_text") {
-      auto text = UI_StaticText::Create(Localized(element));
+    if (item.kind == ItemKind::StaticText) {
+      auto text = UI_StaticText::Create(item.text);
       auto* label = static_cast<QLabel*>(text->Widget());
-      const std::string alignment = Text(element, "textAlignment");
-      label->setAlignment((alignment == "right" ? Qt::AlignRight : alignment == "center" ? Qt::AlignHCenter : Qt::AlignLeft) |
+      const LayoutAlign alignment = item.textAlignment;
+      label->setAlignment((alignment == LayoutAlign::Right    ? Qt::AlignRight
+                           : alignment == LayoutAlign::Center ? Qt::AlignHCenter
+                                                              : Qt::AlignLeft) |
                           Qt::AlignVCenter);
       node = text;
-    } else if (kind == "kel_swatch") {
-      node = UI_Swatch::Create(identifier);
-    } else if (kind == "kel_checkbox") {
-      node = UI_Checkbox::Create(identifier, Localized(element));
-    } else if (kind == "kel_static_image") {
-      node = UI_StaticImage::Create(identifier, Number(element, "minWidth", 0), Number(element, "minHeight", 0));
-    } else if (kind == "kel_ok_cancel_row") {
-      return OkCancelRow(element, parent);
+    } else if (item.kind == ItemKind::Swatch) {
+      node = UI_Swatch::Create(item.identifier);
+    } else if (item.kind == ItemKind::Checkbox) {
+      node = UI_Checkbox::Create(item.identifier, item.text);
     } else {
-      ThrowScriptError(element.position, "unknown element '" + kind + "'");
+      node = UI_StaticImage::Create(item.identifier, item.minWidth, item.minHeight);
     }
     QWidget* widget = node->Widget();
     widget->setParent(parent);
-    Register(element, std::move(node));
+    Register(std::move(node));
     return widget;
   }
 
-  QWidget* OkCancelRow(const LumElement& element, QWidget* parent) {
+  QWidget* OkCancelRow(const LayoutItem& item, QWidget* parent) {
     auto* row = new QDialogButtonBox(parent);
-    const auto& localizer = kelcore::config::Localizer::Get();
-    auto ok = kelui::controls::UI_Button::Create("okButton", localizer.Localize("$$$/kellum/Button/OK=OK"));
-    auto cancel = kelui::controls::UI_Button::Create("cancelButton", localizer.Localize("$$$/kellum/Button/Cancel=Cancel"));
+    const LayoutItem& okItem = item.children.at(0);
+    const LayoutItem& cancelItem = item.children.at(1);
+    auto ok = kelui::controls::UI_Button::Create(okItem.identifier, okItem.text);
+    auto cancel = kelui::controls::UI_Button::Create(cancelItem.identifier, cancelItem.text);
     auto* okWidget = static_cast<QPushButton*>(ok->Widget());
     auto* cancelWidget = static_cast<QPushButton*>(cancel->Widget());
     okWidget->setParent(row);
@@ -218,8 +128,8 @@ class Builder {
     QObject::connect(cancelWidget, &QPushButton::pressed, row, [chooseResponse] { chooseResponse(kelui::ui::UI_DialogViewContainer::kCancelled); });
     row->addButton(okWidget, QDialogButtonBox::AcceptRole);
     row->addButton(cancelWidget, QDialogButtonBox::RejectRole);
-    Register(element, std::move(ok));
-    Register(element, std::move(cancel));
+    Register(std::move(ok));
+    Register(std::move(cancel));
     return row;
   }
 
@@ -229,17 +139,14 @@ class Builder {
 }  // namespace
 
 std::unique_ptr<DialogWindow> BuildDialogWindow(const LumElement& view, QWidget* parent, NodeMap& nodes) {
-  if (view.kind != "kel_dialog") ThrowScriptError(view.position, "the view must be a 'kel_dialog', not '" + view.kind + "'");
-  if (!view.hasBlock) ThrowScriptError(view.position, "the dialog needs a block of elements");
-  CheckAttributes(view);
+  const DialogLayout layout = ReadDialogLayout(view);
   auto window = std::make_unique<DialogWindow>(parent);
-  window->setWindowTitle(ToQString(Localized(view)));
-  auto* layout = new QVBoxLayout(window.get());
-  const int spacing = Number(view, "spacing", 11);
-  layout->setSpacing(spacing);
-  layout->setContentsMargins(spacing, spacing, spacing, spacing);
-  if (Text(view, "canResize") == "false") layout->setSizeConstraint(QLayout::SetFixedSize);
-  Builder(nodes).Children(view, window.get(), layout);
+  window->setWindowTitle(ToQString(layout.title));
+  auto* box = new QVBoxLayout(window.get());
+  box->setSpacing(layout.spacing);
+  box->setContentsMargins(layout.spacing, layout.spacing, layout.spacing, layout.spacing);
+  if (layout.fixedSize) box->setSizeConstraint(QLayout::SetFixedSize);
+  Builder(nodes).Children(layout.children, window.get(), box);
   return window;
 }
 

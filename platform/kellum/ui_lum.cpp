@@ -4,22 +4,12 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/kelcore/error.h"
 #include "platform/kelcore/strings.h"
 #include "platform/kellum/lum_script.h"
 #include "platform/kellum/script_error.h"
 #include "platform/kellum/seam_state.h"
 
 namespace kellum {
-
-namespace internal {
-
-void ThrowScriptError(const LumPosition& position, const std::string& message) {
-  const LumParseError error{position, message};
-  kelcore::config::ThrowError(("$$$/kellum/Error/LayoutScript=The layout script is wrong at " + error.Describe()).c_str());
-}
-
-}  // namespace internal
 
 UI_LumDialog::~UI_LumDialog() = default;
 

@@ -9,14 +9,14 @@ namespace {
 
 class PlainNode final : public UI_Node {
  public:
-  PlainNode(std::string identifier, QWidget* widget) : UI_Node(std::move(identifier), widget) {}
+  PlainNode(std::string identifier, NativeView widget) : UI_Node(std::move(identifier), widget) {}
 };
 
 thread_local std::exception_ptr deferredException;
 
 }  // namespace
 
-UI_NodeP UI_Node::ForWidget(QWidget* widget, std::string identifier) {
+UI_NodeP UI_Node::ForWidget(NativeView widget, std::string identifier) {
   return UI_NodeP(new PlainNode(std::move(identifier), widget));
 }
 

@@ -17,14 +17,25 @@
 #include "platform/kelui/messages.h"
 #include "platform/penwork/penwork.h"
 
+// What shows a node on the window system: a Qt widget, or a Win32 window.
+#if defined(_WIN32)
+struct HWND__;
+namespace kelui::ui {
+using NativeView = HWND__*;
+}
+#else
 class QWidget;
+namespace kelui::ui {
+using NativeView = QWidget*;
+}
+#endif
 
 namespace kelui::ui {
 
 class KELUI_API UI_Node : public kelcore::utility::RefCounted<kelcore::utility::RefCountedInterface> {
  public:
   // A node for a widget made elsewhere, such as the host's own windows.
-  static boost::intrusive_ptr<UI_Node> ForWidget(QWidget* widget, std::string identifier = {});
+  static boost::intrusive_ptr<UI_Node> ForWidget(NativeView widget, std::string identifier = {});
 
   UI_Node(const UI_Node&) = delete;
   UI_Node& operator=(const UI_Node&) = delete;
@@ -35,12 +46,12 @@ class KELUI_API UI_Node : public kelcore::utility::RefCounted<kelcore::utility::
   virtual void GetFrame(float (&rect)[4], bool inWindow) const;
 
   // The widget that shows the node; null once the widget is gone.
-  QWidget* Widget() const;
+  NativeView Widget() const;
 
  protected:
-  UI_Node(std::string identifier, QWidget* widget);
+  UI_Node(std::string identifier, NativeView widget);
   ~UI_Node() override;
-  void SetWidget(QWidget* widget);
+  void SetWidget(NativeView widget);
 
  private:
   struct WidgetRef;

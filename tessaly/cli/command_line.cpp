@@ -292,11 +292,14 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 
 // Words CLI11 could not place: a mistyped option gets its nearest neighbour,
 // anything else is a stray argument.
-std::string DescribeExtras(const CLI::App& app, const std::vector<std::string>& extras) {
+std::string DescribeExtras(const CLI::App& app, const std::vector<std::string>& extras,
+                           std::span<const CommandRow> commands) {
   const bool noCommand = app.get_subcommands().empty();
   const CLI::App* command = noCommand ? &app : app.get_subcommands().front();
   const std::string& word = extras.front();
   if (noCommand && word.rfind("-", 0) != 0) {
+    for (const CommandRow& entry : commands)
+      if (entry.run == nullptr && word == entry.name) return "the " + word + " command is not in this build";
     std::vector<std::string> names;
     for (const CLI::App* sub : app.get_subcommands({})) names.push_back(sub->get_name());
     std::string error = "unknown command '" + word + "'";
@@ -338,7 +341,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<co
   app.allow_windows_style_options(false);
   // An option given twice means what it says the second time.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  for (const CommandRow& entry : commands) AddCommand(app, state, entry);
+  for (const CommandRow& entry : commands)
+    if (entry.run != nullptr) AddCommand(app, state, entry);
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   if (words.size() == 1 && words[0] == "help") reversed = {"--help"};
   try {
@@ -349,11 +353,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<co
   } catch (const CLI::CallForVersion&) {
     return {std::nullopt, 0, std::string("tessaly ") + TESSALY_VERSION + "\n", ""};
   } catch (const CLI::ExtrasError& error) {
-    return {std::nullopt, 2, "", DescribeExtras(app, app.remaining(true))};
+    return {std::nullopt, 2, "", DescribeExtras(app, app.remaining(true), commands)};
   } catch (const CLI::RequiredError& error) {
     // A mistyped word is the mistake to name, not what it left missing.
     if (const std::vector<std::string> extras = app.remaining(true); !extras.empty())
-      return {std::nullopt, 2, "", DescribeExtras(app, extras)};
+      return {std::nullopt, 2, "", DescribeExtras(app, extras, commands)};
     if (app.get_subcommands().empty()) return {std::nullopt, 2, "", "no command given\n" + Usage(app)};
     return {std::nullopt, 2, "", error.what()};
   } catch (const CLI::ParseError& error) {

@@ -66,7 +66,7 @@ struct CommandRow {
   unsigned options;       // OptionGroup bits
   const char* outHelp;    // what --out names, for the help
   const char* outDefault; // nullptr: --out is required
-  int (*run)(const CommandLine&);
+  int (*run)(const CommandLine&);  // nullptr: a command of other builds, not of this one
 };
 
 struct ParseResult {

@@ -1,5 +1,6 @@
 // Every tessaly command's row: its name, its help and the options it takes.
-// A build's command table lists the rows of the commands it has.
+// A build's command table lists the rows of the commands it has, and names
+// those it has not (Absent), so that they are told apart from a mistype.
 #ifndef TESSALY_COMMANDS_COMMAND_ROWS_H
 #define TESSALY_COMMANDS_COMMAND_ROWS_H
 
@@ -35,6 +36,9 @@ inline constexpr CommandRow kCheck{"check", "the leader's sync in a media file: 
 inline constexpr CommandRow kSettings{"settings", "the setup dialog in a window: OK saves the --settings file, Cancel leaves it as it was",
     kModuleOption | kSettingsOptions | kScreenshotOption, nullptr, nullptr, RunSettings};
 // clang-format on
+
+// A command of other builds: known by name, run by none.
+constexpr CommandRow Absent(const CommandRow& row) { return {row.name, row.summary, 0, nullptr, nullptr, nullptr}; }
 
 }  // namespace tessaly::rows
 

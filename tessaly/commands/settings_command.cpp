@@ -1,11 +1,6 @@
 // tessaly settings: the module's setup dialog in a real window, over a small
 // main window of the host's, as a person edits a clip's settings.
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +10,7 @@
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
 #include "tessaly/commands/command_session.h"
+#include "tessaly/commands/settings_window.h"
 #include "tessaly/settings/leader_settings_file.h"
 
 namespace tessaly {
@@ -39,31 +35,6 @@ Result<void> SaveSettingsFile(const SettingsBytes& settings, const std::string& 
   return {};
 }
 
-// Qt ends the program when it cannot reach a display, so that is checked
-// first; and on a window system without a screen nobody could answer the
-// dialog, so there it is only grabbed.
-Result<void> CanShowDialog(const CommandLine& line) {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const std::string name = platform != nullptr ? platform : "";
-  if (name.empty() && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    return Failure{"no display to show the dialog on (set DISPLAY, or QT_QPA_PLATFORM=offscreen with --screenshot)"};
-  const bool unattended = line.screenshot || kellum::automation::DialogScriptInForce();
-  if ((name.rfind("offscreen", 0) == 0 || name.rfind("minimal", 0) == 0) && !unattended)
-    return Failure{"QT_QPA_PLATFORM=" + name + " has no screen for a person to answer the dialog on; add --screenshot FILE.png"};
-  return {};
-}
-
-// The host's main window, the dialog's parent.
-std::unique_ptr<QMainWindow> ShowMainWindow() {
-  auto window = std::make_unique<QMainWindow>();
-  window->setWindowTitle("Tessaly");
-  auto* label = new QLabel("Tessaly: choose the leader's settings in the dialog.");
-  label->setMargin(24);
-  window->setCentralWidget(label);
-  window->show();
-  return window;
-}
-
 }  // namespace
 
 int RunSettings(const CommandLine& line) {
@@ -76,12 +47,8 @@ int RunSettings(const CommandLine& line) {
   if (!session) return kExitFailed;
   SettingsBytes& settings = session->settings;
 
-  if (const Result<void> shown = CanShowDialog(line); !shown) return Complain(kExitFailed, shown.why());
-  static int argc = 1;
-  static char name[] = "tessaly";
-  static char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
-  const std::unique_ptr<QMainWindow> mainWindow = ShowMainWindow();
+  const Result<std::unique_ptr<SettingsWindow>> mainWindow = OpenSettingsWindow(line);
+  if (!mainWindow) return Complain(kExitFailed, mainWindow.why());
 
   // A screenshot is taken by the toolkit's seam, which then cancels.
   std::unique_ptr<kellum::automation::ScopedDialogScript> grab;

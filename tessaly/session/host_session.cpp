@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/kelcore/module.h"
+#include "platform/kellum/automation.h"
 #include "tessaly/cache/frame_cache_suites.h"
 #include "tessaly/session/freed_memory.h"
 
@@ -30,7 +31,15 @@ Result<SettingsBytes> HostSession::MakeSettings(const std::optional<std::string>
   SettingsBytes settings{};
   if (importer_.SettingsSize() != static_cast<std::int32_t>(settings.size()))
     return Failure{"the module asks for a settings record of an unexpected size"};
-  importer_.EditSettings(settings);
+  {
+    // The defaults are what selector 38 keeps when nobody answers its dialog.
+    // Where the process could show one (Windows has a desktop from the start,
+    // Linux only once the window system is started), it is closed at once as
+    // cancelled, which keeps them.
+    const kellum::automation::ScopedDialogScript nobody(
+        [](kellum::automation::DialogDriver& dialog) { dialog.CloseWith(kelui::ui::UI_DialogViewContainer::kCancelled); });
+    importer_.EditSettings(settings);
+  }
   if (settingsFile)
     if (Result<void> applied = ApplySettingsFile(settings, *settingsFile); !applied) return applied.failure();
   for (const SettingsEdit& edit : edits)

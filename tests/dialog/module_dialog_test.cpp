@@ -1,12 +1,11 @@
 // Selector 38 of the built module, loaded as a host loads it, with the
 // dialog driven through the toolkit's seam (one copy of the toolkit serves
 // this program and the module).
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/kelcore/library.h"
 #include "platform/kellum/automation.h"
 #include "tests/dialog/dialog_host.h"
 #include "tests/dialog/window_system.h"
@@ -26,9 +25,11 @@ class ModuleDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     StartWindowSystem();
-    void* module = dlopen(TALLY_MODULE_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    ASSERT_NE(module, nullptr) << dlerror();
-    entry = reinterpret_cast<Entry>(dlsym(module, "xImportEntry"));
+    std::string why;
+    // Never closed: the module stays for the process, as a host keeps it.
+    const kelcore::module::LibraryHandle module = kelcore::module::OpenLibrary(TALLY_MODULE_PATH, &why);
+    ASSERT_NE(module, nullptr) << why;
+    entry = reinterpret_cast<Entry>(kelcore::module::LibrarySymbol(module, "xImportEntry"));
     ASSERT_NE(entry, nullptr);
     HostRecord startup(0x40);
     ASSERT_EQ(entry(0, host().get(), startup.data(), nullptr), 400);

@@ -98,6 +98,22 @@ TEST(CommandLine, AnswersAMistypeWithTheNearestName) {
   EXPECT_EQ(Parse({"render", "--sparkle"}).error, "unknown option --sparkle");
 }
 
+// A command that another build has is not a mistype in this one: it is named
+// as missing, refused as a usage error, and never run.
+TEST(CommandLine, NamesACommandOfOtherBuildsAsNotInThisOne) {
+  std::vector<CommandRow> commands(Commands().begin(), Commands().end());
+  commands.push_back({"rewind", "a command of another build", 0, nullptr, nullptr, nullptr});
+  const ParseResult parsed = ParseCommandLine({"rewind", "leader.mov"}, commands);
+  EXPECT_FALSE(parsed.commandLine.has_value());
+  EXPECT_EQ(parsed.exitCode, 2);
+  EXPECT_EQ(parsed.error, "the rewind command is not in this build");
+  EXPECT_EQ(ParseCommandLine({"rewnd"}, commands).error.rfind("unknown command 'rewnd'", 0), 0u);
+#ifdef _WIN32  // the Windows build has no video files, and so none of these
+  for (const char* command : {"check", "sheet", "bench"})
+    EXPECT_EQ(Parse({command}).error, std::string("the ") + command + " command is not in this build");
+#endif
+}
+
 TEST(CommandLine, RefusesBadInputWithOneLineNamingIt) {
   const std::vector<std::vector<std::string>> bad = {
       {"render", "stray"},
