@@ -160,10 +160,9 @@ class LeaderFile : public ::testing::Test {
   static void SetUpTestSuite() { folder_ = fs::temp_directory_path() / ("tessaly_leader_" + std::to_string(getpid())); fs::create_directories(folder_); }
   static void TearDownTestSuite() { fs::remove_all(folder_); }
 
-  // environment: assignments the render runs with, before its command.
-  static fs::path Render(const std::string& name, const std::string& options = "", const std::string& environment = "") {
+  static fs::path Render(const std::string& name, const std::string& options = "") {
     const fs::path out = folder_ / name;
-    const std::string command = environment + " " + TESSALY_PATH + " render --module " + TALLY_MODULE_PATH +
+    const std::string command = std::string(TESSALY_PATH) + " render --module " + TALLY_MODULE_PATH +
                                 " --size 192x108 --out " + out.string() + " " + options + " >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return out;
@@ -300,15 +299,10 @@ std::vector<char> Bytes(const fs::path& path) {
 // small frame's memory comes from the heap that thread used last: the bytes
 // are held the same over thread counts and over runs with the same count.
 TEST_F(LeaderFile, TheSameCommandGivesTheSameBytes) {
-  // In the sanitizer build the leak checker's own thread at times crashes
-  // (SIGSEGV in its tracer, "LeakSanitizer has encountered a fatal error")
-  // as a render on many threads exits; this test is about the bytes, and
-  // the command tests check the same renders for leaks.
-  const std::string bytesOnly = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\"";
   for (const char* extension : {".mov", ".mp4", ".mkv"}) {
-    const std::vector<char> alone = Bytes(Render(std::string("alone") + extension, "--threads 1", bytesOnly));
+    const std::vector<char> alone = Bytes(Render(std::string("alone") + extension, "--threads 1"));
     for (const char* threads : {"2", "5", "5", "16"}) {
-      const fs::path again = Render(std::string("again") + extension, std::string("--threads ") + threads, bytesOnly);
+      const fs::path again = Render(std::string("again") + extension, std::string("--threads ") + threads);
       EXPECT_EQ(Bytes(again), alone) << extension << " on " << threads << " threads";
     }
   }
