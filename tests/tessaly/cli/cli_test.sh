@@ -1,13 +1,7 @@
 #!/usr/bin/env bash
 # Runs the tessaly program as a user would and checks what it says and writes.
 # usage: cli_test.sh TESSALY MODULE CASE
-set -euo pipefail
-tessaly=$1 module=$2 case=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-expect_line() { grep -qF -- "$2" <<<"$1" || fail "missing \"$2\" in: $1"; }
+. "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 
 case $case in
 info)

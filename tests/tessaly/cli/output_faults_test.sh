@@ -4,13 +4,7 @@
 # memory, a terminal. Each file is read back as a user would: by its bytes
 # against a render made alone, or decoded by ffmpeg.
 # usage: output_faults_test.sh TESSALY MODULE CASE (exit 77: the case cannot run here)
-set -euo pipefail
-tessaly=$1 module=$2 case=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-expect_line() { grep -qF -- "$2" <<<"$1" || fail "missing \"$2\" in: $1"; }
+. "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 render() { "$tessaly" render --module "$module" "$@"; }
 sha() { sha256sum "$1" | cut -d' ' -f1; }
 # Whatever a render left besides what it was asked for: partial files, hidden or not.
