@@ -25,8 +25,10 @@ for preset in default debug windows; do
   step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" -j "$jobs"
   if [ "$preset" = windows ]; then
-    step "$preset tests" xvfb-run -a sh -c 'WINEPREFIX="$1" /usr/lib/wine/wineserver -k 2>/dev/null; ctest --preset windows -j "$2"' \
-      _ "$PWD/build/windows/wineprefix" "$jobs"
+    # The build's wineboot leaves a server without a display for 30 seconds;
+    # it is stopped, and waited for, so that no test finds it still there.
+    step "$preset tests" xvfb-run -a sh -c 'export WINEPREFIX="$1"; /usr/lib/wine/wineserver -k 2>/dev/null;
+      /usr/lib/wine/wineserver -w; ctest --preset windows -j "$2"' _ "$PWD/build/windows/wineprefix" "$jobs"
   else
     step "$preset tests" ctest --preset "$preset" -j "$jobs"
   fi
