@@ -73,7 +73,7 @@ add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FR
 set(CMAKE_SHARED_LIBRARY_PREFIX "")
 set(TALLY_DLL_DIR ${PROJECT_BINARY_DIR})
 
-# Tests run under Wine through tools/wine-run.sh: headless, quiet, in a prefix
+# Tests run under Wine through tools/wine-run.sh: headless, quiet, in prefixes
 # of this build folder that the build makes before any test runs.
 find_program(TALLY_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(TALLY_WINE NAMES wine64 wine REQUIRED)
@@ -83,9 +83,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
 
 add_custom_command(
   OUTPUT ${TALLY_WINEPREFIX}/.made
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-prefixes.sh ${TALLY_WINE} ${TALLY_WINEPREFIX}
   COMMAND ${CMAKE_COMMAND} -E touch ${TALLY_WINEPREFIX}/.made
-  COMMENT "Making the Wine prefix the tests run in"
+  COMMENT "Making the Wine prefixes the tests run in"
   VERBATIM)
 add_custom_target(tally_wine_prefix ALL DEPENDS ${TALLY_WINEPREFIX}/.made)
 

@@ -19,16 +19,15 @@ step() {
 
 # windows cross-builds the module with mingw-w64 and runs its tests under
 # Wine, in one X server, where the dialog tests show the dialog's Win32
-# windows (every other test runs without the display). Wine's server and
-# desktop are started afresh in that X server, not left from another display.
+# windows (every other test runs without the display, in a Wine prefix of its
+# own). The dialog tests' Wine server and desktop start afresh in that X
+# server, not left from another display.
 for preset in default debug windows; do
   step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" -j "$jobs"
   if [ "$preset" = windows ]; then
-    # The build's wineboot leaves a server without a display for 30 seconds;
-    # it is stopped, and waited for, so that no test finds it still there.
     step "$preset tests" xvfb-run -a sh -c 'export WINEPREFIX="$1"; /usr/lib/wine/wineserver -k 2>/dev/null;
-      /usr/lib/wine/wineserver -w; ctest --preset windows -j "$2"' _ "$PWD/build/windows/wineprefix" "$jobs"
+      /usr/lib/wine/wineserver -w; ctest --preset windows -j "$2"' _ "$PWD/build/windows/wineprefix-display" "$jobs"
   else
     step "$preset tests" ctest --preset "$preset" -j "$jobs"
   fi
