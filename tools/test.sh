@@ -40,7 +40,7 @@ step "dialog tests on X11" xvfb-run -a env QT_QPA_PLATFORM=xcb bash -c \
   leader_setup_dialog_test dialog_without_script_test module_dialog_test
 
 # Only what runs on many threads is worth the ThreadSanitizer build.
-tsan_targets=(entry_test concurrency_stress_test tessaly_frame_cache_test kelcore_recursive_mutex_test
+tsan_targets=(suite_registry_test making_gate_test concurrency_stress_test tessaly_frame_cache_test kelcore_recursive_mutex_test
               kelcore_time_measurement_test pixhold_test penwork_test render_test)
 tsan_tests='^(SuiteRegistryTest|ConcurrencyStress|FrameCache|FrameCacheSuiteTest|MakingGateTest|RecursiveMutex|TimeMeasurement|PenworkThreads)\.|ManyThreads|SeveralThreads'
 step "tsan configure" cmake --preset tsan
