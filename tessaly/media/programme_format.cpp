@@ -1,0 +1,91 @@
+#include "tessaly/media/programme_format.h"
+
+extern "C" {
+#include <libavutil/dict.h>
+}
+
+#include <cstring>
+
+#include "tessaly/media/av_handles.h"
+#include "tessaly/media/media_input.h"
+
+namespace tessaly::media {
+namespace {
+
+// One demuxer reads both .mov and .mp4; the brand the file declares tells
+// them apart (QuickTime's is "qt  ").
+std::string ContainerOf(const AVFormatContext& format) {
+  const std::string demuxer = format.iformat->name;
+  if (demuxer.starts_with("mov,")) {
+    const AVDictionaryEntry* brand = av_dict_get(format.metadata, "major_brand", nullptr, 0);
+    return brand != nullptr && std::strncmp(brand->value, "qt", 2) == 0 ? ".mov" : ".mp4";
+  }
+  if (demuxer.starts_with("matroska")) return ".mkv";
+  if (demuxer == "mxf") return ".mxf";
+  return "";
+}
+
+// DNxHR and DNxHD are one codec to libav, told apart by the profile.
+std::string CodecOf(const AVCodecParameters& picture) {
+  switch (picture.codec_id) {
+    case AV_CODEC_ID_PRORES: return "prores";
+    case AV_CODEC_ID_H264: return "h264";
+    case AV_CODEC_ID_FFV1: return "ffv1";
+    case AV_CODEC_ID_DNXHD: return picture.profile == FF_PROFILE_DNXHD ? "dnxhd" : "dnxhr";
+    default: return avcodec_get_name(picture.codec_id);
+  }
+}
+
+// Where each container keeps it: a timecode track's own tags (.mov, .mp4),
+// the file's tags (.mxf, .mkv), or the video stream's.
+std::optional<std::string> TimecodeOf(const AVFormatContext& format) {
+  if (const AVDictionaryEntry* entry = av_dict_get(format.metadata, "timecode", nullptr, 0)) return entry->value;
+  for (unsigned i = 0; i < format.nb_streams; ++i)
+    if (const AVDictionaryEntry* entry = av_dict_get(format.streams[i]->metadata, "timecode", nullptr, 0))
+      return entry->value;
+  return std::nullopt;
+}
+
+PixelAspect AspectOf(AVRational aspect) {
+  if (aspect.num <= 0 || aspect.den <= 0) return kSquarePixels;
+  av_reduce(&aspect.num, &aspect.den, aspect.num, aspect.den, 0xFFFF);
+  return static_cast<PixelAspect>(aspect.num) << 16 | static_cast<PixelAspect>(aspect.den);
+}
+
+}  // namespace
+
+Result<ProgrammeFormat> ReadProgrammeFormat(const std::string& path) {
+  Result<InputFormat> opened = OpenMediaInput(path);
+  if (!opened) return opened.failure();
+  AVFormatContext* format = opened->get();
+  const Result<int> videoIndex = ChooseStream(format, AVMEDIA_TYPE_VIDEO, -1);
+  if (!videoIndex) return videoIndex.failure();
+  AVStream* video = format->streams[*videoIndex];
+  const AVCodecParameters& picture = *video->codecpar;
+  const AVRational rate = ExactRate(av_guess_frame_rate(format, video, nullptr));
+  if (picture.width <= 0 || picture.height <= 0 || rate.num <= 0 || rate.den <= 0)
+    return Failure{"the video stream does not say its picture size or frame rate"};
+
+  ProgrammeFormat programme;
+  programme.container = ContainerOf(*format);
+  programme.codec = CodecOf(picture);
+  if (const char* profile = avcodec_profile_name(picture.codec_id, picture.profile)) programme.profile = profile;
+  programme.size = {picture.width, picture.height};
+  programme.rate = {rate.num, rate.den};
+  programme.aspect = AspectOf(av_guess_sample_aspect_ratio(format, video, nullptr));
+  programme.primaries = picture.color_primaries;
+  programme.transfer = picture.color_trc;
+  programme.matrix = picture.color_space;
+  programme.range = picture.color_range;
+  programme.fieldOrder = picture.field_order;
+  if (const Result<int> audioIndex = ChooseStream(format, AVMEDIA_TYPE_AUDIO, -1)) {
+    const AVCodecParameters& sound = *format->streams[*audioIndex]->codecpar;
+    programme.sampleRate = sound.sample_rate;
+    programme.channels = sound.ch_layout.nb_channels;
+    programme.channelLayout = LayoutName(sound.ch_layout);
+  }
+  programme.timecode = TimecodeOf(*format);
+  return programme;
+}
+
+}  // namespace tessaly::media
