@@ -66,11 +66,14 @@ const VideoCodecChoice kVideoCodecs[] = {
     {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  0, 33,  kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
 };
 
-// The edit rates an MXF content package has a code for; its muxer refuses others.
+// The edit rates an MXF content package has a code for; its muxer refuses
+// others. 119.88 has one too, but FFmpeg's MXF reader knows no pattern of
+// sound samples for it and loses the time of every picture after the 50th:
+// such a file cannot be checked, nor read by anything built on FFmpeg.
 constexpr FrameRate kMxfFrameRates[] = {
     {24000, 1001}, {24, 1},  {25, 1},  {30000, 1001}, {30, 1},  {48000, 1001},  {48, 1},
     {50, 1},       {60000, 1001},      {60, 1},       {72000, 1001},  {72, 1},  {75, 1},
-    {90000, 1001}, {90, 1},  {96000, 1001},  {96, 1}, {100, 1}, {120000, 1001}, {120, 1},
+    {90000, 1001}, {90, 1},  {96000, 1001},  {96, 1}, {100, 1}, {120, 1},
 };
 
 // MXF's muxer takes 48 kHz sound only, says nothing of the codecs it
