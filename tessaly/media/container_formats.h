@@ -23,7 +23,6 @@ using EncoderOptions = std::span<const std::pair<const char*, const char*>>;
 // One of a codec's formats of a fixed size and rate, coded at its own bit
 // rate with options of its own in place of the codec's.
 struct CodecFormat {
-  const char* title;  // "DNxHD 220"
   EncoderOptions options;
   std::int64_t bitRate;
 };

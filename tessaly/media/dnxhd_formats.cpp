@@ -6,25 +6,24 @@ namespace {
 struct DnxhdRow {
   FrameSize size;
   FrameRate rate;
-  const char* title;
-  int megabits;  // as the format is named; the encoder picks its format by this number
+  int megabits;  // as the format is named (DNxHD 220); the encoder picks its format by this number
 };
 
 // The highest 8-bit grade of each progressive HD format; a frame's coded size
 // is fixed by its size alone, so the named bit rate follows the rate.
 constexpr DnxhdRow kDnxhdFormats[] = {
-    //  size           rate            title         megabits
-    {{1920, 1080}, {24000, 1001}, "DNxHD 175", 175},
-    {{1920, 1080}, {24, 1},       "DNxHD 175", 175},
-    {{1920, 1080}, {25, 1},       "DNxHD 185", 185},
-    {{1920, 1080}, {30000, 1001}, "DNxHD 220", 220},
-    {{1920, 1080}, {50, 1},       "DNxHD 365", 365},
-    {{1920, 1080}, {60000, 1001}, "DNxHD 440", 440},
-    {{1280, 720},  {24000, 1001}, "DNxHD 90",  90},
-    {{1280, 720},  {25, 1},       "DNxHD 90",  90},
-    {{1280, 720},  {30000, 1001}, "DNxHD 110", 110},
-    {{1280, 720},  {50, 1},       "DNxHD 180", 180},
-    {{1280, 720},  {60000, 1001}, "DNxHD 220", 220},
+    //  size           rate         megabits
+    {{1920, 1080}, {24000, 1001}, 175},
+    {{1920, 1080}, {24, 1},       175},
+    {{1920, 1080}, {25, 1},       185},
+    {{1920, 1080}, {30000, 1001}, 220},
+    {{1920, 1080}, {50, 1},       365},
+    {{1920, 1080}, {60000, 1001}, 440},
+    {{1280, 720},  {24000, 1001}, 90},
+    {{1280, 720},  {25, 1},       90},
+    {{1280, 720},  {30000, 1001}, 110},
+    {{1280, 720},  {50, 1},       180},
+    {{1280, 720},  {60000, 1001}, 220},
 };
 
 constexpr std::pair<const char*, const char*> kDnxhdOptions[] = {
@@ -39,7 +38,7 @@ std::optional<CodecFormat> DnxhdFormatAt(FrameSize size, FrameRate rate) {
   for (const DnxhdRow& row : kDnxhdFormats)
     if (size.width == row.size.width && size.height == row.size.height && rate.timeScale == row.rate.timeScale &&
         rate.frameDuration == row.rate.frameDuration)
-      return CodecFormat{row.title, kDnxhdOptions, row.megabits * kBitsPerMegabit};
+      return CodecFormat{kDnxhdOptions, row.megabits * kBitsPerMegabit};
   return std::nullopt;
 }
 

@@ -190,7 +190,8 @@ TEST_F(LeaderFile, SoundAndPictureStartTogetherInEveryContainer) {
   };
   for (const Case& c : {Case{"sync.mov", AV_CODEC_ID_PRORES, true, ""}, Case{"sync.mp4", AV_CODEC_ID_H264, false, ""},
                         Case{"sync.mkv", AV_CODEC_ID_FFV1, true, ""},
-                        Case{"sync.mxf", AV_CODEC_ID_DNXHD, true, kLeastMxfSize}}) {
+                        Case{"sync.mxf", AV_CODEC_ID_DNXHD, true, kLeastMxfSize},
+                        Case{"dnxhr.mov", AV_CODEC_ID_DNXHD, true, "--size 256x144 --codec dnxhr"}}) {
     SCOPED_TRACE(c.name);
     const DecodedLeader leader = Decode(Render(c.name, c.options));
     EXPECT_EQ(leader.videoCodec, c.codec);
@@ -278,6 +279,7 @@ TEST_F(LeaderFile, MxfHoldsDnxAndPcmInOp1a) {
       //  options                           rate             profile                   compression id
       {"--size 256x144 --rate 29.97",    {30000, 1001}, FF_PROFILE_DNXHR_HQ, 1272},  // DNxHR HQ
       {"--size 1280x720 --rate 59.94",   {60000, 1001}, FF_PROFILE_DNXHD,    1251},  // DNxHD 220
+      {"--size 1280x720 --rate 23.976",  {24000, 1001}, FF_PROFILE_DNXHD,    1251},  // DNxHD 90
       {"--size 1280x720 --rate 30",      {30, 1},       FF_PROFILE_DNXHR_HQ, 1272},  // no DNxHD at 30
       {"--size 1920x1080 --rate 25",     {25, 1},       FF_PROFILE_DNXHD,    1238},  // DNxHD 185
       {"--size 1000x600 --rate 100",     {100, 1},      FF_PROFILE_DNXHR_HQ, 1272},
