@@ -14,10 +14,10 @@ namespace tessaly {
 
 int RunBench(const CommandLine& line) {
   if (line.withEncoder && !VideoCodecNamed(*line.withEncoder))
-    return Complain(kExitUsage, "--with-encoder " + *line.withEncoder + ": tessaly writes prores, h264 or ffv1");
+    return Complain(kExitUsage, "--with-encoder " + *line.withEncoder + ": tessaly writes " + VideoCodecNames());
   const std::optional<std::string> refusal =
       line.withEncoder ? RefuseLeaderFile(ContainerOfCodec(*line.withEncoder), *VideoCodecNamed(*line.withEncoder),
-                                          "--with-encoder " + *line.withEncoder, line.size,
+                                          "--with-encoder " + *line.withEncoder, line.size, line.aspect, line.rate,
                                           static_cast<int>(line.sampleRate))
                        : std::nullopt;
   if (refusal) return Complain(kExitUsage, *refusal);

@@ -18,10 +18,10 @@ Result<void> CheckVideoFileOutput(const CommandLine& line, const std::string& ou
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(out));
   if (!container) return Failure{out + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames"};
   const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec));
-  if (!codec) return Failure{"--codec " + *line.codec + ": tessaly writes prores, h264 or ffv1"};
+  if (!codec) return Failure{"--codec " + *line.codec + ": tessaly writes " + VideoCodecNames()};
   const std::optional<std::string> refusal =
       RefuseLeaderFile(*container, *codec, line.codec ? "--codec " + *line.codec : container->extension, line.size,
-                       static_cast<int>(line.sampleRate));
+                       line.aspect, line.rate, static_cast<int>(line.sampleRate));
   if (refusal) return Failure{*refusal};
   return {};
 }

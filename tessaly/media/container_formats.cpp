@@ -2,13 +2,17 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <vector>
+
+#include "tessaly/media/dnxhd_formats.h"
 
 namespace tessaly {
 namespace {
@@ -42,16 +46,45 @@ constexpr std::pair<const char*, const char*> kFfv1Options[] = {
     {"slicecrc",  "1"},
 };
 
-const VideoCodecChoice kVideoCodecs[] = {
-    {"prores", "ProRes", "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, 17,  kProresOptions},
-    {"h264",   "H.264",  "libx264",   AV_PIX_FMT_YUV420P,     false, 8, 0,   kH264Options},  // frame threads shape its decisions
-    {"ffv1",   "FFV1",   "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, 156, kFfv1Options},
+// 8-bit 4:2:2 at the frame's own size, in its classic format where it has one.
+constexpr std::pair<const char*, const char*> kDnxhrOptions[] = {
+    {"profile", "dnxhr_hq"},
 };
 
+// DNx codes frames from 256 x 120. Its rate control keeps a table of 1025
+// entries of 8 bytes for every 16 x 16 block, 32 bytes a pixel zeroed once
+// per encoder, which libavutil allocates only below 2 GiB: 8192 x 4320, the
+// largest frame DNxHR names, is about half of that.
+constexpr FrameSize kDnxLeastSize{256, 120};
+constexpr FrameSize kDnxMostSize{8192, 4320};
+
+const VideoCodecChoice kVideoCodecs[] = {
+    // name     title       encoder      pixel format            intra  threads bytes options         least         most          formats
+    {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, 17,  kProresOptions, {0, 0},        {0, 0},       nullptr},
+    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, 8, 0,   kH264Options,   {0, 0},        {0, 0},       nullptr},  // frame threads shape its decisions
+    {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, 156, kFfv1Options,   {0, 0},        {0, 0},       nullptr},
+    {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  0, 33,  kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
+};
+
+// The edit rates an MXF content package has a code for; its muxer refuses
+// others. 119.88 has one too, but FFmpeg's MXF reader knows no pattern of
+// sound samples for it and loses the time of every picture after the 50th:
+// such a file cannot be checked, nor read by anything built on FFmpeg.
+constexpr FrameRate kMxfFrameRates[] = {
+    {24000, 1001}, {24, 1},  {25, 1},  {30000, 1001}, {30, 1},  {48000, 1001},  {48, 1},
+    {50, 1},       {60000, 1001},      {60, 1},       {72000, 1001},  {72, 1},  {75, 1},
+    {90000, 1001}, {90, 1},  {96000, 1001},  {96, 1}, {100, 1}, {120, 1},
+};
+
+// MXF's muxer takes 48 kHz sound only, says nothing of the codecs it
+// takes, and gives a DNx picture the display aspect of its pixel count (or
+// 16:9 for DNxHD), whatever its pixel aspect.
 constexpr ContainerChoice kContainers[] = {
-    {".mov", "mov",      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}},
-    {".mp4", "mp4",      "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0}},
-    {".mkv", "matroska", "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}},
+    // ext    muxer       video     sound                                          rates           sample rate  own only  square
+    {".mov", "mov",      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
+    {".mp4", "mp4",      "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false},
+    {".mkv", "matroska", "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
+    {".mxf", "mxf",      "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true},
 };
 
 // "a, b and c", or with "or".
@@ -79,10 +112,22 @@ EvenSides EvenSidesOf(const VideoCodecChoice& codec) {
   return {format->log2_chroma_w > 0, format->log2_chroma_h > 0};
 }
 
-bool Takes(const VideoCodecChoice& codec, FrameSize size) {
+std::string SizeName(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+// What the codec needs of a frame that this one lacks; nothing when it takes it.
+std::optional<std::string> FrameSizeNeed(const VideoCodecChoice& codec, FrameSize size) {
   const EvenSides even = EvenSidesOf(codec);
-  return !(even.width && size.width % 2 != 0) && !(even.height && size.height % 2 != 0);
+  if ((even.width && size.width % 2 != 0) || (even.height && size.height % 2 != 0))
+    return even.width && even.height ? "an even width and height" : even.width ? "an even width" : "an even height";
+  if (size.width < codec.leastSize.width || size.height < codec.leastSize.height)
+    return "at least " + SizeName(codec.leastSize);
+  const auto pixels = [](FrameSize s) { return std::int64_t{s.width} * s.height; };
+  if (codec.mostSize.width != 0 && pixels(size) > pixels(codec.mostSize))
+    return "no more pixels than " + SizeName(codec.mostSize);
+  return std::nullopt;
 }
+
+bool Takes(const VideoCodecChoice& codec, FrameSize size) { return !FrameSizeNeed(codec, size); }
 
 // "H.264, 4:2:0"
 std::string CodecTitle(const VideoCodecChoice& codec) {
@@ -90,43 +135,89 @@ std::string CodecTitle(const VideoCodecChoice& codec) {
   return std::string(codec.title) + (even.height ? ", 4:2:0" : even.width ? ", 4:2:2" : ", 4:4:4");
 }
 
-// The rates the encoder lists, or none when it takes any.
-std::vector<int> ListedSampleRates(const AudioCodecChoice& audio) {
+// The rates the container or its sound encoder lists, or none when it takes any.
+std::vector<int> ListedSampleRates(const ContainerChoice& container) {
+  if (container.sampleRate != 0) return {container.sampleRate};
   std::vector<int> rates;
-  const AVCodec* encoder = avcodec_find_encoder_by_name(audio.encoder);
+  const AVCodec* encoder = avcodec_find_encoder_by_name(container.audio.encoder);
   for (const int* rate = encoder != nullptr ? encoder->supported_samplerates : nullptr; rate != nullptr && *rate != 0; ++rate)
     rates.push_back(*rate);
   std::sort(rates.begin(), rates.end());
   return rates;
 }
 
-bool Takes(const AudioCodecChoice& audio, int sampleRate) {
-  const std::vector<int> rates = ListedSampleRates(audio);
+bool TakesSampleRate(const ContainerChoice& container, int sampleRate) {
+  const std::vector<int> rates = ListedSampleRates(container);
   return rates.empty() || std::find(rates.begin(), rates.end(), sampleRate) != rates.end();
 }
 
+bool TakesFrameRate(const ContainerChoice& container, FrameRate rate) {
+  return container.frameRates.empty() ||
+         std::any_of(container.frameRates.begin(), container.frameRates.end(), [&](FrameRate listed) {
+           return listed.timeScale == rate.timeScale && listed.frameDuration == rate.frameDuration;
+         });
+}
+
+// "29.97", "71.928", "25": frames a second to the thousandth, as rates are written.
+std::string RateName(FrameRate rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(rate.timeScale) / rate.frameDuration);
+  std::string name = text;
+  name.erase(name.find_last_not_of('0') + 1);
+  if (name.back() == '.') name.pop_back();
+  return name;
+}
+
 std::optional<std::string> RefuseFrameSize(FrameSize size, const VideoCodecChoice& codec, const std::string& chosenBy) {
-  if (Takes(codec, size)) return std::nullopt;
-  const EvenSides even = EvenSidesOf(codec);
-  const char* need = even.width && even.height ? "an even width and height" : even.width ? "an even width" : "an even height";
+  const std::optional<std::string> need = FrameSizeNeed(codec, size);
+  if (!need) return std::nullopt;
   std::vector<std::string> takers;
   for (const ContainerChoice& container : kContainers) {
     const VideoCodecChoice own = *VideoCodecNamed(container.videoCodec);
     if (Takes(own, size)) takers.push_back(std::string(container.extension) + " (" + CodecTitle(own) + ")");
   }
-  return "--size " + std::to_string(size.width) + "x" + std::to_string(size.height) + ": " + chosenBy + " (" +
-         CodecTitle(codec) + ") needs " + need + "; " + TakeThis(takers, "size");
+  return "--size " + SizeName(size) + ": " + chosenBy + " (" + CodecTitle(codec) + ") needs " + *need + "; " +
+         TakeThis(takers, "size");
+}
+
+std::optional<std::string> RefuseFrameRate(const ContainerChoice& container, FrameRate rate) {
+  if (TakesFrameRate(container, rate)) return std::nullopt;
+  std::vector<std::string> rates, takers;
+  for (const FrameRate listed : container.frameRates) rates.push_back(RateName(listed));
+  for (const ContainerChoice& other : kContainers)
+    if (TakesFrameRate(other, rate)) takers.emplace_back(other.extension);
+  const std::string refused = rate.frameDuration == 1 ? std::to_string(rate.timeScale) : FrameRateName(rate);
+  return "--rate " + refused + ": " + container.extension + " takes " + ListOf(rates, " or ") + "; " +
+         TakeThis(takers, "rate");
+}
+
+std::optional<std::string> RefusePixelAspect(const ContainerChoice& container, PixelAspect aspect) {
+  if (!container.squarePixelsOnly || aspect >> 16 == (aspect & 0xFFFF)) return std::nullopt;
+  std::vector<std::string> takers;
+  for (const ContainerChoice& other : kContainers)
+    if (!other.squarePixelsOnly) takers.emplace_back(other.extension);
+  return "pixel aspect " + std::to_string(aspect >> 16) + "/" + std::to_string(aspect & 0xFFFF) + ": " +
+         container.extension + " tags square pixels only; " + TakeThis(takers, "aspect");
 }
 
 std::optional<std::string> RefuseSampleRate(const ContainerChoice& container, int sampleRate) {
-  if (Takes(container.audio, sampleRate)) return std::nullopt;
+  if (TakesSampleRate(container, sampleRate)) return std::nullopt;
   std::vector<std::string> rates, takers;
-  for (const int rate : ListedSampleRates(container.audio))
+  for (const int rate : ListedSampleRates(container))
     if (rate >= kLeastSampleRate) rates.push_back(std::to_string(rate));
   for (const ContainerChoice& other : kContainers)
-    if (Takes(other.audio, sampleRate)) takers.push_back(std::string(other.extension) + " (" + other.audio.title + ")");
+    if (TakesSampleRate(other, sampleRate)) takers.push_back(std::string(other.extension) + " (" + other.audio.title + ")");
   return "--sample-rate " + std::to_string(sampleRate) + ": " + container.extension + " (" + container.audio.title +
          ") takes " + ListOf(rates, " or ") + "; " + TakeThis(takers, "rate");
+}
+
+std::optional<std::string> RefuseCodec(const ContainerChoice& container, const VideoCodecChoice& codec,
+                                       const std::string& chosenBy) {
+  if (ContainerTakes(container, codec)) return std::nullopt;
+  std::vector<std::string> taken;
+  for (const VideoCodecChoice& other : kVideoCodecs)
+    if (ContainerTakes(container, other)) taken.emplace_back(other.name);
+  return chosenBy + ": " + container.extension + " takes " + ListOf(taken, " or ");
 }
 
 }  // namespace
@@ -138,9 +229,30 @@ ContainerChoice ContainerOfCodec(const std::string& videoCodec) {
 }
 
 std::optional<std::string> RefuseLeaderFile(const ContainerChoice& container, const VideoCodecChoice& codec,
-                                            const std::string& chosenBy, FrameSize size, int sampleRate) {
+                                            const std::string& chosenBy, FrameSize size, PixelAspect aspect,
+                                            FrameRate rate, int sampleRate) {
+  if (std::optional<std::string> refusal = RefuseCodec(container, codec, chosenBy)) return refusal;
   if (std::optional<std::string> refusal = RefuseFrameSize(size, codec, chosenBy)) return refusal;
+  if (std::optional<std::string> refusal = RefusePixelAspect(container, aspect)) return refusal;
+  if (std::optional<std::string> refusal = RefuseFrameRate(container, rate)) return refusal;
   return RefuseSampleRate(container, sampleRate);
+}
+
+bool ContainerTakes(const ContainerChoice& container, const VideoCodecChoice& codec) {
+  if (container.ownCodecOnly) return std::string(codec.name) == container.videoCodec;
+  const AVOutputFormat* muxer = av_guess_format(container.muxer, nullptr, nullptr);
+  const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder);
+  return muxer != nullptr && encoder != nullptr && avformat_query_codec(muxer, encoder->id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+std::optional<CodecFormat> CodecFormatAt(const VideoCodecChoice& codec, FrameSize size, FrameRate rate) {
+  return codec.formatAt != nullptr ? codec.formatAt(size, rate) : std::nullopt;
+}
+
+std::string VideoCodecNames() {
+  std::vector<std::string> names;
+  for (const VideoCodecChoice& codec : kVideoCodecs) names.emplace_back(codec.name);
+  return ListOf(names, " or ");
 }
 
 std::optional<ContainerChoice> ContainerFor(const std::string& extension) {

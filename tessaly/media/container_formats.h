@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,15 @@ extern "C" {
 #include "tessaly/units/units.h"
 
 namespace tessaly {
+
+using EncoderOptions = std::span<const std::pair<const char*, const char*>>;
+
+// One of a codec's formats of a fixed size and rate, coded at its own bit
+// rate with options of its own in place of the codec's.
+struct CodecFormat {
+  EncoderOptions options;
+  std::int64_t bitRate;
+};
 
 struct VideoCodecChoice {
   const char* name;     // as --codec takes it
@@ -26,10 +36,18 @@ struct VideoCodecChoice {
   bool intraOnly;
   // A thread count the encoder must always use, when its bytes depend on it (0: any).
   int fixedThreads;
-  // The packet buffer libavcodec zeroes for the codec's worst case, once
-  // per encoder and per frame thread, in bytes a pixel (0: the encoder's own packets).
+  // What libavcodec zeroes for the codec's worst case (its packet buffer, a
+  // rate-control table), once per encoder and per frame thread, in bytes a
+  // pixel (0: nothing beyond the encoder's own packets).
   int packetBytesPerPixel;
-  std::span<const std::pair<const char*, const char*>> options;  // the encoder's private options
+  EncoderOptions options;  // the encoder's private options
+  // The least frame it codes, and the frame whose pixels are the most it
+  // codes ({0, 0}: none; the codecs' other limits lie outside the sizes
+  // tessaly renders).
+  FrameSize leastSize;
+  FrameSize mostSize;
+  // Its own format at that size and rate, where it has one (nullptr: none).
+  std::optional<CodecFormat> (*formatAt)(FrameSize size, FrameRate rate);
 };
 
 struct AudioCodecChoice {
@@ -44,24 +62,36 @@ struct ContainerChoice {
   const char* muxer;      // libavformat's name
   const char* videoCodec; // a VideoCodecChoice name
   AudioCodecChoice audio;
+  std::span<const FrameRate> frameRates;  // the only rates it takes (empty: any)
+  int sampleRate;                         // the only sample rate it takes (0: the codec's)
+  // A muxer that names no codecs it takes is given its own codec only.
+  bool ownCodecOnly;
+  // Whether it tags every picture as square-pixelled, whatever its pixel aspect.
+  bool squarePixelsOnly;
 };
 
 // The container an extension names ("" when none); nothing for others.
 std::optional<ContainerChoice> ContainerFor(const std::string& extension);
 std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name);
-// ".mov, .mp4 or .mkv", for messages.
+// ".mov, .mp4, .mkv or .mxf", for messages.
 std::string ContainerExtensions();
+// "prores, h264, ffv1 or dnxhr", for messages.
+std::string VideoCodecNames();
+// Whether the container's muxer takes the codec's video.
+bool ContainerTakes(const ContainerChoice& container, const VideoCodecChoice& codec);
+// The codec's own format at that size and rate, if it has one there.
+std::optional<CodecFormat> CodecFormatAt(const VideoCodecChoice& codec, FrameSize size, FrameRate rate);
 
 // The container whose own video codec that is; .mkv for any other.
 ContainerChoice ContainerOfCodec(const std::string& videoCodec);
 
 // Why a leader file in that container, its video in that codec, cannot be
-// made at this frame size and sample rate: one line naming the value, what
-// chose the codec (".mp4", "--codec h264") and the containers that take the
-// value; nothing when it can. The codecs' other limits lie outside the sizes
-// and rates tessaly renders.
+// made at this frame size, pixel aspect, frame rate and sample rate: one
+// line naming the value, what chose the codec (".mp4", "--codec h264") and
+// the containers that take the value; nothing when it can.
 std::optional<std::string> RefuseLeaderFile(const ContainerChoice& container, const VideoCodecChoice& codec,
-                                            const std::string& chosenBy, FrameSize size, int sampleRate);
+                                            const std::string& chosenBy, FrameSize size, PixelAspect aspect,
+                                            FrameRate rate, int sampleRate);
 
 // The Y'CbCr a frame of that size is coded in, tagged in the file.
 struct ColourTags {

@@ -48,13 +48,14 @@ AVRational AspectOf(PixelAspect aspect) {
 }
 
 // Encoders of single pictures on the render threads, for a codec that codes
-// every frame alone and whose packet buffer is small enough to hold one of
-// per thread; FFV1's, at 148 bytes a pixel, is not, and it codes its slices
-// on threads of its own instead. Encoding is about half of what a render
+// every frame alone and whose zeroed buffers are small enough to hold one of
+// per thread (DNx's rate-control table, 33 bytes a pixel, is); FFV1's packet
+// buffer, at 148 bytes a pixel, is not, and it codes its slices on threads
+// of its own instead. Encoding is about half of what a render
 // thread does for a new picture: more encoders than half the threads and one
 // wait for frames, and hold a packet buffer each. Very large pictures are
 // bounded by the memory their encoders hold.
-constexpr int kMostPacketBytesPerPixelOnWorkers = 32;
+constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
 constexpr std::size_t kPictureEncodersBytes = std::size_t{2} << 30;
 
 unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileRequest& request) {
@@ -116,7 +117,7 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
     return Failure{request.path + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames"};
   const std::string codecName = request.codec.value_or(container->videoCodec);
   const std::optional<VideoCodecChoice> codec = VideoCodecNamed(codecName);
-  if (!codec) return Failure{"--codec " + codecName + ": tessaly writes prores, h264 or ffv1"};
+  if (!codec) return Failure{"--codec " + codecName + ": tessaly writes " + VideoCodecNames()};
   Result<PartialFile> partial = PartialFile::Create(request.path);
   if (!partial) return partial.failure();
   std::unique_ptr<VideoFile> file(new VideoFile(std::move(*partial), *codec, request));
@@ -124,8 +125,8 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
     // The target's name, not the partial file's random one, so that nothing in the bytes can follow it.
     Check(avformat_alloc_output_context2(file->format_.out(), nullptr, container->muxer, request.path.c_str()),
           "cannot make a " + std::string(container->muxer) + " file");
-    const AVCodec* encoder = FindEncoder(codec->encoder);
-    if (avformat_query_codec(file->format_->oformat, encoder->id, FF_COMPLIANCE_NORMAL) != 1)
+    FindEncoder(codec->encoder);
+    if (!ContainerTakes(*container, *codec))
       throw std::runtime_error(codecName + " does not go into a " + container->extension + " file");
     // No creation time, no muxer version, no random identifiers.
     file->format_->flags |= AVFMT_FLAG_BITEXACT;
@@ -172,7 +173,9 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
   codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
   if (codec_.intraOnly) codec->gop_size = 1;
   codec->thread_count = threads;
-  for (const auto& [name, value] : codec_.options)
+  const std::optional<CodecFormat> format = CodecFormatAt(codec_, request_.size, request_.rate);
+  if (format) codec->bit_rate = format->bitRate;
+  for (const auto& [name, value] : format ? format->options : codec_.options)
     Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
   CheckOpened(avcodec_open2(codec, encoder, nullptr), PixelsOf(request_.size),
               std::string("cannot open the ") + codec_.name + " encoder at " + std::to_string(request_.size.width) +

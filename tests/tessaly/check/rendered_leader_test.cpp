@@ -27,6 +27,9 @@ struct Container {
   const char* extension;
   double samples;      // how far from where it was put a blip may be measured
   std::int64_t clock;  // timestamps a second the container keeps; 0: the rate's own
+  const char* small;   // the least size its codec takes, or about it
+  bool standardDefinition;  // whether it tags the pixel aspect of an NTSC frame
+  bool takes11988;
 };
 
 struct RenderCase {
@@ -114,21 +117,32 @@ constexpr Rate kRates[] = {
     {"120",    "120",    {120, 1}},
 };
 
-//                        name   ext     samples    clock
-constexpr Container kMov{"Mov", ".mov", kLossless, 0};
-constexpr Container kMp4{"Mp4", ".mp4", kAac,      0};
-constexpr Container kMkv{"Mkv", ".mkv", kLossless, 1000};
+// DNx in MXF codes nothing below 256 x 120, tags every picture square, and
+// leaves out 119.88.
+//                        name   ext     samples    clock  small      SD     119.88
+constexpr Container kMov{"Mov", ".mov", kLossless, 0,     "128x72",  true,  true};
+constexpr Container kMp4{"Mp4", ".mp4", kAac,      0,     "128x72",  true,  true};
+constexpr Container kMkv{"Mkv", ".mkv", kLossless, 1000,  "128x72",  true,  true};
+constexpr Container kMxf{"Mxf", ".mxf", kLossless, 0,     "256x144", false, false};
+
+bool Takes(const Container& container, const Rate& rate) {
+  return container.takes11988 || !(rate.exact.timeScale == 120000 && rate.exact.frameDuration == 1001);
+}
 
 // Every rate in every container at a small size, where the check works as at
 // any other; standard definition, coded with BT.601 and tagged with its pixel
-// aspect, once in each container; one leader as render writes it by default.
+// aspect, once in each container that tags it; one leader as render writes
+// it by default.
 std::vector<RenderCase> RenderCases() {
   std::vector<RenderCase> cases;
-  for (const Container& container : {kMov, kMp4, kMkv}) {
-    for (const Rate& rate : kRates) cases.push_back({std::string(container.name) + rate.name, rate, container, "128x72"});
-    cases.push_back({std::string(container.name) + kRate23976.name + "Ntsc", kRate23976, container, "ntsc"});
+  for (const Container& container : {kMov, kMp4, kMkv, kMxf}) {
+    for (const Rate& rate : kRates)
+      if (Takes(container, rate)) cases.push_back({std::string(container.name) + rate.name, rate, container, container.small});
+    if (container.standardDefinition)
+      cases.push_back({std::string(container.name) + kRate23976.name + "Ntsc", kRate23976, container, "ntsc"});
   }
   cases.push_back({"Mov29971080p", kRate2997, kMov, "1080p"});
+  cases.push_back({"Mxf29971080p", kRate2997, kMxf, "1080p"});  // DNxHD 220
   return cases;
 }
 

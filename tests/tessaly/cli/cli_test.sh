@@ -112,6 +112,7 @@ values)
   cd "$work"
   aac="8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200 or 96000"
   sizes="a width from 16 to 16384 and a height from 16 to 16384"
+  mxfrates="23.976, 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 71.928, 72, 75, 89.91, 90, 95.904, 96, 100 or 120"
   wrong=""
   while IFS='|' read -r words message; do
     [[ -n $words ]] || continue
@@ -124,7 +125,16 @@ values)
   done <<EOF_CASES
 render --size 1001x563 --out x.mp4              |--size 1001x563: .mp4 (H.264, 4:2:0) needs an even width and height; .mkv (FFV1, 4:4:4) takes this size
 render --size 1001x564 --out x.mov              |--size 1001x564: .mov (ProRes, 4:2:2) needs an even width; .mkv (FFV1, 4:4:4) takes this size
-render --size 1002x563 --out x.mkv --codec h264 |--size 1002x563: --codec h264 (H.264, 4:2:0) needs an even width and height; .mov (ProRes, 4:2:2) and .mkv (FFV1, 4:4:4) take this size
+render --size 1002x563 --out x.mkv --codec h264 |--size 1002x563: --codec h264 (H.264, 4:2:0) needs an even width and height; .mov (ProRes, 4:2:2), .mkv (FFV1, 4:4:4) and .mxf (DNxHR HQ, 4:2:2) take this size
+render --size 254x120 --out x.mxf               |--size 254x120: .mxf (DNxHR HQ, 4:2:2) needs at least 256x120; .mov (ProRes, 4:2:2), .mp4 (H.264, 4:2:0) and .mkv (FFV1, 4:4:4) take this size
+render --size 1001x564 --out x.mxf              |--size 1001x564: .mxf (DNxHR HQ, 4:2:2) needs an even width; .mkv (FFV1, 4:4:4) takes this size
+render --size 8192x4322 --out x.mxf             |--size 8192x4322: .mxf (DNxHR HQ, 4:2:2) needs no more pixels than 8192x4320; .mov (ProRes, 4:2:2), .mp4 (H.264, 4:2:0) and .mkv (FFV1, 4:4:4) take this size
+render --size 200x120 --out x.mov --codec dnxhr |--size 200x120: --codec dnxhr (DNxHR HQ, 4:2:2) needs at least 256x120; .mov (ProRes, 4:2:2), .mp4 (H.264, 4:2:0) and .mkv (FFV1, 4:4:4) take this size
+render --size pal --out x.mxf                   |pixel aspect 12/11: .mxf tags square pixels only; .mov, .mp4 and .mkv take this aspect
+render --rate 119.88 --out x.mxf                |--rate 119.88: .mxf takes $mxfrates; .mov, .mp4 and .mkv take this rate
+bench --rate 12 --with-encoder dnxhr            |--rate 12: .mxf takes $mxfrates; .mov, .mp4 and .mkv take this rate
+render --codec ffv1 --out x.mxf                 |--codec ffv1: .mxf takes dnxhr
+render --codec dnxhr --out x.mkv                |--codec dnxhr: .mkv takes prores, h264 or ffv1
 bench --size 1001x563 --with-encoder prores     |--size 1001x563: --with-encoder prores (ProRes, 4:2:2) needs an even width; .mkv (FFV1, 4:4:4) takes this size
 render --size 1x1 --out x.mov                   |--size needs $sizes, not '1x1'
 render --size 15x16 --out frames/               |--size needs $sizes, not '15x16'
@@ -138,6 +148,7 @@ audio --sample-rate 3e8 --out a.wav             |--sample-rate needs a whole num
 info --sample-rate 7                            |--sample-rate needs a whole number of samples a second from 8000 to 384000, not '7'
 render --sample-rate 7999 --out frames/         |--sample-rate needs a whole number of samples a second from 8000 to 384000, not '7999'
 render --sample-rate 96001 --out x.mp4          |--sample-rate 96001: .mp4 (AAC) takes $aac; .mov (PCM) and .mkv (FLAC) take this rate
+render --sample-rate 44100 --out x.mxf          |--sample-rate 44100: .mxf (PCM) takes 48000; .mov (PCM), .mp4 (AAC) and .mkv (FLAC) take this rate
 bench --sample-rate 384000 --with-encoder h264  |--sample-rate 384000: .mp4 (AAC) takes $aac; .mov (PCM) and .mkv (FLAC) take this rate
 frame --wipe-color red --time 1 --out f.png     |--wipe-color needs a colour #rrggbb, not 'red'
 render --numeral-color '#12345g' --out x.mov    |--numeral-color needs a colour #rrggbb, not '#12345g'
@@ -148,7 +159,9 @@ EOF_CASES
   "$tessaly" render --module "$module" --size 16x16 --rate 240 --sample-rate 384000 --out edge.mov >/dev/null
   "$tessaly" render --module "$module" --size 16x16 --rate 1 --sample-rate 8000 --out edge.mp4 >/dev/null
   "$tessaly" render --module "$module" --size 41x17 --rate 240 --sample-rate 384000 --out edge.mkv >/dev/null
-  for file in edge.mov edge.mp4 edge.mkv; do
+  "$tessaly" render --module "$module" --size 256x120 --rate 120 --out edge.mxf >/dev/null
+  "$tessaly" render --module "$module" --size 256x121 --rate 23.976 --out edge-odd.mxf >/dev/null
+  for file in edge.mov edge.mp4 edge.mkv edge.mxf edge-odd.mxf; do
     [[ $(ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 $file) -gt 0 ]] ||
       fail "$file has no frames"
   done
@@ -225,7 +238,7 @@ bench)
   expect_line "$table" "the clip / its floor"
   expect_line "$table" "with the encoder: leader.mkv in ffv1"
   if "$tessaly" bench --module "$module" --with-encoder vp9 2>"$work/err"; then fail "an unknown encoder was accepted"; fi
-  expect_line "$(cat "$work/err")" "tessaly writes prores, h264 or ffv1"
+  expect_line "$(cat "$work/err")" "tessaly writes prores, h264, ffv1 or dnxhr"
   ;;
 *) fail "unknown case $case" ;;
 esac

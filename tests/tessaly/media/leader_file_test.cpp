@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -155,6 +156,9 @@ std::ptrdiff_t BestLag(const std::vector<float>& decoded, const std::vector<floa
   return best;
 }
 
+// DNx codes nothing smaller than 256 x 120.
+constexpr const char* kLeastMxfSize = "--size 256x144";
+
 class LeaderFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { folder_ = fs::temp_directory_path() / ("tessaly_leader_" + std::to_string(getpid())); fs::create_directories(folder_); }
@@ -182,11 +186,14 @@ TEST_F(LeaderFile, SoundAndPictureStartTogetherInEveryContainer) {
     const char* name;
     AVCodecID codec;
     bool lossless;
+    const char* options;
   };
-  for (const Case& c : {Case{"sync.mov", AV_CODEC_ID_PRORES, true}, Case{"sync.mp4", AV_CODEC_ID_H264, false},
-                        Case{"sync.mkv", AV_CODEC_ID_FFV1, true}}) {
+  for (const Case& c : {Case{"sync.mov", AV_CODEC_ID_PRORES, true, ""}, Case{"sync.mp4", AV_CODEC_ID_H264, false, ""},
+                        Case{"sync.mkv", AV_CODEC_ID_FFV1, true, ""},
+                        Case{"sync.mxf", AV_CODEC_ID_DNXHD, true, kLeastMxfSize},
+                        Case{"dnxhr.mov", AV_CODEC_ID_DNXHD, true, "--size 256x144 --codec dnxhr"}}) {
     SCOPED_TRACE(c.name);
-    const DecodedLeader leader = Decode(Render(c.name));
+    const DecodedLeader leader = Decode(Render(c.name, c.options));
     EXPECT_EQ(leader.videoCodec, c.codec);
     EXPECT_EQ(leader.frames, 330);
     EXPECT_DOUBLE_EQ(leader.firstFrameSeconds, 0.0);
@@ -213,6 +220,94 @@ TEST_F(LeaderFile, StandardDefinitionIsCodedWithBt601AndTaggedWithItsPixelAspect
   EXPECT_EQ(leader.transfer, AVCOL_TRC_BT709);
   EXPECT_EQ(leader.aspect.num, 12);
   EXPECT_EQ(leader.aspect.den, 11);
+}
+
+// What a reader of an MXF file finds in it before decoding: the pattern,
+// each stream's description, and the first picture's DNx header.
+struct ProbedMxf {
+  std::string pattern;  // the operational pattern's label
+  const AVCodecParameters* video = nullptr;
+  const AVCodecParameters* audio = nullptr;
+  AVRational rate{0, 1};
+  AVRational aspect{0, 1};
+  int compressionId = 0;  // the first picture's, from bytes 0x28 to 0x2b of its header
+  std::int64_t pictures = 0;
+};
+
+class OpenedMxf {
+ public:
+  explicit OpenedMxf(const fs::path& path) {
+    EXPECT_EQ(avformat_open_input(format_.out(), path.c_str(), nullptr, nullptr), 0) << path;
+    if (!format_) return;
+    EXPECT_GE(avformat_find_stream_info(format_.get(), nullptr), 0);
+    if (const AVDictionaryEntry* label = av_dict_get(format_->metadata, "operational_pattern_ul", nullptr, 0))
+      probed_.pattern = label->value;
+    const int video = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audio = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (video < 0 || audio < 0) return;
+    probed_.video = format_->streams[video]->codecpar;
+    probed_.audio = format_->streams[audio]->codecpar;
+    probed_.rate = format_->streams[video]->avg_frame_rate;
+    probed_.aspect = av_guess_sample_aspect_ratio(format_.get(), format_->streams[video], nullptr);
+    media::PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(format_.get(), packet.get()) == 0) {
+      if (packet->stream_index == video && probed_.pictures++ == 0 && packet->size > 0x2b)
+        probed_.compressionId = packet->data[0x28] << 24 | packet->data[0x29] << 16 | packet->data[0x2a] << 8 | packet->data[0x2b];
+      av_packet_unref(packet.get());
+    }
+  }
+  const ProbedMxf& probed() const { return probed_; }
+
+ private:
+  media::InputFormat format_;
+  ProbedMxf probed_;
+};
+
+// OP1a: one item, one package (SMPTE's label 0d01020101010900, internal essence, a stream file).
+constexpr const char* kOp1a = "060e2b34.04010101.0d010201.01010900";
+
+// DNxHD where the frame is one of its formats, DNxHR HQ anywhere else: 8-bit
+// 4:2:2 tagged as coded, progressive, with 24-bit PCM at 48 kHz, in OP1a.
+TEST_F(LeaderFile, MxfHoldsDnxAndPcmInOp1a) {
+  struct Case {
+    const char* options;
+    AVRational rate;
+    int profile;
+    int compressionId;  // the DNx format the encoder chose
+  };
+  const Case cases[] = {
+      //  options                           rate             profile                   compression id
+      {"--size 256x144 --rate 29.97",    {30000, 1001}, FF_PROFILE_DNXHR_HQ, 1272},  // DNxHR HQ
+      {"--size 1280x720 --rate 59.94",   {60000, 1001}, FF_PROFILE_DNXHD,    1251},  // DNxHD 220
+      {"--size 1280x720 --rate 23.976",  {24000, 1001}, FF_PROFILE_DNXHD,    1251},  // DNxHD 90
+      {"--size 1280x720 --rate 30",      {30, 1},       FF_PROFILE_DNXHR_HQ, 1272},  // no DNxHD at 30
+      {"--size 1920x1080 --rate 25",     {25, 1},       FF_PROFILE_DNXHD,    1238},  // DNxHD 185
+      {"--size 1000x600 --rate 100",     {100, 1},      FF_PROFILE_DNXHR_HQ, 1272},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const OpenedMxf file(Render("formats.mxf", c.options));
+    const ProbedMxf& mxf = file.probed();
+    EXPECT_EQ(mxf.pattern, kOp1a);
+    ASSERT_NE(mxf.video, nullptr);
+    ASSERT_NE(mxf.audio, nullptr);
+    EXPECT_EQ(mxf.video->codec_id, AV_CODEC_ID_DNXHD);
+    EXPECT_EQ(mxf.video->profile, c.profile);
+    EXPECT_EQ(mxf.compressionId, c.compressionId);
+    EXPECT_EQ(mxf.video->format, AV_PIX_FMT_YUV422P);
+    EXPECT_EQ(mxf.video->field_order, AV_FIELD_PROGRESSIVE);
+    EXPECT_EQ(mxf.video->color_range, AVCOL_RANGE_MPEG);
+    EXPECT_EQ(mxf.video->color_space, AVCOL_SPC_BT709);
+    EXPECT_EQ(mxf.video->color_primaries, AVCOL_PRI_BT709);
+    EXPECT_EQ(mxf.video->color_trc, AVCOL_TRC_BT709);
+    EXPECT_EQ(av_cmp_q(mxf.rate, c.rate), 0) << mxf.rate.num << "/" << mxf.rate.den;
+    EXPECT_EQ(av_cmp_q(mxf.aspect, AVRational{1, 1}), 0) << mxf.aspect.num << ":" << mxf.aspect.den;
+    EXPECT_EQ(mxf.pictures, (11 * c.rate.num + c.rate.den - 1) / c.rate.den);
+    EXPECT_EQ(mxf.audio->codec_id, AV_CODEC_ID_PCM_S24LE);
+    EXPECT_EQ(mxf.audio->bits_per_coded_sample, 24);
+    EXPECT_EQ(mxf.audio->sample_rate, 48000);
+    EXPECT_EQ(mxf.audio->ch_layout.nb_channels, 1);
+  }
 }
 
 // The luma plane of every decoded picture, in the order the file shows them.
@@ -259,33 +354,45 @@ long Difference(const std::vector<int>& a, const std::vector<int>& b) {
   return sum;
 }
 
+// Each lossy picture nearer to the lossless picture of its own instant
+// than to any other shown a few frames either side.
+void ExpectEveryFrameAtItsOwnInstant(const std::vector<std::vector<int>>& lossy,
+                                     const std::vector<std::vector<int>>& lossless) {
+  ASSERT_EQ(lossy.size(), lossless.size());
+  constexpr std::ptrdiff_t kAround = 4;
+  int misplaced = 0;
+  for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(lossy.size()); ++i) {
+    const auto& picture = lossy[static_cast<std::size_t>(i)];
+    const long own = Difference(picture, lossless[static_cast<std::size_t>(i)]);
+    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - kAround);
+         j <= std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(lossless.size()) - 1, i + kAround); ++j) {
+      const auto& other = lossless[static_cast<std::size_t>(j)];
+      if (other != lossless[static_cast<std::size_t>(i)] && Difference(picture, other) <= own) {
+        ADD_FAILURE() << "frame " << i << " looks like frame " << j;
+        ++misplaced;
+      }
+    }
+    if (misplaced > 5) break;
+  }
+}
+
 // The lossy files' pictures are coded on many threads at once, each
 // distinct one once and its repeats copied: each decoded frame must be the
 // picture of its own instant, nearer to the lossless file's frame there
 // than to any other picture shown a few frames either side.
 TEST_F(LeaderFile, EveryFrameShowsThePictureOfItsOwnInstant) {
-  const std::vector<std::vector<int>> lossless = DecodedLuma(Render("order.mkv", "--threads 1"));
-  ASSERT_EQ(lossless.size(), 330u);
-  constexpr std::ptrdiff_t kAround = 4;
-  for (const char* name : {"order.mov", "order.mp4"}) {
+  struct Case {
+    const char* name;
+    const char* size;  // options
+  };
+  for (const Case& c : {Case{"order.mov", ""}, Case{"order.mp4", ""}, Case{"order.mxf", kLeastMxfSize}}) {
+    const std::vector<std::vector<int>> lossless =
+        DecodedLuma(Render("order.mkv", std::string("--threads 1 ") + c.size));
+    ASSERT_EQ(lossless.size(), 330u);
     for (const char* threads : {"1", "7"}) {
-      SCOPED_TRACE(std::string(name) + " on " + threads + " threads");
-      const std::vector<std::vector<int>> lossy = DecodedLuma(Render(name, std::string("--threads ") + threads));
-      ASSERT_EQ(lossy.size(), lossless.size());
-      int misplaced = 0;
-      for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(lossy.size()); ++i) {
-        const auto& picture = lossy[static_cast<std::size_t>(i)];
-        const long own = Difference(picture, lossless[static_cast<std::size_t>(i)]);
-        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - kAround);
-             j <= std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(lossless.size()) - 1, i + kAround); ++j) {
-          const auto& other = lossless[static_cast<std::size_t>(j)];
-          if (other != lossless[static_cast<std::size_t>(i)] && Difference(picture, other) <= own) {
-            ADD_FAILURE() << "frame " << i << " looks like frame " << j;
-            ++misplaced;
-          }
-        }
-        if (misplaced > 5) break;
-      }
+      SCOPED_TRACE(std::string(c.name) + " on " + threads + " threads");
+      ExpectEveryFrameAtItsOwnInstant(DecodedLuma(Render(c.name, std::string("--threads ") + threads + " " + c.size)),
+                                      lossless);
     }
   }
 }
@@ -299,10 +406,15 @@ std::vector<char> Bytes(const fs::path& path) {
 // small frame's memory comes from the heap that thread used last: the bytes
 // are held the same over thread counts and over runs with the same count.
 TEST_F(LeaderFile, TheSameCommandGivesTheSameBytes) {
-  for (const char* extension : {".mov", ".mp4", ".mkv"}) {
-    const std::vector<char> alone = Bytes(Render(std::string("alone") + extension, "--threads 1"));
+  struct Case {
+    const char* extension;
+    const char* size;  // options
+  };
+  for (const auto& [extension, size] : {Case{".mov", ""}, Case{".mp4", ""}, Case{".mkv", ""}, Case{".mxf", kLeastMxfSize}}) {
+    const std::vector<char> alone = Bytes(Render(std::string("alone") + extension, std::string("--threads 1 ") + size));
     for (const char* threads : {"2", "5", "5", "16"}) {
-      const fs::path again = Render(std::string("again") + extension, std::string("--threads ") + threads);
+      const fs::path again =
+          Render(std::string("again") + extension, std::string("--threads ") + threads + " " + size);
       EXPECT_EQ(Bytes(again), alone) << extension << " on " << threads << " threads";
     }
   }
