@@ -50,12 +50,14 @@ AVRational AspectOf(PixelAspect aspect) {
 // Encoders of single pictures on the render threads, for a codec that codes
 // every frame alone and whose packet buffer is small enough to hold one of
 // per thread; FFV1's, at 148 bytes a pixel, is not, and it codes its slices
-// on threads of its own instead. Encoding is about half of what a render
-// thread does for a new picture: more encoders than half the threads and one
-// wait for frames, and hold a packet buffer each. Very large pictures are
-// bounded by the memory their encoders hold.
+// on threads of its own instead. Each encoder holds a zeroed packet buffer
+// for the codec's worst case and a picture (44 MB at 1920 x 1080, 175 MB at
+// 3840 x 2160): one for every three render threads, and one more, keeps
+// them fed (the rest draw and convert), and the memory they hold together
+// is bounded, which leaves three at 3840 x 2160.
 constexpr int kMostPacketBytesPerPixelOnWorkers = 32;
-constexpr std::size_t kPictureEncodersBytes = std::size_t{2} << 30;
+constexpr unsigned kRenderThreadsPerPictureEncoder = 3;
+constexpr std::size_t kPictureEncodersBytes = std::size_t{540} << 20;
 
 unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileRequest& request) {
   if (!codec.intraOnly || codec.packetBytesPerPixel > kMostPacketBytesPerPixelOnWorkers) return 0;
@@ -64,7 +66,7 @@ unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileReques
                            static_cast<std::size_t>(av_image_get_buffer_size(codec.pixelFormat, request.size.width,
                                                                              request.size.height, 1));
   const std::size_t fit = kPictureEncodersBytes / std::max<std::size_t>(each, 1);
-  return static_cast<unsigned>(std::clamp<std::size_t>(std::min<std::size_t>(fit, threads / 2 + 1), 1, threads));
+  return static_cast<unsigned>(std::clamp<std::size_t>(std::min<std::size_t>(fit, threads / kRenderThreadsPerPictureEncoder + 1), 1, threads));
 }
 
 const AVCodec* FindEncoder(const char* name) {

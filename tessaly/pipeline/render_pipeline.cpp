@@ -22,14 +22,16 @@ namespace {
 
 // Enough frames in flight to keep every thread busy while one waits on the
 // writer, few enough to bound memory at large sizes: at 3840 x 2160 the
-// frames of 15 threads and 2 more would be 560 MB on top of the cache.
+// frames of 15 threads and 2 more would be 560 MB on top of the cache, and
+// a frame in flight is its buffer and what the sink's work on it holds.
 constexpr unsigned kFramesInFlightBeyondThreads = 2;
-constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{112} << 20;
 constexpr unsigned kFewestFramesInFlight = 3;
 
-unsigned FramesInFlight(const RenderJob& job, unsigned threads) {
+unsigned FramesInFlight(const RenderJob& job, const FrameSink& sink, unsigned threads) {
   const std::uint64_t frameBytes = std::uint64_t{4} * static_cast<std::uint32_t>(job.size.width) *
-                                   static_cast<std::uint32_t>(job.size.height);
+                                       static_cast<std::uint32_t>(job.size.height) +
+                                   sink.BytesBesideFrame();
   const auto fit = static_cast<unsigned>(
       std::min<std::uint64_t>(kFramesInFlightBytes / std::max<std::uint64_t>(frameBytes, 1), 1u << 16));
   return std::clamp(fit, kFewestFramesInFlight, threads + kFramesInFlightBeyondThreads);
@@ -154,7 +156,7 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
   // Threads beyond the cores would only wait their turn, and so would threads
   // without a frame in flight to draw.
   const unsigned cores = EveryCore();
-  const unsigned inFlight = FramesInFlight(job, std::clamp(job.threads, 1u, cores));
+  const unsigned inFlight = FramesInFlight(job, sink, std::clamp(job.threads, 1u, cores));
   const unsigned threads = std::clamp(job.threads, 1u, std::min(inFlight, cores));
   SlotPool pool(job, sink, inFlight);
   RenderOutcome outcome;
