@@ -26,7 +26,9 @@ namespace {
 // a frame in flight is its buffer and what the sink's work on it holds.
 constexpr unsigned kFramesInFlightBeyondThreads = 2;
 constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{112} << 20;
-constexpr unsigned kFewestFramesInFlight = 3;
+// Four, whatever their size: at 3840 x 2160 fewer left the picture encoders
+// waiting for frames to be drawn.
+constexpr unsigned kFewestFramesInFlight = 4;
 
 unsigned FramesInFlight(const RenderJob& job, const FrameSink& sink, unsigned threads) {
   const std::uint64_t frameBytes = std::uint64_t{4} * static_cast<std::uint32_t>(job.size.width) *
