@@ -36,7 +36,8 @@ unsigned FramesInFlight(const RenderJob& job, const FrameSink& sink, unsigned th
                                    sink.BytesBesideFrame();
   const auto fit = static_cast<unsigned>(
       std::min<std::uint64_t>(kFramesInFlightBytes / std::max<std::uint64_t>(frameBytes, 1), 1u << 16));
-  return std::clamp(fit, kFewestFramesInFlight, threads + kFramesInFlightBeyondThreads);
+  const unsigned most = threads + kFramesInFlightBeyondThreads;
+  return std::clamp(fit, std::min(kFewestFramesInFlight, most), most);
 }
 
 // One frame in flight: its buffer, its identity and the sink's work on it.
