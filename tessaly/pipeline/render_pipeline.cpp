@@ -25,7 +25,7 @@ namespace {
 // frames of 15 threads and 2 more would be 560 MB on top of the cache, and
 // a frame in flight is its buffer and what the sink's work on it holds.
 constexpr unsigned kFramesInFlightBeyondThreads = 2;
-constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{112} << 20;
+constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{96} << 20;
 // Four, whatever their size: at 3840 x 2160 fewer left the picture encoders
 // waiting for frames to be drawn.
 constexpr unsigned kFewestFramesInFlight = 4;
