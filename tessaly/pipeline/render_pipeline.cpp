@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tessaly/base/memory_probe.h"
 #include "tessaly/session/frame_buffer.h"
 
 namespace tessaly {
@@ -107,6 +108,9 @@ void Render(const RenderJob& job, Slot& slot) {
   slot.key = std::move(trace.frameKey);
 }
 
+// What the system reserves for a new thread's stack.
+constexpr std::size_t kThreadStackBytes = std::size_t{8} << 20;
+
 // The render threads are ours, not the task pool's: the pool cannot report
 // a thread it fails to start (it ends the program), and a thread of ours
 // that will not start is one line and a clean stop. Each joins the pool's
@@ -126,7 +130,9 @@ class RenderThreads {
           }
         });
       } catch (const std::system_error& error) {
-        failure_ = "cannot start " + std::to_string(count + 1) + " render threads (" + std::to_string(i + 1) +
+        // A thread that cannot reserve its stack fails as one over the system's thread limit does.
+        const bool memory = error.code() == std::errc::resource_unavailable_try_again && MemoryIsShort(kThreadStackBytes);
+        failure_ = std::string(memory ? "memory ran out: " : "") + "cannot start " + std::to_string(count + 1) + " render threads (" + std::to_string(i + 1) +
                    " running): " + error.code().message();
         halt.store(true);
       }
