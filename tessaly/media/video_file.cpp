@@ -66,7 +66,8 @@ unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileReques
                            static_cast<std::size_t>(av_image_get_buffer_size(codec.pixelFormat, request.size.width,
                                                                              request.size.height, 1));
   const std::size_t fit = kPictureEncodersBytes / std::max<std::size_t>(each, 1);
-  return static_cast<unsigned>(std::clamp<std::size_t>(std::min<std::size_t>(fit, threads / kRenderThreadsPerPictureEncoder + 1), 1, threads));
+  const std::size_t fed = threads / kRenderThreadsPerPictureEncoder + 1;
+  return static_cast<unsigned>(std::clamp<std::size_t>(std::min(fit, fed), 1, threads));
 }
 
 const AVCodec* FindEncoder(const char* name) {

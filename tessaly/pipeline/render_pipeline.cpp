@@ -132,8 +132,8 @@ class RenderThreads {
       } catch (const std::system_error& error) {
         // A thread that cannot reserve its stack fails as one over the system's thread limit does.
         const bool memory = error.code() == std::errc::resource_unavailable_try_again && MemoryIsShort(kThreadStackBytes);
-        failure_ = std::string(memory ? "memory ran out: " : "") + "cannot start " + std::to_string(count + 1) + " render threads (" + std::to_string(i + 1) +
-                   " running): " + error.code().message();
+        failure_ = std::string(memory ? "memory ran out: " : "") + "cannot start " + std::to_string(count + 1) +
+                   " render threads (" + std::to_string(i + 1) + " running): " + error.code().message();
         halt.store(true);
       }
     }
