@@ -34,6 +34,7 @@ FrameCache::FrameCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
 bool FrameCache::Store(const char* key, Frix frame) {
   if (!key || !frame) return false;
   std::string text = KeyText(key);
+  const bool isFrame = !IsRawBlock(frame);
   // Room is made before the copy, so that the entries held and the copies
   // being made never pass the budget together: at 3840 x 2160 every render
   // thread would otherwise hold a 33 MB copy beyond it.
@@ -43,8 +44,12 @@ bool FrameCache::Store(const char* key, Frix frame) {
     Recency dropped;
     std::lock_guard lock(mutex_);
     if (auto found = index_.find(text); found != index_.end()) EraseLocked(found->second, dropped);
-    if (reserved > budget_) return true;
+    if (reserved > budget_ || (isFrame && mostFrames_ == 0)) return true;
     EvictLocked(reserved, dropped);
+    if (isFrame) {
+      EvictFramesLocked(1, dropped);
+      ++framesReserved_;
+    }
     reserved_ += reserved;
   }
   // Copy outside the lock: other threads keep fetching while the pixels move.
@@ -54,11 +59,16 @@ bool FrameCache::Store(const char* key, Frix frame) {
   Recency dropped;
   std::lock_guard lock(mutex_);
   reserved_ -= reserved;
+  if (isFrame) --framesReserved_;
   if (!kept) return false;
   if (auto found = index_.find(text); found != index_.end()) EraseLocked(found->second, dropped);
-  if (bytes > budget_) return true;
+  if (bytes > budget_ || (isFrame && mostFrames_ == 0)) return true;
   EvictLocked(bytes, dropped);
-  recency_.push_front(Entry{text, std::move(kept), bytes});
+  if (isFrame) {
+    EvictFramesLocked(1, dropped);
+    ++framesHeld_;
+  }
+  recency_.push_front(Entry{text, std::move(kept), bytes, isFrame});
   index_.emplace(std::move(text), recency_.begin());
   bytesHeld_ += bytes;
   ++counters_.stores;
@@ -70,6 +80,24 @@ void FrameCache::EvictLocked(std::size_t bytes, Recency& dropped) {
     EraseLocked(std::prev(recency_.end()), dropped);
     ++counters_.evictions;
   }
+}
+
+void FrameCache::EvictFramesLocked(std::size_t room, Recency& dropped) {
+  for (auto entry = recency_.end(); framesHeld_ + framesReserved_ + room > mostFrames_ && entry != recency_.begin();) {
+    --entry;
+    if (!entry->isFrame) continue;
+    const auto older = entry;
+    ++entry;
+    EraseLocked(older, dropped);
+    ++counters_.evictions;
+  }
+}
+
+void FrameCache::KeepFramesAtMost(std::size_t count) {
+  Recency dropped;
+  std::lock_guard lock(mutex_);
+  mostFrames_ = count;
+  EvictFramesLocked(0, dropped);
 }
 
 Frix FrameCache::Fetch(const char* key) {
@@ -94,6 +122,7 @@ void FrameCache::Clear() {
   dropped.splice(dropped.end(), recency_);
   index_.clear();
   bytesHeld_ = 0;
+  framesHeld_ = 0;
 }
 
 FrameCacheCounters FrameCache::Counters() const {
@@ -108,6 +137,7 @@ std::size_t FrameCache::BytesHeld() const {
 
 void FrameCache::EraseLocked(Recency::iterator entry, Recency& dropped) {
   bytesHeld_ -= entry->bytes;
+  if (entry->isFrame) --framesHeld_;
   index_.erase(entry->key);
   dropped.splice(dropped.end(), recency_, entry);
 }

@@ -44,6 +44,11 @@ class FrameCache {
   // key or buffer or when the copy cannot be made; an entry larger than the
   // whole budget is not kept, and the key then holds nothing.
   bool Store(const char* key, Frix frame);
+  // At most this many frame buffers kept from now on, the least recently
+  // used dropped first; raw blocks are bounded by the budget alone. A render
+  // that finds repeats by their keys needs only the latest few frames, and
+  // every copy kept is a frame of memory the encoders could use.
+  void KeepFramesAtMost(std::size_t count);
   // A new counted reference that the caller disposes, or null.
   Frix Fetch(const char* key);
   // Drops every entry; the counters go on counting.
@@ -57,6 +62,7 @@ class FrameCache {
     std::string key;
     FrixRef frame;
     std::size_t bytes;
+    bool isFrame;  // a frame buffer, not a raw block
   };
   using Recency = std::list<Entry>;  // most recently used first
 
@@ -64,6 +70,8 @@ class FrameCache {
   // Drops the least recently used entries until bytes more fit beside the
   // entries held and the copies being made, or nothing is left to drop.
   void EvictLocked(std::size_t bytes, Recency& dropped);
+  // Drops the least recently used frames until room more fit under the count.
+  void EvictFramesLocked(std::size_t room, Recency& dropped);
 
   const std::size_t budget_;
   mutable std::mutex mutex_;
@@ -71,6 +79,9 @@ class FrameCache {
   std::unordered_map<std::string, Recency::iterator> index_;
   std::size_t bytesHeld_ = 0;
   std::size_t reserved_ = 0;  // copies being made outside the lock
+  std::size_t mostFrames_ = static_cast<std::size_t>(-1);
+  std::size_t framesHeld_ = 0;
+  std::size_t framesReserved_ = 0;  // frame copies being made outside the lock
   FrameCacheCounters counters_;
 };
 

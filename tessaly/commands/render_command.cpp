@@ -19,6 +19,12 @@ namespace tessaly {
 namespace {
 
 constexpr const char* kDefaultOut = "leader.mov";
+// The render knows a repeat by its frame key, so the cache's copies of whole
+// frames serve only a repeat drawn after its original was kept: the latest
+// one does that for a held card, and each one more is a frame of memory
+// (33 MB at 3840 x 2160) that is seldom fetched. Raw blocks (the numerals'
+// masks) stay within the cache's budget.
+constexpr std::size_t kFramesKeptWhileRendering = 1;
 
 // The checks that need no module: what the output names and whether it can hold this sound.
 Result<void> CheckOutput(const CommandLine& line, const std::string& out, bool folder) {
@@ -81,6 +87,7 @@ int RunRender(const CommandLine& line) {
       RenderClipSamples(importer.entry(), importer.context(), session->settings, line.rate, line.sampleRate);
   if (!sound) return Complain(kExitFailed, sound.why());
   const RenderPlan plan{out, folder, session->clip, RenderThreads(line)};
+  host.cache().KeepFramesAtMost(kFramesKeptWhileRendering);
   const int result = folder ? RenderSequence(host, session->settings, line, plan, *sound)
                             : RenderVideoFile(host, session->settings, line, plan, *sound);
   if (line.verbose) {

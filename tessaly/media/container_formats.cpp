@@ -33,10 +33,15 @@ const char* X264Instructions() {
   return "asm=auto";
 }
 
-// Visually lossless; the preset fixes the speed, which does not change the bytes.
+// Visually lossless; the preset fixes the speed, which does not change the
+// bytes. Each frame x264 looks ahead holds its planes and their quarter-size
+// copies (about 25 MB at 3840 x 2160): ten ahead and four frame threads keep
+// a 1920 x 1080 render under 600 MB where the preset's forty ahead and eight
+// threads took 800 MB, and at these pictures it is faster too.
 const std::pair<const char*, const char*> kH264Options[] = {
-    {"crf",         "16"},
-    {"preset",      "medium"},
+    {"crf",          "16"},
+    {"preset",       "medium"},
+    {"rc-lookahead", "10"},
     {"x264-params", X264Instructions()},
 };
 // Version 3 with a fixed slice count, so the bytes do not depend on the thread count.
@@ -61,7 +66,7 @@ constexpr FrameSize kDnxMostSize{8192, 4320};
 const VideoCodecChoice kVideoCodecs[] = {
     // name     title       encoder      pixel format            intra  threads bytes options         least         most          formats
     {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, 17,  kProresOptions, {0, 0},        {0, 0},       nullptr},
-    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, 8, 0,   kH264Options,   {0, 0},        {0, 0},       nullptr},  // frame threads shape its decisions
+    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, 4, 0,   kH264Options,   {0, 0},        {0, 0},       nullptr},  // frame threads shape its decisions
     {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, 156, kFfv1Options,   {0, 0},        {0, 0},       nullptr},
     {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  0, 33,  kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
 };

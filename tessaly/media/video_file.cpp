@@ -51,12 +51,14 @@ AVRational AspectOf(PixelAspect aspect) {
 // every frame alone and whose zeroed buffers are small enough to hold one of
 // per thread (DNx's rate-control table, 33 bytes a pixel, is); FFV1's packet
 // buffer, at 148 bytes a pixel, is not, and it codes its slices on threads
-// of its own instead. Encoding is about half of what a render
-// thread does for a new picture: more encoders than half the threads and one
-// wait for frames, and hold a packet buffer each. Very large pictures are
-// bounded by the memory their encoders hold.
+// of its own instead. Each encoder holds a zeroed packet buffer for the
+// codec's worst case and a picture (44 MB at 1920 x 1080, 175 MB at
+// 3840 x 2160 for ProRes): one for every three render threads, and one more,
+// keeps them fed (the rest draw and convert), and the memory they hold
+// together is bounded, which leaves three ProRes encoders at 3840 x 2160.
 constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
-constexpr std::size_t kPictureEncodersBytes = std::size_t{2} << 30;
+constexpr unsigned kRenderThreadsPerPictureEncoder = 3;
+constexpr std::size_t kPictureEncodersBytes = std::size_t{540} << 20;
 
 unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileRequest& request) {
   if (!codec.intraOnly || codec.packetBytesPerPixel > kMostPacketBytesPerPixelOnWorkers) return 0;
@@ -65,7 +67,8 @@ unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileReques
                            static_cast<std::size_t>(av_image_get_buffer_size(codec.pixelFormat, request.size.width,
                                                                              request.size.height, 1));
   const std::size_t fit = kPictureEncodersBytes / std::max<std::size_t>(each, 1);
-  return static_cast<unsigned>(std::clamp<std::size_t>(std::min<std::size_t>(fit, threads / 2 + 1), 1, threads));
+  const std::size_t fed = threads / kRenderThreadsPerPictureEncoder + 1;
+  return static_cast<unsigned>(std::clamp<std::size_t>(std::min(fit, fed), 1, threads));
 }
 
 const AVCodec* FindEncoder(const char* name) {

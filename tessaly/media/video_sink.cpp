@@ -1,5 +1,9 @@
 #include "tessaly/media/video_sink.h"
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include "tessaly/media/picture_converter.h"
 
 namespace tessaly {
@@ -36,6 +40,12 @@ class PacketWork : public FrameSink::Work {
 
 VideoSink::VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect) : file_(file), size_(size), aspect_(aspect) {
   if (file.pictureEncoders() != 0) coders_.emplace(file, size, aspect);
+}
+
+std::uint64_t VideoSink::BytesBesideFrame() const {
+  if (coders_) return 0;
+  const int bytes = av_image_get_buffer_size(file_.pixelFormat(), size_.width, size_.height, 1);
+  return bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0;
 }
 
 std::unique_ptr<FrameSink::Work> VideoSink::NewWork() {

@@ -18,6 +18,8 @@ class VideoSink : public FrameSink {
   VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect);
 
   std::unique_ptr<Work> NewWork() override;
+  // A frame converted here for the file's own encoder holds its picture.
+  std::uint64_t BytesBesideFrame() const override;
   bool ReusesRepeats() const override { return file_.repeatsAreCopies(); }
   void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) override;
 

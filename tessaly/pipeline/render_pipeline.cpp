@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tessaly/base/memory_probe.h"
 #include "tessaly/session/frame_buffer.h"
 
 namespace tessaly {
@@ -22,17 +23,22 @@ namespace {
 
 // Enough frames in flight to keep every thread busy while one waits on the
 // writer, few enough to bound memory at large sizes: at 3840 x 2160 the
-// frames of 15 threads and 2 more would be 560 MB on top of the cache.
+// frames of 15 threads and 2 more would be 560 MB on top of the cache, and
+// a frame in flight is its buffer and what the sink's work on it holds.
 constexpr unsigned kFramesInFlightBeyondThreads = 2;
-constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{256} << 20;
-constexpr unsigned kFewestFramesInFlight = 3;
+constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{96} << 20;
+// Four, whatever their size: at 3840 x 2160 fewer left the picture encoders
+// waiting for frames to be drawn.
+constexpr unsigned kFewestFramesInFlight = 4;
 
-unsigned FramesInFlight(const RenderJob& job, unsigned threads) {
+unsigned FramesInFlight(const RenderJob& job, const FrameSink& sink, unsigned threads) {
   const std::uint64_t frameBytes = std::uint64_t{4} * static_cast<std::uint32_t>(job.size.width) *
-                                   static_cast<std::uint32_t>(job.size.height);
+                                       static_cast<std::uint32_t>(job.size.height) +
+                                   sink.BytesBesideFrame();
   const auto fit = static_cast<unsigned>(
       std::min<std::uint64_t>(kFramesInFlightBytes / std::max<std::uint64_t>(frameBytes, 1), 1u << 16));
-  return std::clamp(fit, kFewestFramesInFlight, threads + kFramesInFlightBeyondThreads);
+  const unsigned most = threads + kFramesInFlightBeyondThreads;
+  return std::clamp(fit, std::min(kFewestFramesInFlight, most), most);
 }
 
 // One frame in flight: its buffer, its identity and the sink's work on it.
@@ -102,6 +108,9 @@ void Render(const RenderJob& job, Slot& slot) {
   slot.key = std::move(trace.frameKey);
 }
 
+// What the system reserves for a new thread's stack.
+constexpr std::size_t kThreadStackBytes = std::size_t{8} << 20;
+
 // The render threads are ours, not the task pool's: the pool cannot report
 // a thread it fails to start (it ends the program), and a thread of ours
 // that will not start is one line and a clean stop. Each joins the pool's
@@ -121,8 +130,10 @@ class RenderThreads {
           }
         });
       } catch (const std::system_error& error) {
-        failure_ = "cannot start " + std::to_string(count + 1) + " render threads (" + std::to_string(i + 1) +
-                   " running): " + error.code().message();
+        // A thread that cannot reserve its stack fails as one over the system's thread limit does.
+        const bool memory = error.code() == std::errc::resource_unavailable_try_again && MemoryIsShort(kThreadStackBytes);
+        failure_ = std::string(memory ? "memory ran out: " : "") + "cannot start " + std::to_string(count + 1) +
+                   " render threads (" + std::to_string(i + 1) + " running): " + error.code().message();
         halt.store(true);
       }
     }
@@ -154,7 +165,7 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
   // Threads beyond the cores would only wait their turn, and so would threads
   // without a frame in flight to draw.
   const unsigned cores = EveryCore();
-  const unsigned inFlight = FramesInFlight(job, std::clamp(job.threads, 1u, cores));
+  const unsigned inFlight = FramesInFlight(job, sink, std::clamp(job.threads, 1u, cores));
   const unsigned threads = std::clamp(job.threads, 1u, std::min(inFlight, cores));
   SlotPool pool(job, sink, inFlight);
   RenderOutcome outcome;

@@ -30,6 +30,8 @@ class FrameSink {
 
   virtual ~FrameSink() = default;
   virtual std::unique_ptr<Work> NewWork() = 0;
+  // What the work of one frame in flight holds beside its frame buffer, in bytes.
+  virtual std::uint64_t BytesBesideFrame() const { return 0; }
   // True when a repeated frame needs no Prepare.
   virtual bool ReusesRepeats() const = 0;
   // One frame at a time, in frame order. original is the first frame with

@@ -180,6 +180,62 @@ TEST_F(SmallFrameCache, ALargeEntryEvictsAsManyAsItNeeds) {
   EXPECT_EQ(cache_.BytesHeld(), 250u);
 }
 
+// Frames stored in turn under "f0", "f1", ... with raw blocks "m0" and "m1"
+// stored first and fetched last, under a cap on the frames alone.
+struct FrameCapCase {
+  const char* name;
+  std::size_t mostFrames;
+  int framesStored;
+  std::vector<const char*> held;    // of the frames, what is still there
+  std::vector<const char*> gone;
+  std::uint64_t evictions;
+};
+
+// The same in red, green and blue, whichever order the pixel's bytes are in.
+uint32_t Grey(int level) { return static_cast<uint32_t>(level) * 0x00010101u; }
+
+class FramesAtMost : public testing::TestWithParam<FrameCapCase> {};
+
+TEST_P(FramesAtMost, DropsTheLeastRecentFramesAndNoRawBlock) {
+  const FrameCapCase& c = GetParam();
+  FrameCache cache;  // a budget far above what is stored: only the cap evicts
+  cache.Store("m0", RawBlock(64).get());
+  cache.Store("m1", RawBlock(64).get());
+  cache.KeepFramesAtMost(c.mostFrames);
+  for (int i = 0; i < c.framesStored; ++i)
+    EXPECT_TRUE(cache.Store(("f" + std::to_string(i)).c_str(), FilledFrame({0, 0, 4, 2}, Grey(i)).get()));
+  for (const char* key : c.held) {
+    FrixRef fetched(cache.Fetch(key));
+    ASSERT_NE(fetched.get(), nullptr) << key;
+    EXPECT_EQ(TopLeftPixel(fetched.get()), Grey(std::stoi(key + 1))) << key;
+  }
+  for (const char* key : c.gone) EXPECT_EQ(FrixRef(cache.Fetch(key)).get(), nullptr) << key;
+  for (const char* key : {"m0", "m1"}) EXPECT_NE(FrixRef(cache.Fetch(key)).get(), nullptr) << key;
+  EXPECT_EQ(cache.Counters().evictions, c.evictions);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameCache, FramesAtMost,
+                         testing::Values(FrameCapCase{"None", 0, 3, {}, {"f0", "f1", "f2"}, 0},
+                                         FrameCapCase{"One", 1, 3, {"f2"}, {"f0", "f1"}, 2},
+                                         FrameCapCase{"Two", 2, 4, {"f2", "f3"}, {"f0", "f1"}, 2},
+                                         FrameCapCase{"MoreThanStored", 5, 3, {"f0", "f1", "f2"}, {}, 0}),
+                         [](const testing::TestParamInfo<FrameCapCase>& param) { return param.param.name; });
+
+TEST(FrameCache, AFetchedFrameIsTheMostRecentAndACapSetLaterDropsTheOldestAtOnce) {
+  FrameCache cache;
+  for (const char* key : {"a", "b", "c"}) cache.Store(key, FilledFrame({0, 0, 2, 2}, 7).get());
+  ASSERT_NE(FrixRef(cache.Fetch("a")).get(), nullptr);  // b is now the least recently used frame
+  cache.KeepFramesAtMost(2);
+  EXPECT_EQ(FrixRef(cache.Fetch("b")).get(), nullptr);
+  EXPECT_NE(FrixRef(cache.Fetch("a")).get(), nullptr);
+  EXPECT_NE(FrixRef(cache.Fetch("c")).get(), nullptr);
+  cache.Store("d", FilledFrame({0, 0, 2, 2}, 7).get());  // a and c were fetched in that order: a goes
+  EXPECT_EQ(FrixRef(cache.Fetch("a")).get(), nullptr);
+  EXPECT_NE(FrixRef(cache.Fetch("c")).get(), nullptr);
+  EXPECT_NE(FrixRef(cache.Fetch("d")).get(), nullptr);
+  EXPECT_EQ(cache.BytesHeld(), 2 * frixGetDataSize(FilledFrame({0, 0, 2, 2}, 7).get()));
+}
+
 TEST(FrameCache, ServesManyThreadsStoringAndFetchingAtOnce) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 400;

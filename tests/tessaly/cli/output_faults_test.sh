@@ -142,7 +142,7 @@ memory)
   cd "$work"
   for out in frames/ leader.mov leader.mkv leader.mp4; do
     status=0
-    (ulimit -v 800000; exec "$tessaly" render --module "$module" --size 2160p --out "$out") >/dev/null 2>all || status=$?
+    (ulimit -v 500000; exec "$tessaly" render --module "$module" --size 2160p --out "$out") >/dev/null 2>all || status=$?
     # x264 writes a line of its own where an allocation fails; tessaly's is the one after.
     grep -v '^x264 \[error\]: malloc of size' all >err || true
     [[ $status -eq 1 && $(wc -l <err) -eq 1 ]] || fail "$out: exit $status: $(cat all)"
