@@ -37,7 +37,7 @@ TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
   ASSERT_TRUE(settings) << settings.why();
   const auto path = std::filesystem::temp_directory_path() / ("tally-leader-" + std::to_string(getpid()) + ".wav");
   const FrameRate rate{30000, 1001};
-  const Result<void> written = WriteLeaderAudio(**session, *settings, rate, 48000.0f, path.string());
+  const Result<void> written = WriteLeaderAudio(**session, *settings, rate, 48000.0f, 0, path.string());
   ASSERT_TRUE(written) << written.why();
 
   SF_INFO info{};
