@@ -99,6 +99,20 @@ std::string LayoutName(const AVChannelLayout& layout) {
   return name;
 }
 
+// The video's first frame's timecode as the file tags it: on the stream, on
+// a timecode track beside it, or on the whole file.
+std::string TimecodeTag(const AVFormatContext* format, const AVStream* video) {
+  const auto tag = [](const AVDictionary* metadata) {
+    const AVDictionaryEntry* entry = av_dict_get(metadata, "timecode", nullptr, 0);
+    return entry != nullptr ? std::string(entry->value) : std::string();
+  };
+  if (std::string own = tag(video->metadata); !own.empty()) return own;
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_DATA)
+      if (std::string track = tag(format->streams[i]->metadata); !track.empty()) return track;
+  return tag(format->metadata);
+}
+
 // Each picture is numbered by its time from the stream's start, so that a
 // frame that fails to decode leaves a gap in the numbers, not a shift.
 class VideoSink {
@@ -248,6 +262,7 @@ Result<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions
                  .aspect = aspect.num > 0 && aspect.den > 0 && aspect.num <= 0xFFFF && aspect.den <= 0xFFFF
                                ? static_cast<std::uint32_t>(aspect.num) << 16 | static_cast<std::uint32_t>(aspect.den)
                                : 0x00010001u,
+                 .timecode = TimecodeTag(format.get(), videoStream),
                  .pictures = {}};
   media.audio.stream = audioIndex;
   media.audio.codec = avcodec_get_name(audioStream->codecpar->codec_id);

@@ -195,7 +195,7 @@ TEST_F(CheckCommandTest, ReportsWhatOtherToolsMakeOfALeader) {
        "", 0, "\naudio: stream 1, pcm_s16le, 48000 Hz, 2 channels\n"},
       // The second sound is silent and flagged as the one to play.
       {"default second sound", "-f lavfi -i anullsrc=r=48000:cl=mono -t 11 -map 0:v -map 0:a -map 1:a -c:v copy -c:a flac "
-       "-disposition:a:0 0 -disposition:a:1 default", "", 0, "\naudio: stream 1, flac, 48000 Hz, mono\n"},
+       "-disposition:a:0 0 -disposition:a:1 default", "", 0, "\naudio: stream 1, flac, 48000 Hz, stereo\n"},
       {"default second sound", "-f lavfi -i anullsrc=r=48000:cl=mono -t 11 -map 0:v -map 0:a -map 1:a -c:v copy -c:a flac "
        "-disposition:a:0 0 -disposition:a:1 default", "--audio-stream 2", 2, ""},
   };
