@@ -183,5 +183,84 @@ TEST(CommandLine, TakesTheLimitsOwnEndsAndRefusesJustPastThem) {
   }
 }
 
+TEST(CommandLine, ANamedSizesRateGivesWayToAnExplicitOne) {
+  struct Case {
+    std::vector<std::string> words;
+    FrameRate rate;
+  };
+  const Case cases[] = {
+      {{"render", "--size", "pal"},                         {25, 1}},
+      {{"render", "--size", "pal-wide"},                    {25, 1}},
+      {{"render", "--size", "ntsc-wide"},                   {30000, 1001}},
+      {{"render", "--rate", "50", "--size", "pal"},         {50, 1}},
+      {{"render", "--size", "pal", "--rate", "50"},         {50, 1}},
+      {{"render", "--size", "pal", "--size", "1080p"},      {30000, 1001}},  // the last size, which brings none
+      {{"info", "--rate", "24"},                            {24, 1}},
+  };
+  for (const Case& c : cases) {
+    const ParseResult parsed = Parse(c.words);
+    ASSERT_TRUE(parsed.commandLine) << parsed.error;
+    EXPECT_EQ(FrameRateName(parsed.commandLine->rate), FrameRateName(c.rate)) << c.words.back();
+  }
+}
+
+// The timecode is held against the rate wherever --rate stands.
+TEST(CommandLine, ReadsTimecodeChannelsAndPopLevel) {
+  const ParseResult parsed =
+      Parse({"render", "--timecode", "00:59:49;00", "--rate", "59.94", "--channels", "5.1", "--pop-level", "-20"});
+  ASSERT_TRUE(parsed.commandLine) << parsed.error;
+  const CommandLine& line = *parsed.commandLine;
+  ASSERT_TRUE(line.timecode);
+  EXPECT_EQ(TimecodeText(*line.timecode), "00:59:49;00");
+  EXPECT_EQ(line.timecode->format.framesPerSecond, 60);
+  EXPECT_EQ(line.channels, 6);
+  EXPECT_EQ(line.popLevel, -20);
+  const ParseResult defaults = Parse({"render"});
+  ASSERT_TRUE(defaults.commandLine) << defaults.error;
+  EXPECT_FALSE(defaults.commandLine->timecode);
+  EXPECT_FALSE(defaults.commandLine->channels);
+  EXPECT_EQ(defaults.commandLine->popLevel, 0);
+  for (const char* layout : {"mono", "stereo", "7.1"})
+    EXPECT_TRUE(Parse({"render", "--channels", layout}).commandLine) << layout;
+  EXPECT_TRUE(Parse({"audio", "--out", "a.wav", "--pop-level", "-96"}).commandLine);
+  EXPECT_TRUE(Parse({"info", "--timecode", "23:59:59:23", "--rate", "23.976"}).commandLine);
+}
+
+TEST(CommandLine, RefusesTimecodesChannelsAndLevelsThatAreNone) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"render", "--timecode", "00:59:49;00", "--rate", "25"},
+       "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 25"},
+      {{"render", "--rate", "30", "--timecode", "00:59:49;00"},
+       "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 30"},
+      {{"render", "--size", "pal", "--timecode", "00:59:49:25"}, "--timecode 00:59:49:25: frames run from 00 to 24 at 25"},
+      {{"render", "--timecode", "00:01:00;00"},
+       "--timecode 00:01:00;00: drop-frame skips frames 00 to 1 at the start of each minute but every tenth"},
+      {{"render", "--timecode", "25:00:00:00"}, "--timecode 25:00:00:00: hours run from 00 to 23"},
+      {{"render", "--timecode", "1:00:00:00"},
+       "--timecode needs a timecode HH:MM:SS:FF, or HH:MM:SS;FF for drop-frame, not '1:00:00:00'"},
+      {{"render", "--channels", "quad"}, "--channels needs mono, stereo, 5.1 or 7.1, not 'quad'"},
+      {{"render", "--channels", "2"}, "--channels needs mono, stereo, 5.1 or 7.1, not '2'"},
+      {{"render", "--pop-level", "3"}, "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '3'"},
+      {{"render", "--pop-level", "-97"}, "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-97'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "loud"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not 'loud'"},
+      {{"render", "--pop-level", "nan"}, "--pop-level needs a level in dBFS from -96 to 0, such as -20, not 'nan'"},
+      {{"render", "--pop-level", "-inf"}, "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-inf'"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult parsed = Parse(c.words);
+    EXPECT_FALSE(parsed.commandLine) << c.words.back();
+    EXPECT_EQ(parsed.exitCode, 2) << c.words.back();
+    EXPECT_EQ(parsed.error, c.error);
+  }
+  // Only the commands that write what they set take them.
+  EXPECT_FALSE(Parse({"frame", "--time", "1", "--out", "f.png", "--timecode", "01:00:00:00"}).commandLine);
+  EXPECT_FALSE(Parse({"audio", "--out", "a.wav", "--channels", "stereo"}).commandLine);
+}
+
 }  // namespace
 }  // namespace tessaly
