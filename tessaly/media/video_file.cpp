@@ -22,7 +22,9 @@ namespace {
 
 // Samples per frame for encoders that take any number.
 constexpr int kPcmFrameSamples = 1024;
+// AAC's rate for one or two channels, and for each channel of a larger layout.
 constexpr std::int64_t kAacBitRate = 192000;
+constexpr std::int64_t kAacBitRatePerChannel = 96000;
 constexpr int kIoBufferBytes = 1 << 16;
 // libavcodec refuses more frame threads than this.
 constexpr unsigned kMostEncoderThreads = 16;
@@ -230,7 +232,7 @@ void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileRequest
   codec->sample_rate = request.sampleRate;
   codec->time_base = {1, request.sampleRate};
   if (choice.bitsPerSample != 0) codec->bits_per_raw_sample = choice.bitsPerSample;
-  if (encoder->id == AV_CODEC_ID_AAC) codec->bit_rate = kAacBitRate;
+  if (encoder->id == AV_CODEC_ID_AAC) codec->bit_rate = std::max(kAacBitRate, kAacBitRatePerChannel * request.channels);
   Check(av_channel_layout_from_mask(&codec->ch_layout, SoundLayoutMask(request.channels)), "cannot describe the sound");
   Check(avcodec_open2(codec, encoder, nullptr), std::string("cannot open the ") + choice.encoder + " encoder at " +
                                                     std::to_string(request.sampleRate) + " Hz");
