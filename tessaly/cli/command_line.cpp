@@ -184,7 +184,7 @@ constexpr OptionRow kOptionRows[] = {
     {kTimeOptions,                      "--frame",        OptionForm::kValue,    "N",       nullptr,       ReadFrame,          nullptr,
      "the instant as a frame number at --rate"},
     {kRateOption,                       "--rate",         OptionForm::kValue,    "RATE",    "29.97",       ReadRate,           nullptr,
-     "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D"},
+     "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D; the pal sizes bring 25, ntsc 29.97"},
     {kTimecodeOption,                   "--timecode",     OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadTimecode,       nullptr,
      "the first frame's timecode, HH:MM:SS;FF for drop-frame [00:59:49:00, the hour less the leader]"},
     {kPictureOptions,                   "--size",         OptionForm::kValue,    "SIZE",    "1080p",       ReadSize,           nullptr,
