@@ -185,20 +185,22 @@ TEST(CommandLine, TakesTheLimitsOwnEndsAndRefusesJustPastThem) {
 
 TEST(CommandLine, ANamedSizesRateGivesWayToAnExplicitOne) {
   struct Case {
-    std::vector<std::string> words;
+    std::vector<std::string> words;  // after frame --time 1 --out f.png
     FrameRate rate;
   };
   const Case cases[] = {
-      {{"render", "--size", "pal"},                         {25, 1}},
-      {{"render", "--size", "pal-wide"},                    {25, 1}},
-      {{"render", "--size", "ntsc-wide"},                   {30000, 1001}},
-      {{"render", "--rate", "50", "--size", "pal"},         {50, 1}},
-      {{"render", "--size", "pal", "--rate", "50"},         {50, 1}},
-      {{"render", "--size", "pal", "--size", "1080p"},      {30000, 1001}},  // the last size, which brings none
-      {{"info", "--rate", "24"},                            {24, 1}},
+      {{"--size", "pal"},                         {25, 1}},
+      {{"--size", "pal-wide"},                    {25, 1}},
+      {{"--size", "ntsc-wide"},                   {30000, 1001}},
+      {{"--rate", "50", "--size", "pal"},         {50, 1}},
+      {{"--size", "pal", "--rate", "50"},         {50, 1}},
+      {{"--size", "pal", "--size", "1080p"},      {30000, 1001}},  // the last size, which brings none
+      {{"--rate", "24"},                          {24, 1}},
   };
   for (const Case& c : cases) {
-    const ParseResult parsed = Parse(c.words);
+    std::vector<std::string> words = {"frame", "--time", "1", "--out", "f.png"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const ParseResult parsed = Parse(words);
     ASSERT_TRUE(parsed.commandLine) << parsed.error;
     EXPECT_EQ(FrameRateName(parsed.commandLine->rate), FrameRateName(c.rate)) << c.words.back();
   }
@@ -206,24 +208,26 @@ TEST(CommandLine, ANamedSizesRateGivesWayToAnExplicitOne) {
 
 // The timecode is held against the rate wherever --rate stands.
 TEST(CommandLine, ReadsTimecodeChannelsAndPopLevel) {
-  const ParseResult parsed =
-      Parse({"render", "--timecode", "00:59:49;00", "--rate", "59.94", "--channels", "5.1", "--pop-level", "-20"});
-  ASSERT_TRUE(parsed.commandLine) << parsed.error;
-  const CommandLine& line = *parsed.commandLine;
-  ASSERT_TRUE(line.timecode);
-  EXPECT_EQ(TimecodeText(*line.timecode), "00:59:49;00");
-  EXPECT_EQ(line.timecode->format.framesPerSecond, 60);
-  EXPECT_EQ(line.channels, 6);
-  EXPECT_EQ(line.popLevel, -20);
-  const ParseResult defaults = Parse({"render"});
-  ASSERT_TRUE(defaults.commandLine) << defaults.error;
-  EXPECT_FALSE(defaults.commandLine->timecode);
-  EXPECT_FALSE(defaults.commandLine->channels);
-  EXPECT_EQ(defaults.commandLine->popLevel, 0);
+  const ParseResult info = Parse({"info", "--timecode", "00:59:49;00", "--rate", "59.94"});
+  ASSERT_TRUE(info.commandLine) << info.error;
+  ASSERT_TRUE(info.commandLine->timecode);
+  EXPECT_EQ(TimecodeText(*info.commandLine->timecode), "00:59:49;00");
+  EXPECT_EQ(info.commandLine->timecode->format.framesPerSecond, 60);
+  EXPECT_TRUE(Parse({"info", "--timecode", "23:59:59:23", "--rate", "23.976"}).commandLine);
+  EXPECT_FALSE(Parse({"info"}).commandLine->timecode);
+  const ParseResult audio = Parse({"audio", "--out", "a.wav", "--pop-level", "-20"});
+  ASSERT_TRUE(audio.commandLine) << audio.error;
+  EXPECT_EQ(audio.commandLine->popLevel, -20);
+  EXPECT_TRUE(Parse({"audio", "--out", "a.wav", "--pop-level", "-96"}).commandLine);
+  EXPECT_EQ(Parse({"audio", "--out", "a.wav"}).commandLine->popLevel, 0);
+  if (!VideoFileFormsBuilt()) return;  // channels and timecodes are for video files
+  const ParseResult render = Parse({"render", "--timecode", "01:00:00:00", "--channels", "5.1", "--pop-level", "-6.5"});
+  ASSERT_TRUE(render.commandLine) << render.error;
+  EXPECT_EQ(render.commandLine->channels, 6);
+  EXPECT_EQ(render.commandLine->popLevel, -6.5);
+  EXPECT_FALSE(Parse({"render"}).commandLine->channels);
   for (const char* layout : {"mono", "stereo", "7.1"})
     EXPECT_TRUE(Parse({"render", "--channels", layout}).commandLine) << layout;
-  EXPECT_TRUE(Parse({"audio", "--out", "a.wav", "--pop-level", "-96"}).commandLine);
-  EXPECT_TRUE(Parse({"info", "--timecode", "23:59:59:23", "--rate", "23.976"}).commandLine);
 }
 
 TEST(CommandLine, RefusesTimecodesChannelsAndLevelsThatAreNone) {
@@ -232,24 +236,26 @@ TEST(CommandLine, RefusesTimecodesChannelsAndLevelsThatAreNone) {
     std::string error;
   };
   const Case cases[] = {
-      {{"render", "--timecode", "00:59:49;00", "--rate", "25"},
+      {{"info", "--timecode", "00:59:49;00", "--rate", "25"},
        "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 25"},
-      {{"render", "--rate", "30", "--timecode", "00:59:49;00"},
+      {{"info", "--rate", "30", "--timecode", "00:59:49;00"},
        "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 30"},
-      {{"render", "--size", "pal", "--timecode", "00:59:49:25"}, "--timecode 00:59:49:25: frames run from 00 to 24 at 25"},
-      {{"render", "--timecode", "00:01:00;00"},
+      {{"info", "--rate", "25", "--timecode", "00:59:49:25"}, "--timecode 00:59:49:25: frames run from 00 to 24 at 25"},
+      {{"info", "--timecode", "00:01:00;00"},
        "--timecode 00:01:00;00: drop-frame skips frames 00 to 1 at the start of each minute but every tenth"},
-      {{"render", "--timecode", "25:00:00:00"}, "--timecode 25:00:00:00: hours run from 00 to 23"},
-      {{"render", "--timecode", "1:00:00:00"},
+      {{"info", "--timecode", "25:00:00:00"}, "--timecode 25:00:00:00: hours run from 00 to 23"},
+      {{"info", "--timecode", "1:00:00:00"},
        "--timecode needs a timecode HH:MM:SS:FF, or HH:MM:SS;FF for drop-frame, not '1:00:00:00'"},
-      {{"render", "--channels", "quad"}, "--channels needs mono, stereo, 5.1 or 7.1, not 'quad'"},
-      {{"render", "--channels", "2"}, "--channels needs mono, stereo, 5.1 or 7.1, not '2'"},
-      {{"render", "--pop-level", "3"}, "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '3'"},
-      {{"render", "--pop-level", "-97"}, "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-97'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "3"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '3'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "-97"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-97'"},
       {{"audio", "--out", "a.wav", "--pop-level", "loud"},
        "--pop-level needs a level in dBFS from -96 to 0, such as -20, not 'loud'"},
-      {{"render", "--pop-level", "nan"}, "--pop-level needs a level in dBFS from -96 to 0, such as -20, not 'nan'"},
-      {{"render", "--pop-level", "-inf"}, "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-inf'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "nan"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not 'nan'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "-inf"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-inf'"},
   };
   for (const Case& c : cases) {
     const ParseResult parsed = Parse(c.words);
@@ -260,6 +266,12 @@ TEST(CommandLine, RefusesTimecodesChannelsAndLevelsThatAreNone) {
   // Only the commands that write what they set take them.
   EXPECT_FALSE(Parse({"frame", "--time", "1", "--out", "f.png", "--timecode", "01:00:00:00"}).commandLine);
   EXPECT_FALSE(Parse({"audio", "--out", "a.wav", "--channels", "stereo"}).commandLine);
+  if (!VideoFileFormsBuilt()) return;
+  for (const char* layout : {"quad", "2", "5.1(side)"})
+    EXPECT_EQ(Parse({"render", "--channels", layout}).error,
+              std::string("--channels needs mono, stereo, 5.1 or 7.1, not '") + layout + "'");
+  EXPECT_EQ(Parse({"render", "--size", "pal", "--timecode", "00:59:49;00"}).error,
+            "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 25");
 }
 
 }  // namespace
