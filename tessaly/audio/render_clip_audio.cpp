@@ -12,6 +12,7 @@
 
 #include "platform/tessaly_sdk/records.h"
 #include "tessaly/audio/float_wav_file.h"
+#include "tessaly/audio/pop_level.h"
 
 namespace tessaly {
 namespace {
@@ -127,13 +128,16 @@ Result<void> RenderTrack(ImportEntryFn entry, void* context, const LeaderSetting
 }  // namespace
 
 Result<void> RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
-                             float sampleRate, const std::string& wavPath) {
+                             float sampleRate, double popLevel, const std::string& wavPath) {
   // A WAV header carries a whole number of samples per second.
   if (!(sampleRate >= 1.0f && sampleRate < static_cast<float>(std::numeric_limits<int>::max())))
     return Failure{"a sample rate of " + std::to_string(sampleRate) + " cannot be written to a WAV file"};
   Result<FloatWavFile> wav = FloatWavFile::Create(wavPath, static_cast<int>(sampleRate));
   if (!wav) return wav.failure();
-  const auto append = [&wav](std::span<const float> samples) { return wav->Append(samples); };
+  const auto append = [&wav, popLevel](std::span<float> samples) {
+    ApplyPopLevel(samples, popLevel);
+    return wav->Append(samples);
+  };
   if (Result<void> track = RenderTrack(entry, context, settings, rate, sampleRate, append); !track) return track;
   return wav->Commit();
 }
@@ -141,7 +145,7 @@ Result<void> RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSet
 Result<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,
                                              FrameRate rate, float sampleRate) {
   std::vector<float> samples;
-  const auto append = [&samples](std::span<const float> chunk) {
+  const auto append = [&samples](std::span<float> chunk) {
     samples.insert(samples.end(), chunk.begin(), chunk.end());
     return Result<void>{};
   };

@@ -23,11 +23,12 @@ inline constexpr std::uint32_t kAudioChunkSamples = 4096;
 
 // Describes the clip at the picture's rate and sampleRate (selector 37), fetches its audioDuration
 // samples in chunks (selector 25) and hands the plan back (selector 9) on
-// every path once it exists. Done once wavPath holds the whole track; else
+// every path once it exists, the samples lowered by popLevel dB (ApplyPopLevel).
+// Done once wavPath holds the whole track; else
 // the reason names the failed step, a selector with its answer, and wavPath
 // is as it was before the call.
 Result<void> RenderClipAudio(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings, FrameRate rate,
-                             float sampleRate, const std::string& wavPath);
+                             float sampleRate, double popLevel, const std::string& wavPath);
 
 // The same requests for a clip described at rate, the samples kept in memory.
 Result<std::vector<float>> RenderClipSamples(ImportEntryFn entry, void* context, const LeaderSettingsBytes& settings,

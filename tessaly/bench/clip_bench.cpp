@@ -140,8 +140,9 @@ Result<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& setting
   const Result<std::vector<float>> sound =
       RenderClipSamples(importer.entry(), importer.context(), settings, clip.rate, sampleRate);
   if (!sound) return sound.failure();
-  const VideoFileRequest fileRequest{path.string(), codec, clip.size, clip.aspect, clip.rate, static_cast<int>(sampleRate),
-                               threads};
+  // The timecode is a few bytes of the file, whatever it says.
+  const VideoFileRequest fileRequest{path.string(), codec,   clip.size,           clip.aspect, clip.rate, static_cast<int>(sampleRate),
+                                     threads,       kLeaderFileChannels, Timecode{}};
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(fileRequest);
   if (!created) return created.failure();
   const std::unique_ptr<VideoFile> file = std::move(*created);

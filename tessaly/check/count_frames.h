@@ -19,11 +19,6 @@ using tallyreel::NumeralOfSecond;
 
 inline constexpr int kCountSeconds = kLastCountdownSecond - kFirstCountdownSecond + 1;
 
-constexpr std::int64_t FirstFrameOfSecond(int second, FrameRate rate) {
-  const std::int64_t units = std::int64_t{second} * rate.timeScale;
-  return (units + rate.frameDuration - 1) / rate.frameDuration;
-}
-
 }  // namespace tessaly::check
 
 #endif

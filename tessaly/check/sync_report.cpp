@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tessaly/check/action_timing.h"
+
 namespace tessaly::check {
 namespace {
 
@@ -30,6 +32,43 @@ std::string Verdict(const SyncReport& report, FrameRate rate) {
   const std::string limit = Printed("%.1f ms", Milliseconds(report.tolerance)) + (quarter ? " (a quarter frame)" : "");
   if (beyond == 0) return "in sync: every blip within " + limit;
   return Printed("out of sync: %zu of %zu blips beyond ", beyond, report.blips.size()) + limit;
+}
+
+// "00:59:58:00 (frame 270)", or "frame 270" without a timecode.
+std::string FrameText(const FileFrame& at) {
+  const std::string frame = "frame " + std::to_string(at.frame);
+  return at.timecode ? TimecodeText(*at.timecode) + " (" + frame + ")" : frame;
+}
+
+std::string TimecodeLines(const DecodedVideo& video, const ActionTiming& timing) {
+  std::string text = "timecode: ";
+  if (timing.fileTimecode)
+    text += TimecodeText(*timing.fileTimecode) + " at the file's first frame\n";
+  else if (!timing.timecodeProblem.empty())
+    text += "the file's " + video.timecode + " is none at " + FrameRateName(video.rate) + ": " + timing.timecodeProblem + "\n";
+  else
+    text += "none in the file\n";
+  if (!timing.two) return text;
+  text += "the 2 at " + FrameText(*timing.two) + "; the first frame of action, 2 s after it, at " +
+          FrameText(*timing.action) + "\n";
+  if (!timing.twoSecondsBeforeAction)
+    text += "the 2 is not 2 s before the frame after the leader, " + FrameText(timing.afterLeader) + "\n";
+  return text;
+}
+
+nlohmann::json FrameJson(const std::optional<FileFrame>& at) {
+  if (!at) return nullptr;
+  return {{"frame", at->frame}, {"timecode", at->timecode ? nlohmann::json(TimecodeText(*at->timecode)) : nlohmann::json()}};
+}
+
+nlohmann::json TimecodeJson(const DecodedVideo& video, const ActionTiming& timing) {
+  return {{"file", video.timecode.empty() ? nlohmann::json() : nlohmann::json(video.timecode)},
+          {"problem", timing.timecodeProblem.empty() ? nlohmann::json() : nlohmann::json(timing.timecodeProblem)},
+          {"dropFrame", timing.fileTimecode ? nlohmann::json(timing.fileTimecode->format.dropFrame) : nlohmann::json()},
+          {"two", FrameJson(timing.two)},
+          {"firstFrameOfAction", FrameJson(timing.action)},
+          {"afterLeader", FrameJson(timing.afterLeader)},
+          {"twoSecondsBeforeAction", timing.twoSecondsBeforeAction}};
 }
 
 }  // namespace
@@ -74,6 +113,7 @@ std::string ReportText(const std::string& path, const DecodedMedia& media, const
   if (report.picture.blackFrame)
     text += Printed("black after the 2 from frame %lld (%.6f s)\n", static_cast<long long>(report.picture.blackFrame->frame),
                     report.picture.blackFrame->start);
+  text += TimecodeLines(video, TimeTheAction(video, report.picture));
   return text + SummaryLine(report) + "\n" + Verdict(report, video.rate) + "\n";
 }
 
@@ -111,6 +151,7 @@ nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, co
       {"numerals", numerals},
       {"blackAfterTwo", black ? nlohmann::json({{"frame", black->frame}, {"time", black->start}}) : nlohmann::json()},
       {"blips", blips},
+      {"timecode", TimecodeJson(video, TimeTheAction(video, report.picture))},
       {"summary", SummaryLine(report)},
       {"toleranceMs", Milliseconds(report.tolerance)},
       {"inSync", report.inSync},

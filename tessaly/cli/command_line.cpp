@@ -32,6 +32,11 @@ struct ParseState {
   CommandLine line;
   std::optional<PixelAspect> sizeAspect;
   std::optional<PixelAspect> explicitAspect;
+  // A named size's rate gives way to an explicit --rate, wherever it stands.
+  std::optional<FrameRate> sizeRate;
+  std::optional<FrameRate> explicitRate;
+  // Held against the rate once every option is read.
+  std::optional<std::pair<std::string, TimecodeLabel>> timecode;
   // The settings options, applied in the order given so that the last word counts.
   std::map<const CLI::Option*, SettingsEdit> edits;
   CLI::App* command = nullptr;
@@ -58,6 +63,7 @@ void ReadSize(ParseState& s, const std::string& v) {
            v);
   s.line.size = choice->size;
   s.sizeAspect = choice->aspect;
+  s.sizeRate = choice->rate;
 }
 
 void ReadAspect(ParseState& s, const std::string& v) {
@@ -72,7 +78,27 @@ void ReadRate(ParseState& s, const std::string& v) {
     Refuse("--rate", "a frame rate from " + std::to_string(kLeastFramesPerSecond) + " to " +
                          std::to_string(kMostFramesPerSecond) + " frames a second",
            v);
-  s.line.rate = *rate;
+  s.explicitRate = *rate;
+}
+
+void ReadTimecode(ParseState& s, const std::string& v) {
+  const std::optional<TimecodeLabel> label = ParseTimecodeLabel(v);
+  if (!label) Refuse("--timecode", "a timecode HH:MM:SS:FF, or HH:MM:SS;FF for drop-frame", v);
+  s.timecode = {v, *label};
+}
+
+void ReadChannels(ParseState& s, const std::string& v) {
+  const std::optional<int> channels = ParseChannelLayout(v);
+  if (!channels) Refuse("--channels", "mono, stereo, 5.1 or 7.1", v);
+  s.line.channels = *channels;
+}
+
+void ReadPopLevel(ParseState& s, const std::string& v) {
+  double level = 0;
+  // Above 0 dBFS the blip would clip.
+  if (!ParseNumber(v, level) || !std::isfinite(level) || level > 0 || level < kQuietestPopLevel)
+    Refuse("--pop-level", "a level in dBFS from " + std::to_string(static_cast<int>(kQuietestPopLevel)) + " to 0, such as -20", v);
+  s.line.popLevel = level;
 }
 
 void ReadSampleRate(ParseState& s, const std::string& v) {
@@ -158,13 +184,19 @@ constexpr OptionRow kOptionRows[] = {
     {kTimeOptions,                      "--frame",        OptionForm::kValue,    "N",       nullptr,       ReadFrame,          nullptr,
      "the instant as a frame number at --rate"},
     {kRateOption,                       "--rate",         OptionForm::kValue,    "RATE",    "29.97",       ReadRate,           nullptr,
-     "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D"},
+     "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D; the pal sizes bring 25, ntsc 29.97"},
+    {kTimecodeOption,                   "--timecode",     OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadTimecode,       nullptr,
+     "the first frame's timecode, HH:MM:SS;FF for drop-frame [00:59:49:00, the hour less the leader]"},
     {kPictureOptions,                   "--size",         OptionForm::kValue,    "SIZE",    "1080p",       ReadSize,           nullptr,
      "frame size: WxH or 720p, 1080p, 2160p (uhd, 4k), 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide"},
     {kPictureOptions,                   "--aspect",       OptionForm::kValue,    "N/D",     nullptr,       ReadAspect,         nullptr,
      "pixel aspect N/D [1/1, or what a named size implies]"},
     {kSoundOption,                      "--sample-rate",  OptionForm::kValue,    "HZ",      "48000",       ReadSampleRate,     nullptr,
      "audio samples per second"},
+    {kChannelsOption,                   "--channels",     OptionForm::kValue,    "LAYOUT",  "stereo",      ReadChannels,       nullptr,
+     "the sound's channels, each with the leader's sound: mono, stereo, 5.1, 7.1"},
+    {kPopLevelOption,                   "--pop-level",    OptionForm::kValue,    "DB",      "0",           ReadPopLevel,       nullptr,
+     "the blips' peak in dBFS: 0 is the module's own level, -20 broadcast line-up"},
     {kRenderOptions | kBenchOptions,    "--threads",      OptionForm::kValue,    "N",       "every core",  ReadThreads,        nullptr,
      "render threads"},
     {kRenderOptions,                    "--codec",        OptionForm::kValue,    "NAME",    nullptr,       ReadCodec,          nullptr,
@@ -250,6 +282,13 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry) {
 // with, not by the settings key it sets.
 std::optional<std::string> Finish(ParseState& s) {
   s.line.aspect = s.explicitAspect.value_or(s.sizeAspect.value_or(kSquarePixels));
+  s.line.rate = s.explicitRate.value_or(s.sizeRate.value_or(s.line.rate));
+  if (s.timecode) {
+    const auto& [text, label] = *s.timecode;
+    if (const std::optional<std::string> why = RefuseTimecodeLabel(label, s.line.rate))
+      return "--timecode " + text + ": " + *why;
+    s.line.timecode = TimecodeOfLabel(label, s.line.rate);
+  }
   if (s.command == nullptr) return std::nullopt;
   std::map<const CLI::Option*, std::size_t> seen;  // occurrences of each option so far
   for (const CLI::Option* option : s.command->parse_order()) {

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "tessaly/units/timecode.h"
 #include "tessaly/units/units.h"
 #include "tessaly/settings/leader_settings_file.h"
 
 namespace tessaly {
 
 inline constexpr unsigned kMaxThreads = 256;
+// The quietest pop --pop-level takes: 16-bit sound's last bit. Any lower and
+// the blip is lost under a codec's rounding, and nothing could find it.
+inline constexpr double kQuietestPopLevel = -96;
 
 struct CommandLine {
   std::string command;
@@ -26,6 +30,9 @@ struct CommandLine {
   std::optional<std::string> withEncoder;  // bench: also time a leader file in this codec
   std::vector<SettingsEdit> settingsEdits;
   FrameRate rate;
+  std::optional<Timecode> timecode;  // of the first frame; nothing: the hour less the leader
+  std::optional<int> channels;       // the sound's channels in a video file, each the module's sound; nothing: stereo
+  double popLevel = 0;               // dB applied to the module's sound; 0 leaves it as it is
   float sampleRate = 48000.0f;
   std::optional<ClipTime> time;
   std::optional<std::int64_t> frame;  // a frame number at the rate, in place of time
@@ -58,6 +65,9 @@ enum OptionGroup : unsigned {
   kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream
   kScreenshotOption = 1u << 14, // --screenshot
   kBenchOptions = 1u << 15,   // --threads, --with-encoder
+  kTimecodeOption = 1u << 16, // --timecode
+  kChannelsOption = 1u << 17, // --channels
+  kPopLevelOption = 1u << 18, // --pop-level
 };
 
 struct CommandRow {

@@ -9,9 +9,9 @@
 namespace tessaly {
 
 Result<void> WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, FrameRate rate, float sampleRate,
-                              const std::string& path) {
+                              double popLevel, const std::string& path) {
   const Importer& importer = session.importer();
-  return RenderClipAudio(importer.entry(), importer.context(), settings, rate, sampleRate, path);
+  return RenderClipAudio(importer.entry(), importer.context(), settings, rate, sampleRate, popLevel, path);
 }
 
 int RunAudio(const CommandLine& line) {
@@ -20,7 +20,7 @@ int RunAudio(const CommandLine& line) {
   const std::optional<ClipSession> session = OpenClipSession(line);
   if (!session) return kExitFailed;
   const Result<void> written =
-      WriteLeaderAudio(*session->host, session->settings, line.rate, line.sampleRate, *line.out);
+      WriteLeaderAudio(*session->host, session->settings, line.rate, line.sampleRate, line.popLevel, *line.out);
   if (!written) return Complain(kExitFailed, written.why());
   std::printf("wrote %s: the leader's sound at %g Hz, mono 32-bit float\n", line.out->c_str(),
               static_cast<double>(line.sampleRate));

@@ -13,11 +13,12 @@ inline constexpr const char* kRenderSummary = "render the whole leader: a video 
 
 // clang-format off
 inline constexpr CommandRow kRender{"render", kRenderSummary,
-    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
+    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption | kChannelsOption |
+        kPopLevelOption,
     "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov", RunRender};
 // A build without video libraries renders into a folder only.
 inline constexpr CommandRow kRenderFolder{"render", "render the whole leader: PNG frames and leader.wav into a folder",
-    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
+    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kPopLevelOption,
     "a folder DIR/ (video files are not in this build)", nullptr, RunRender};
 inline constexpr CommandRow kBench{"bench", "the whole leader rendered in memory as render renders it, timed on one thread and on all",
     kClip | kPictureOptions | kRateOption | kSoundOption | kBenchOptions | kJsonOption, nullptr, nullptr, RunBench};
@@ -26,9 +27,9 @@ inline constexpr CommandRow kFrame{"frame", "one frame as PNG",
 inline constexpr CommandRow kSheet{"sheet", "a contact sheet: one labelled thumbnail for each distinct frame",
     kClip | kPictureOptions | kRateOption | kOutOption | kRenderOptions, "the PNG file", nullptr, RunSheet};
 inline constexpr CommandRow kAudio{"audio", "the leader's sound as a WAV file",
-    kModuleOption | kSettingsOptions | kRateOption | kSoundOption | kOutOption, "the WAV file", nullptr, RunAudio};
+    kModuleOption | kSettingsOptions | kRateOption | kSoundOption | kOutOption | kPopLevelOption, "the WAV file", nullptr, RunAudio};
 inline constexpr CommandRow kInfo{"info", "what the module registers and how it describes the clip",
-    kModuleArgument | kModuleOption | kRateOption | kSoundOption | kJsonOption, nullptr, nullptr, RunInfo};
+    kModuleArgument | kModuleOption | kRateOption | kSoundOption | kTimecodeOption | kJsonOption, nullptr, nullptr, RunInfo};
 inline constexpr CommandRow kPlugins{"plugins", "list the importer modules in a folder",
     kFolderArgument, nullptr, nullptr, RunPlugins};
 inline constexpr CommandRow kCheck{"check", "the leader's sync in a media file: exit 0 in sync, 1 out of sync, 2 no leader",

@@ -25,9 +25,9 @@ int RunSettings(const CommandLine& line);
 std::span<const CommandRow> Commands();
 
 class HostSession;
-// The clip's whole sound track as a mono float WAV file.
+// The clip's whole sound track as a mono float WAV file, lowered by popLevel dB.
 Result<void> WriteLeaderAudio(const HostSession& session, const SettingsBytes& settings, FrameRate rate, float sampleRate,
-                              const std::string& path);
+                              double popLevel, const std::string& path);
 
 // Exit codes shared by the commands.
 inline constexpr int kExitOk = 0;

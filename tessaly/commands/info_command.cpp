@@ -4,6 +4,7 @@
 
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
+#include "tessaly/commands/leader_timecodes.h"
 #include "tessaly/session/host_session.h"
 
 namespace tessaly {
@@ -26,6 +27,7 @@ struct InfoFacts {
   std::string fileType;
   std::string pixelFormat;
   ClipLength clip;
+  LeaderTimecodes timecodes;
 };
 
 void PrintText(const InfoFacts& f) {
@@ -41,6 +43,10 @@ void PrintText(const InfoFacts& f) {
               rate.frameDuration);
   std::printf("audio:         %s, 32-bit float, %s, %.3f s\n", ChannelsName(1).c_str(),
               KilohertzName(f.clip.sampleRate).c_str(), f.clip.AudioSeconds());
+  std::printf("timecode:      %s, the first frame\n", TimecodeText(f.timecodes.first).c_str());
+  std::printf("picture start: %s\n", TimecodeText(f.timecodes.pictureStart).c_str());
+  std::printf("the 2:         %s\n", TimecodeText(f.timecodes.two).c_str());
+  std::printf("after it:      %s, the first frame after the leader\n", TimecodeText(f.timecodes.afterLeader).c_str());
 }
 
 void PrintJson(const InfoFacts& f) {
@@ -60,6 +66,12 @@ void PrintJson(const InfoFacts& f) {
         {"sampleRate", f.clip.sampleRate},
         {"samples", f.clip.audioSamples},
         {"seconds", f.clip.AudioSeconds()}}},
+      {"timecode",
+       {{"first", TimecodeText(f.timecodes.first)},
+        {"pictureStart", TimecodeText(f.timecodes.pictureStart)},
+        {"two", TimecodeText(f.timecodes.two)},
+        {"afterLeader", TimecodeText(f.timecodes.afterLeader)},
+        {"dropFrame", f.timecodes.first.format.dropFrame}}},
   };
   std::printf("%s\n", info.dump(2).c_str());
 }
@@ -74,7 +86,7 @@ int RunInfo(const CommandLine& line) {
   const Result<ClipLength> clip = (*session)->DescribeClip(line.rate, line.sampleRate);
   if (!clip) return Complain(kExitFailed, clip.why());
   const InfoFacts facts{path, (*session)->module().registration(), FourCharacters(importer.FileType()),
-                        PixelFormatName(importer.PixelFormat()), *clip};
+                        PixelFormatName(importer.PixelFormat()), *clip, TimecodesOf(line.timecode, *clip)};
   if (line.json)
     PrintJson(facts);
   else

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tessaly/audio/float_wav_file.h"
+#include "tessaly/audio/pop_level.h"
 #include "tessaly/audio/render_clip_audio.h"
 #include "tessaly/output/output_names.h"
 #include "tessaly/pipeline/interrupt.h"
@@ -30,6 +31,8 @@ constexpr std::size_t kFramesKeptWhileRendering = 1;
 Result<void> CheckOutput(const CommandLine& line, const std::string& out, bool folder) {
   if (!folder) return CheckVideoFileOutput(line, out);
   if (line.codec) return Failure{"--codec is for a video file; a folder gets PNG frames"};
+  if (line.timecode) return Failure{"--timecode is for a video file; a folder's PNG frames carry none"};
+  if (line.channels) return Failure{"--channels is for a video file; a folder's leader.wav is the module's mono track"};
   return {};
 }
 
@@ -83,9 +86,10 @@ int RunRender(const CommandLine& line) {
   if (!session) return kExitFailed;
   HostSession& host = *session->host;
   const Importer& importer = host.importer();
-  const Result<std::vector<float>> sound =
+  Result<std::vector<float>> sound =
       RenderClipSamples(importer.entry(), importer.context(), session->settings, line.rate, line.sampleRate);
   if (!sound) return Complain(kExitFailed, sound.why());
+  ApplyPopLevel(*sound, line.popLevel);
   const RenderPlan plan{out, folder, session->clip, RenderThreads(line)};
   host.cache().KeepFramesAtMost(kFramesKeptWhileRendering);
   const int result = folder ? RenderSequence(host, session->settings, line, plan, *sound)

@@ -10,6 +10,7 @@
 #include "tessaly/pipeline/progress.h"
 #include "tessaly/media/video_sink.h"
 #include "tessaly/commands/complaint.h"
+#include "tessaly/commands/leader_timecodes.h"
 #include "tessaly/commands/render_plan.h"
 
 namespace tessaly {
@@ -32,7 +33,8 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   // Listening from before the partial file exists, so that no Ctrl-C can leave it behind.
   InterruptRequest interrupt;
   const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
-                           static_cast<int>(line.sampleRate), plan.threads};
+                           static_cast<int>(line.sampleRate), plan.threads, line.channels.value_or(kLeaderFileChannels),
+                           TimecodesOf(line.timecode, plan.clip).first};
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(request);
   if (!created) return Complain(kExitFailed, created.why());
   const std::unique_ptr<VideoFile> file = std::move(*created);
@@ -48,9 +50,10 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
     EndAfterStop(ReportStop(outcome, plan, "removed the unfinished " + file->partialPath(), interrupt));
   }
   if (!finished) return Complain(kExitFailed, finished.why());
-  std::printf("wrote %s: %lld frames of %dx%d at %s, %g kHz sound, in %.1f s on %u threads\n",
+  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s sound, in %.1f s on %u threads\n",
               std::filesystem::absolute(plan.out).c_str(), static_cast<long long>(outcome.framesDone), line.size.width,
-              line.size.height, FrameRateName(line.rate).c_str(), static_cast<double>(line.sampleRate) / 1000.0,
+              line.size.height, FrameRateName(line.rate).c_str(), TimecodeText(request.timecode).c_str(),
+              static_cast<double>(line.sampleRate) / 1000.0, ChannelLayoutName(request.channels).c_str(),
               progress.SecondsSoFar(), outcome.threads);
   return kExitOk;
 }

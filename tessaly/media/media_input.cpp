@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 }
 
 #include <cmath>
@@ -65,6 +66,18 @@ std::string LayoutName(const AVChannelLayout& layout) {
   if (layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_describe(&layout, name, sizeof name) < 0)
     return std::to_string(layout.nb_channels) + " channels";
   return name;
+}
+
+std::string TimecodeTag(const AVFormatContext* format, const AVStream* video) {
+  const auto tag = [](const AVDictionary* metadata) {
+    const AVDictionaryEntry* entry = av_dict_get(metadata, "timecode", nullptr, 0);
+    return entry != nullptr ? std::string(entry->value) : std::string();
+  };
+  if (std::string own = tag(video->metadata); !own.empty()) return own;
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_DATA)
+      if (std::string track = tag(format->streams[i]->metadata); !track.empty()) return track;
+  return tag(format->metadata);
 }
 
 // Containers that keep time in milliseconds give a rate such as 19001/317 for

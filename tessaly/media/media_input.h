@@ -21,6 +21,10 @@ Result<int> ChooseStream(AVFormatContext* format, AVMediaType kind, int wanted);
 // "mono", "stereo", "5.1(side)"; "N channels" for a stream that names no layout.
 std::string LayoutName(const AVChannelLayout& layout);
 
+// The timecode of the video's first frame as the file tags it: on the
+// stream, on a timecode track beside it, or on the whole file; "" for none.
+std::string TimecodeTag(const AVFormatContext* format, const AVStream* video);
+
 // The rate a container meant when it keeps time too coarsely to say it
 // exactly: 60000/1001 for a guessed 19001/317.
 AVRational ExactRate(AVRational guessed);

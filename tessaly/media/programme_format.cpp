@@ -36,16 +36,6 @@ std::string CodecOf(const AVCodecParameters& picture) {
   }
 }
 
-// Where each container keeps it: a timecode track's own tags (.mov, .mp4),
-// the file's tags (.mxf, .mkv), or the video stream's.
-std::optional<std::string> TimecodeOf(const AVFormatContext& format) {
-  if (const AVDictionaryEntry* entry = av_dict_get(format.metadata, "timecode", nullptr, 0)) return entry->value;
-  for (unsigned i = 0; i < format.nb_streams; ++i)
-    if (const AVDictionaryEntry* entry = av_dict_get(format.streams[i]->metadata, "timecode", nullptr, 0))
-      return entry->value;
-  return std::nullopt;
-}
-
 PixelAspect AspectOf(AVRational aspect) {
   if (aspect.num <= 0 || aspect.den <= 0) return kSquarePixels;
   av_reduce(&aspect.num, &aspect.den, aspect.num, aspect.den, 0xFFFF);
@@ -84,7 +74,7 @@ Result<ProgrammeFormat> ReadProgrammeFormat(const std::string& path) {
     programme.channels = sound.ch_layout.nb_channels;
     programme.channelLayout = LayoutName(sound.ch_layout);
   }
-  programme.timecode = TimecodeOf(*format);
+  if (std::string timecode = TimecodeTag(format, video); !timecode.empty()) programme.timecode = timecode;
   return programme;
 }
 

@@ -183,6 +183,7 @@ Result<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions
                  .aspect = aspect.num > 0 && aspect.den > 0 && aspect.num <= 0xFFFF && aspect.den <= 0xFFFF
                                ? static_cast<std::uint32_t>(aspect.num) << 16 | static_cast<std::uint32_t>(aspect.den)
                                : 0x00010001u,
+                 .timecode = TimecodeTag(format.get(), videoStream),
                  .pictures = {}};
   media.audio.stream = audioIndex;
   media.audio.codec = avcodec_get_name(audioStream->codecpar->codec_id);

@@ -11,6 +11,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "tessaly/media/picture_converter.h"
 #include "tessaly/base/memory_probe.h"
@@ -21,7 +22,9 @@ namespace {
 
 // Samples per frame for encoders that take any number.
 constexpr int kPcmFrameSamples = 1024;
+// AAC's rate for one or two channels, and for each channel of a larger layout.
 constexpr std::int64_t kAacBitRate = 192000;
+constexpr std::int64_t kAacBitRatePerChannel = 96000;
 constexpr int kIoBufferBytes = 1 << 16;
 // libavcodec refuses more frame threads than this.
 constexpr unsigned kMostEncoderThreads = 16;
@@ -69,6 +72,25 @@ unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileReques
   const std::size_t fit = kPictureEncodersBytes / std::max<std::size_t>(each, 1);
   const std::size_t fed = threads / kRenderThreadsPerPictureEncoder + 1;
   return static_cast<unsigned>(std::clamp<std::size_t>(std::min(fit, fed), 1, threads));
+}
+
+struct SoundLayoutRow {
+  int channels;
+  std::uint64_t mask;
+};
+
+// The layout each channel count is written in, as editors name them.
+constexpr SoundLayoutRow kSoundLayouts[] = {
+    {1, AV_CH_LAYOUT_MONO},
+    {2, AV_CH_LAYOUT_STEREO},
+    {6, AV_CH_LAYOUT_5POINT1_BACK},  // "5.1": the surrounds behind, as AAC codes six channels
+    {8, AV_CH_LAYOUT_7POINT1},
+};
+
+std::uint64_t SoundLayoutMask(int channels) {
+  for (const SoundLayoutRow& row : kSoundLayouts)
+    if (row.channels == channels) return row.mask;
+  throw std::runtime_error("no layout of " + std::to_string(channels) + " channels");
 }
 
 const AVCodec* FindEncoder(const char* name) {
@@ -174,6 +196,8 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
   codec->colorspace = tags.matrix;
   codec->color_range = AVCOL_RANGE_MPEG;
   codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
+  // Every frame is drawn whole at its own instant.
+  codec->field_order = AV_FIELD_PROGRESSIVE;
   if (codec_.intraOnly) codec->gop_size = 1;
   codec->thread_count = threads;
   const std::optional<CodecFormat> format = CodecFormatAt(codec_, request_.size, request_.rate);
@@ -197,6 +221,9 @@ void VideoFile::OpenVideo() {
   videoStream_ = NewStream(format_.get(), video_.get());
   videoStream_->avg_frame_rate = video_->framerate;
   videoStream_->sample_aspect_ratio = AspectOf(request_.aspect);
+  // A .mov or .mp4 muxer makes it a timecode track, Matroska a tag of the stream.
+  Check(av_dict_set(&videoStream_->metadata, "timecode", TimecodeText(request_.timecode).c_str(), 0),
+        "cannot set the timecode");
 }
 
 std::unique_ptr<PictureEncoder> VideoFile::NewPictureEncoder() const {
@@ -211,8 +238,8 @@ void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileRequest
   codec->sample_rate = request.sampleRate;
   codec->time_base = {1, request.sampleRate};
   if (choice.bitsPerSample != 0) codec->bits_per_raw_sample = choice.bitsPerSample;
-  if (encoder->id == AV_CODEC_ID_AAC) codec->bit_rate = kAacBitRate;
-  av_channel_layout_default(&codec->ch_layout, 1);
+  if (encoder->id == AV_CODEC_ID_AAC) codec->bit_rate = std::max(kAacBitRate, kAacBitRatePerChannel * request.channels);
+  Check(av_channel_layout_from_mask(&codec->ch_layout, SoundLayoutMask(request.channels)), "cannot describe the sound");
   Check(avcodec_open2(codec, encoder, nullptr), std::string("cannot open the ") + choice.encoder + " encoder at " +
                                                     std::to_string(request.sampleRate) + " Hz");
   audioStream_ = NewStream(format_.get(), codec);
@@ -231,6 +258,8 @@ void VideoFile::WritePacket(AVPacket* packet, AVCodecContext* codec, AVStream* s
 
 void VideoFile::WriteSound(std::span<const float> samples) {
   AVCodecContext* codec = audio_.get();
+  // From interleaved floats in the file's own layout: a change of sample
+  // format only, never a mix, so that every channel is the track exactly.
   media::Resampler resampler;
   Check(swr_alloc_set_opts2(resampler.out(), &codec->ch_layout, codec->sample_fmt, codec->sample_rate,
                             &codec->ch_layout, AV_SAMPLE_FMT_FLT, codec->sample_rate, 0, nullptr),
@@ -246,7 +275,9 @@ void VideoFile::WriteSound(std::span<const float> samples) {
       WritePacket(packet.get(), codec, audioStream_);
     }
   };
+  const auto channels = static_cast<std::size_t>(codec->ch_layout.nb_channels);
   const int frameSamples = codec->frame_size > 0 ? codec->frame_size : kPcmFrameSamples;
+  std::vector<float> interleaved;
   for (std::size_t first = 0; first < samples.size(); first += static_cast<std::size_t>(frameSamples)) {
     const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(frameSamples), samples.size() - first));
     media::FramePtr frame(av_frame_alloc());
@@ -256,7 +287,10 @@ void VideoFile::WriteSound(std::span<const float> samples) {
     frame->nb_samples = count;
     Check(av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout), "cannot describe the sound");
     Check(av_frame_get_buffer(frame.get(), 0), "out of memory for sound");
-    const auto* in = reinterpret_cast<const std::uint8_t*>(samples.data() + first);
+    interleaved.resize(static_cast<std::size_t>(count) * channels);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+      std::fill_n(interleaved.begin() + static_cast<std::ptrdiff_t>(i * channels), channels, samples[first + i]);
+    const auto* in = reinterpret_cast<const std::uint8_t*>(interleaved.data());
     Check(swr_convert(resampler.get(), frame->data, count, &in, count), "cannot convert the sound");
     frame->pts = static_cast<std::int64_t>(first);
     Check(avcodec_send_frame(codec, frame.get()), "cannot encode the sound");

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tessaly/base/result.h"
+#include "tessaly/units/timecode.h"
 #include "tessaly/units/units.h"
 #include "tessaly/media/av_handles.h"
 #include "tessaly/media/container_formats.h"
@@ -32,7 +33,9 @@ struct VideoFileRequest {
   PixelAspect aspect = kSquarePixels;
   FrameRate rate;
   int sampleRate = 48000;
-  unsigned threads = 1;  // the encoder's own threads
+  unsigned threads = 1;                // the encoder's own threads
+  int channels = kLeaderFileChannels;  // each carries the whole sound track
+  Timecode timecode;                   // of the first frame
 };
 
 class VideoFile {
@@ -52,7 +55,8 @@ class VideoFile {
   std::unique_ptr<PictureEncoder> NewPictureEncoder() const;
   const std::string& partialPath() const { return file_.partialPath(); }
 
-  // The whole sound track, before any picture.
+  // The whole sound track, one channel of it, before any picture: each of
+  // the file's channels carries it.
   void WriteSound(std::span<const float> samples);
   // In frame order: a new picture, or an earlier one again (only when
   // repeatsAreCopies). Throw std::runtime_error on failure.

@@ -37,24 +37,40 @@ struct SizeRow {
   std::int32_t width;
   std::int32_t height;
   PixelAspect aspect;
+  std::optional<FrameRate> rate;  // the rate the standard is broadcast at, for the sizes of a standard
 };
 
 constexpr PixelAspect Aspect(std::uint32_t numerator, std::uint32_t denominator) {
   return numerator << 16 | denominator;
 }
 
-constexpr SizeRow kSizes[] = {
-    {"720p",      1280, 720,  Aspect(1, 1)},
-    {"1080p",     1920, 1080, Aspect(1, 1)},
-    {"2160p",     3840, 2160, Aspect(1, 1)},
-    {"uhd",       3840, 2160, Aspect(1, 1)},
-    {"4k",        3840, 2160, Aspect(1, 1)},
-    {"2k",        2048, 1080, Aspect(1, 1)},
-    {"4k-dci",    4096, 2160, Aspect(1, 1)},
-    {"ntsc",      720,  480,  Aspect(10, 11)},
-    {"ntsc-wide", 720,  480,  Aspect(40, 33)},
-    {"pal",       720,  576,  Aspect(12, 11)},
-    {"pal-wide",  720,  576,  Aspect(16, 11)},
+constexpr FrameRate kNtscRate{30000, 1001};
+constexpr FrameRate kPalRate{25, 1};
+
+const SizeRow kSizes[] = {
+    {"720p",      1280, 720,  Aspect(1, 1),   std::nullopt},
+    {"1080p",     1920, 1080, Aspect(1, 1),   std::nullopt},
+    {"2160p",     3840, 2160, Aspect(1, 1),   std::nullopt},
+    {"uhd",       3840, 2160, Aspect(1, 1),   std::nullopt},
+    {"4k",        3840, 2160, Aspect(1, 1),   std::nullopt},
+    {"2k",        2048, 1080, Aspect(1, 1),   std::nullopt},
+    {"4k-dci",    4096, 2160, Aspect(1, 1),   std::nullopt},
+    {"ntsc",      720,  480,  Aspect(10, 11), kNtscRate},
+    {"ntsc-wide", 720,  480,  Aspect(40, 33), kNtscRate},
+    {"pal",       720,  576,  Aspect(12, 11), kPalRate},
+    {"pal-wide",  720,  576,  Aspect(16, 11), kPalRate},
+};
+
+struct ChannelLayoutRow {
+  const char* name;
+  int channels;
+};
+
+constexpr ChannelLayoutRow kChannelLayouts[] = {
+    {"mono",   1},
+    {"stereo", 2},
+    {"5.1",    6},
+    {"7.1",    8},
 };
 
 template <class Number>
@@ -133,15 +149,27 @@ std::string FrameRateName(FrameRate rate) {
 
 double FramesPerSecond(FrameRate rate) { return static_cast<double>(rate.timeScale) / rate.frameDuration; }
 
+std::optional<int> ParseChannelLayout(std::string_view text) {
+  for (const ChannelLayoutRow& row : kChannelLayouts)
+    if (text == row.name) return row.channels;
+  return std::nullopt;
+}
+
+std::string ChannelLayoutName(int channels) {
+  for (const ChannelLayoutRow& row : kChannelLayouts)
+    if (channels == row.channels) return row.name;
+  return std::to_string(channels) + " channels";
+}
+
 std::optional<SizeChoice> ParseFrameSize(std::string_view text) {
   for (const SizeRow& row : kSizes)
-    if (text == row.name) return SizeChoice{{row.width, row.height}, row.aspect};
+    if (text == row.name) return SizeChoice{{row.width, row.height}, row.aspect, row.rate};
   const auto x = text.find_first_of("xX");
   if (x == std::string_view::npos) return std::nullopt;
   FrameSize size;
   if (!ParseNumber(text.substr(0, x), size.width) || !ParseNumber(text.substr(x + 1), size.height)) return std::nullopt;
   if (size.width <= 0 || size.height <= 0) return std::nullopt;
-  return SizeChoice{size, std::nullopt};
+  return SizeChoice{size, std::nullopt, std::nullopt};
 }
 
 bool DrawableFrameSize(FrameSize size) {

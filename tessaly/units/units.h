@@ -48,6 +48,7 @@ bool RenderableFrameRate(FrameRate rate);
 struct SizeChoice {
   FrameSize size;
   std::optional<PixelAspect> aspect;  // what the named size implies, if anything
+  std::optional<FrameRate> rate;      // likewise: 25 for pal, 29.97 for ntsc
 };
 
 // An instant as the frame selector takes it: time / timeScale seconds.
@@ -65,6 +66,13 @@ double FramesPerSecond(FrameRate rate);
 
 // "1080p", "uhd", "ntsc-wide", "1920x1080", "720X576", ...
 std::optional<SizeChoice> ParseFrameSize(std::string_view text);
+// Stereo, what deliverables carry at the least: a leader file's channels unless asked otherwise.
+inline constexpr int kLeaderFileChannels = 2;
+// The sound's channel layouts by name: "mono", "stereo", "5.1", "7.1"; their channel counts.
+std::optional<int> ParseChannelLayout(std::string_view text);
+// "stereo" for 2, "5.1" for 6; "N channels" for a count no layout names.
+std::string ChannelLayoutName(int channels);
+
 // "10/11" and the like, both parts from 1 to 65535.
 std::optional<PixelAspect> ParsePixelAspect(std::string_view text);
 
@@ -74,6 +82,12 @@ std::optional<ClipTime> ParseSeconds(std::string_view text);
 std::optional<ClipTime> FrameTime(std::int64_t frame, FrameRate rate);
 // Seconds as a decimal, for messages.
 double Seconds(ClipTime time);
+
+// The first frame that starts at or after the second: the one that shows what the second begins with.
+constexpr std::int64_t FirstFrameOfSecond(int second, FrameRate rate) {
+  const std::int64_t units = std::int64_t{second} * rate.timeScale;
+  return (units + rate.frameDuration - 1) / rate.frameDuration;
+}
 
 }  // namespace tessaly
 

@@ -136,7 +136,7 @@ TEST_F(RenderClipAudioTest, WritesTheTrackExactlyAsTheModuleRendersIt) {
     SCOPED_TRACE(c.name);
     const fs::path path = dir_ / "leader.wav";
     FakeModule module;
-    const Result<void> written = RenderClipAudio(FakeEntry, &module, BytesOf(c.settings), kRate, 48000.0f, path.string());
+    const Result<void> written = RenderClipAudio(FakeEntry, &module, BytesOf(c.settings), kRate, 48000.0f, 0, path.string());
     ASSERT_TRUE(written) << written.why();
     EXPECT_EQ(module.disposedPlan, module.madePlan);
     EXPECT_EQ(module.calls[selDisposePlan], 1);
@@ -202,7 +202,7 @@ TEST_F(RenderClipAudioTest, AFailedSelectorIsReportedAndNoFileClaimsSuccess) {
     module.failOnCall = c.onCall;
     module.failAnswer = c.answer;
     const Result<void> written =
-        RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, 48000.0f, path.string());
+        RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, 48000.0f, 0, path.string());
     ASSERT_FALSE(written);
     EXPECT_NE(written.why().find(c.message), std::string::npos) << written.why();
     EXPECT_EQ(module.calls[selDisposePlan], c.disposals);
@@ -234,7 +234,7 @@ TEST_F(RenderClipAudioTest, RefusesWhatCannotBeWrittenBeforeAskingTheModule) {
     SCOPED_TRACE(c.name);
     FakeModule module;
     const Result<void> written =
-        RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, c.rate, c.path.string());
+        RenderClipAudio(FakeEntry, &module, BytesOf(tallyreel::kDefaultLeaderSettings), kRate, c.rate, 0, c.path.string());
     ASSERT_FALSE(written);
     EXPECT_NE(written.why().find(c.message), std::string::npos) << written.why();
     EXPECT_TRUE(module.calls.empty());

@@ -195,7 +195,7 @@ TEST_F(CheckCommandTest, ReportsWhatOtherToolsMakeOfALeader) {
        "", 0, "\naudio: stream 1, pcm_s16le, 48000 Hz, 2 channels\n"},
       // The second sound is silent and flagged as the one to play.
       {"default second sound", "-f lavfi -i anullsrc=r=48000:cl=mono -t 11 -map 0:v -map 0:a -map 1:a -c:v copy -c:a flac "
-       "-disposition:a:0 0 -disposition:a:1 default", "", 0, "\naudio: stream 1, flac, 48000 Hz, mono\n"},
+       "-disposition:a:0 0 -disposition:a:1 default", "", 0, "\naudio: stream 1, flac, 48000 Hz, stereo\n"},
       {"default second sound", "-f lavfi -i anullsrc=r=48000:cl=mono -t 11 -map 0:v -map 0:a -map 1:a -c:v copy -c:a flac "
        "-disposition:a:0 0 -disposition:a:1 default", "--audio-stream 2", 2, ""},
   };
@@ -218,6 +218,69 @@ TEST_F(CheckCommandTest, ReportsWhatOtherToolsMakeOfALeader) {
                          "      2     225    9.000000  9.000000       1     +0.000      +0.0   +0.000\n"),
             std::string::npos)
       << run.out;
+}
+
+// The file's own timecode, whichever way it carries it, places the 2 and the
+// first frame of action; a 2 that is not 2 s of timecode before the leader's
+// end is named.
+TEST_F(CheckCommandTest, PlacesTheTwoAndTheActionByTheFilesTimecode) {
+  struct Case {
+    const char* name;
+    std::string render;  // tessaly's options, after --rate 25
+    std::string remux;   // ffmpeg's, copying the streams; empty: the file as rendered
+    std::string expected;
+  };
+  const std::string kOnTwoSeconds = "the 2 is not 2 s before";
+  const Case cases[] = {
+      {"tc.mov", "", "",
+       "timecode: 00:59:49:00 at the file's first frame\n"
+       "the 2 at 00:59:58:00 (frame 225); the first frame of action, 2 s after it, at 01:00:00:00 (frame 275)\n"},
+      {"tc.mkv", "--timecode 09:59:49:10", "",
+       "timecode: 09:59:49:10 at the file's first frame\n"
+       "the 2 at 09:59:58:10 (frame 225); the first frame of action, 2 s after it, at 10:00:00:10 (frame 275)\n"},
+      {"df.mp4", "--rate 29.97 --timecode '00:59:49;00'", "",
+       "timecode: 00:59:49;00 at the file's first frame\n"
+       "the 2 at 00:59:58;00 (frame 270); the first frame of action, 2 s after it, at 01:00:00;00 (frame 330)\n"},
+      // Another tool's timecode on the whole file.
+      {"global.mkv", "", "-map_metadata -1 -map_metadata:s:v -1 -timecode 10:00:00:00",
+       "timecode: 10:00:00:00 at the file's first frame\n"
+       "the 2 at 10:00:09:00 (frame 225); the first frame of action, 2 s after it, at 10:00:11:00 (frame 275)\n"},
+      {"none.mkv", "", "-map_metadata -1 -map_metadata:s:v -1",
+       "timecode: none in the file\n"
+       "the 2 at frame 225; the first frame of action, 2 s after it, at frame 275\n"},
+      {"drop-at-25.mkv", "", "-map_metadata -1 -map_metadata:s:v -1 -metadata:s:v timecode='00:59:49;00'",
+       "timecode: the file's 00:59:49;00 is none at 25: drop-frame (';' before the frames) is for 29.97 and 59.94, not 25\n"},
+      // At 12.5 frames a second the leader's 11 s are 138 frames, its 2 s
+      // after the 2 are 25 and two seconds of timecode 26.
+      {"slow.mkv", "--rate 12.5", "",
+       "the 2 at 00:59:58:01 (frame 113); the first frame of action, 2 s after it, at 01:00:00:01 (frame 139)\n"
+       "the 2 is not 2 s before the frame after the leader, 01:00:00:00 (frame 138)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Render(c.name, c.render);
+    if (!c.remux.empty()) {
+      const std::string remuxed = PathOf(std::string("remuxed-") + c.name);
+      const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + path + "' -map 0 -c copy " +
+                                  c.remux + " '" + remuxed + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      path = remuxed;
+    }
+    const Outcome run = Check(path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
+    if (c.expected.find(kOnTwoSeconds) == std::string::npos) {
+      EXPECT_EQ(run.out.find(kOnTwoSeconds), std::string::npos) << run.out;
+    }
+  }
+  const Outcome json = Check("--json " + PathOf("df.mp4"));
+  const nlohmann::json timecode = nlohmann::json::parse(json.out).at("timecode");
+  EXPECT_EQ(timecode.at("file"), "00:59:49;00");
+  EXPECT_EQ(timecode.at("dropFrame"), true);
+  EXPECT_EQ(timecode.at("two").at("timecode"), "00:59:58;00");
+  EXPECT_EQ(timecode.at("firstFrameOfAction").at("frame"), 330);
+  EXPECT_EQ(timecode.at("firstFrameOfAction").at("timecode"), "01:00:00;00");
+  EXPECT_EQ(timecode.at("twoSecondsBeforeAction"), true);
 }
 
 // The program run directly, its own peak memory measured by the kernel.

@@ -13,6 +13,17 @@ info)
   expect_line "$out" "pixel format:  bgrx"
   expect_line "$out" "duration:      11.011 s, 330 frames at 29.97 (30000/1001)"
   expect_line "$out" "audio:         mono, 32-bit float, 44.1 kHz, 11.000 s"
+  # By default the programme after the leader starts at the hour.
+  expect_line "$out" "timecode:      00:59:49:00, the first frame"
+  expect_line "$out" "picture start: 00:59:52:00"
+  expect_line "$out" "the 2:         00:59:58:00"
+  expect_line "$out" "after it:      01:00:00:00, the first frame after the leader"
+  # 119.88's 11 s are a frame short of 11 s of timecode: the leader starts a frame later.
+  json=$("$tessaly" info "$module" --rate 119.88 --json)
+  [[ $(jq -r '.timecode | .first, .pictureStart, .two, .afterLeader, .dropFrame' <<<"$json" | tr '\n' ' ') == \
+     "00:59:49:001 00:59:52:001 00:59:58:000 01:00:00:000 false " ]] || fail "json: $json"
+  out=$("$tessaly" info "$module" --rate 29.97 --timecode '00:59:49;00')
+  expect_line "$out" "after it:      01:00:00;00, the first frame after the leader"
   json=$("$tessaly" info "$module" --rate 25 --json)
   [[ $(jq -r '.duration.frames, .rate.name, .audio.samples' <<<"$json" | tr '\n' ' ') == "275 25 528000 " ]] ||
     fail "json: $json"
@@ -90,6 +101,8 @@ refusals)
   refused --out leader.mp4 --codec prores
   refused --out leader.mov --sample-rate 44100.5
   refused --out frames/ --codec ffv1
+  refused --out frames/ --timecode 01:00:00:00
+  refused --out frames/ --channels 5.1
   refused --threads 3000
   [[ -z $(ls "$work" | grep -v '^err$') ]] || fail "a refusal left files: $(ls "$work")"
   # Threads that cannot be started under a memory limit are a refusal too, never an abort.

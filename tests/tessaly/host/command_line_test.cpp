@@ -183,5 +183,96 @@ TEST(CommandLine, TakesTheLimitsOwnEndsAndRefusesJustPastThem) {
   }
 }
 
+TEST(CommandLine, ANamedSizesRateGivesWayToAnExplicitOne) {
+  struct Case {
+    std::vector<std::string> words;  // after frame --time 1 --out f.png
+    FrameRate rate;
+  };
+  const Case cases[] = {
+      {{"--size", "pal"},                         {25, 1}},
+      {{"--size", "pal-wide"},                    {25, 1}},
+      {{"--size", "ntsc-wide"},                   {30000, 1001}},
+      {{"--rate", "50", "--size", "pal"},         {50, 1}},
+      {{"--size", "pal", "--rate", "50"},         {50, 1}},
+      {{"--size", "pal", "--size", "1080p"},      {30000, 1001}},  // the last size, which brings none
+      {{"--rate", "24"},                          {24, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"frame", "--time", "1", "--out", "f.png"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const ParseResult parsed = Parse(words);
+    ASSERT_TRUE(parsed.commandLine) << parsed.error;
+    EXPECT_EQ(FrameRateName(parsed.commandLine->rate), FrameRateName(c.rate)) << c.words.back();
+  }
+}
+
+// The timecode is held against the rate wherever --rate stands.
+TEST(CommandLine, ReadsTimecodeChannelsAndPopLevel) {
+  const ParseResult info = Parse({"info", "--timecode", "00:59:49;00", "--rate", "59.94"});
+  ASSERT_TRUE(info.commandLine) << info.error;
+  ASSERT_TRUE(info.commandLine->timecode);
+  EXPECT_EQ(TimecodeText(*info.commandLine->timecode), "00:59:49;00");
+  EXPECT_EQ(info.commandLine->timecode->format.framesPerSecond, 60);
+  EXPECT_TRUE(Parse({"info", "--timecode", "23:59:59:23", "--rate", "23.976"}).commandLine);
+  EXPECT_FALSE(Parse({"info"}).commandLine->timecode);
+  const ParseResult audio = Parse({"audio", "--out", "a.wav", "--pop-level", "-20"});
+  ASSERT_TRUE(audio.commandLine) << audio.error;
+  EXPECT_EQ(audio.commandLine->popLevel, -20);
+  EXPECT_TRUE(Parse({"audio", "--out", "a.wav", "--pop-level", "-96"}).commandLine);
+  EXPECT_EQ(Parse({"audio", "--out", "a.wav"}).commandLine->popLevel, 0);
+  if (!VideoFileFormsBuilt()) return;  // channels and timecodes are for video files
+  const ParseResult render = Parse({"render", "--timecode", "01:00:00:00", "--channels", "5.1", "--pop-level", "-6.5"});
+  ASSERT_TRUE(render.commandLine) << render.error;
+  EXPECT_EQ(render.commandLine->channels, 6);
+  EXPECT_EQ(render.commandLine->popLevel, -6.5);
+  EXPECT_FALSE(Parse({"render"}).commandLine->channels);
+  for (const char* layout : {"mono", "stereo", "7.1"})
+    EXPECT_TRUE(Parse({"render", "--channels", layout}).commandLine) << layout;
+}
+
+TEST(CommandLine, RefusesTimecodesChannelsAndLevelsThatAreNone) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"info", "--timecode", "00:59:49;00", "--rate", "25"},
+       "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 25"},
+      {{"info", "--rate", "30", "--timecode", "00:59:49;00"},
+       "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 30"},
+      {{"info", "--rate", "25", "--timecode", "00:59:49:25"}, "--timecode 00:59:49:25: frames run from 00 to 24 at 25"},
+      {{"info", "--timecode", "00:01:00;00"},
+       "--timecode 00:01:00;00: drop-frame skips frames 00 to 1 at the start of each minute but every tenth"},
+      {{"info", "--timecode", "25:00:00:00"}, "--timecode 25:00:00:00: hours run from 00 to 23"},
+      {{"info", "--timecode", "1:00:00:00"},
+       "--timecode needs a timecode HH:MM:SS:FF, or HH:MM:SS;FF for drop-frame, not '1:00:00:00'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "3"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '3'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "-97"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-97'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "loud"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not 'loud'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "nan"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not 'nan'"},
+      {{"audio", "--out", "a.wav", "--pop-level", "-inf"},
+       "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-inf'"},
+  };
+  for (const Case& c : cases) {
+    const ParseResult parsed = Parse(c.words);
+    EXPECT_FALSE(parsed.commandLine) << c.words.back();
+    EXPECT_EQ(parsed.exitCode, 2) << c.words.back();
+    EXPECT_EQ(parsed.error, c.error);
+  }
+  // Only the commands that write what they set take them.
+  EXPECT_FALSE(Parse({"frame", "--time", "1", "--out", "f.png", "--timecode", "01:00:00:00"}).commandLine);
+  EXPECT_FALSE(Parse({"audio", "--out", "a.wav", "--channels", "stereo"}).commandLine);
+  if (!VideoFileFormsBuilt()) return;
+  for (const char* layout : {"quad", "2", "5.1(side)"})
+    EXPECT_EQ(Parse({"render", "--channels", layout}).error,
+              std::string("--channels needs mono, stereo, 5.1 or 7.1, not '") + layout + "'");
+  EXPECT_EQ(Parse({"render", "--size", "pal", "--timecode", "00:59:49;00"}).error,
+            "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 25");
+}
+
 }  // namespace
 }  // namespace tessaly

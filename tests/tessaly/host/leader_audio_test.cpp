@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -37,7 +38,7 @@ TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
   ASSERT_TRUE(settings) << settings.why();
   const auto path = std::filesystem::temp_directory_path() / ("tally-leader-" + std::to_string(getpid()) + ".wav");
   const FrameRate rate{30000, 1001};
-  const Result<void> written = WriteLeaderAudio(**session, *settings, rate, 48000.0f, path.string());
+  const Result<void> written = WriteLeaderAudio(**session, *settings, rate, 48000.0f, 0, path.string());
   ASSERT_TRUE(written) << written.why();
 
   SF_INFO info{};
@@ -71,6 +72,36 @@ TEST(LeaderAudio, DefaultsGiveOneBlipOnTheTwoExactlyAsTheGeneratorWalksIt) {
                                 std::span<float>(expected).subspan(first, count));
   }
   EXPECT_EQ(std::memcmp(samples.data(), expected.data(), samples.size() * sizeof(float)), 0);
+}
+
+// The WAV stays the module's mono track; --pop-level lowers each sample by its gain.
+TEST(LeaderAudio, ThePopLevelLowersEverySampleOfTheWav) {
+  const auto session = HostSession::Open(TALLY_MODULE_PATH, kDefaultCacheBytes);
+  ASSERT_TRUE(session) << session.why();
+  const Result<SettingsBytes> settings = (*session)->MakeSettings();
+  ASSERT_TRUE(settings) << settings.why();
+  const FrameRate rate{25, 1};
+  const auto folder = std::filesystem::temp_directory_path() / ("tally-level-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const auto written = [&](double level) {
+    const std::string path = (folder / (std::to_string(level) + ".wav")).string();
+    const Result<void> done = WriteLeaderAudio(**session, *settings, rate, 48000.0f, level, path);
+    EXPECT_TRUE(done) << done.why();
+    SF_INFO info{};
+    std::vector<float> samples = ReadWav(path, info);
+    EXPECT_EQ(info.channels, 1);
+    return samples;
+  };
+  const std::vector<float> full = written(0);
+  for (const double level : {-20.0, -6.0, -96.0}) {
+    SCOPED_TRACE(level);
+    const std::vector<float> lowered = written(level);
+    ASSERT_EQ(lowered.size(), full.size());
+    const double gain = std::pow(10.0, level / 20);
+    for (std::size_t i = 0; i < full.size(); ++i)
+      ASSERT_EQ(lowered[i], static_cast<float>(full[i] * gain)) << "sample " << i;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

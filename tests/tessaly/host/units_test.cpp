@@ -31,20 +31,23 @@ TEST(Units, NamesFrameRatesAsEditorsWriteThem) {
     EXPECT_FALSE(ParseFrameRate(bad)) << bad;
 }
 
-TEST(Units, NamesSizesWithTheirPixelAspects) {
+TEST(Units, NamesSizesWithTheirPixelAspectsAndRates) {
+  constexpr std::optional<FrameRate> kAny;
+  constexpr FrameRate kNtsc{30000, 1001}, kPal{25, 1};
   struct Case {
     const char* text;
     std::int32_t width, height;
     std::optional<PixelAspect> aspect;
+    std::optional<FrameRate> rate;
   };
   const Case cases[] = {
-      {"720p", 1280, 720, kSquarePixels},      {"1080p", 1920, 1080, kSquarePixels},
-      {"2160p", 3840, 2160, kSquarePixels},    {"uhd", 3840, 2160, kSquarePixels},
-      {"4k", 3840, 2160, kSquarePixels},       {"2k", 2048, 1080, kSquarePixels},
-      {"4k-dci", 4096, 2160, kSquarePixels},   {"ntsc", 720, 480, 10u << 16 | 11},
-      {"ntsc-wide", 720, 480, 40u << 16 | 33}, {"pal", 720, 576, 12u << 16 | 11},
-      {"pal-wide", 720, 576, 16u << 16 | 11},  {"640x360", 640, 360, std::nullopt},
-      {"640X360", 640, 360, std::nullopt},
+      {"720p", 1280, 720, kSquarePixels, kAny},         {"1080p", 1920, 1080, kSquarePixels, kAny},
+      {"2160p", 3840, 2160, kSquarePixels, kAny},       {"uhd", 3840, 2160, kSquarePixels, kAny},
+      {"4k", 3840, 2160, kSquarePixels, kAny},          {"2k", 2048, 1080, kSquarePixels, kAny},
+      {"4k-dci", 4096, 2160, kSquarePixels, kAny},      {"ntsc", 720, 480, 10u << 16 | 11, kNtsc},
+      {"ntsc-wide", 720, 480, 40u << 16 | 33, kNtsc},   {"pal", 720, 576, 12u << 16 | 11, kPal},
+      {"pal-wide", 720, 576, 16u << 16 | 11, kPal},     {"640x360", 640, 360, std::nullopt, kAny},
+      {"640X360", 640, 360, std::nullopt, kAny},        {"720x576", 720, 576, std::nullopt, kAny},
   };
   for (const Case& c : cases) {
     const auto size = ParseFrameSize(c.text);
@@ -52,6 +55,10 @@ TEST(Units, NamesSizesWithTheirPixelAspects) {
     EXPECT_EQ(size->size.width, c.width) << c.text;
     EXPECT_EQ(size->size.height, c.height) << c.text;
     EXPECT_EQ(size->aspect, c.aspect) << c.text;
+    ASSERT_EQ(size->rate.has_value(), c.rate.has_value()) << c.text;
+    if (c.rate) {
+      EXPECT_EQ(FrameRateName(*size->rate), FrameRateName(*c.rate)) << c.text;
+    }
   }
   for (const char* bad : {"", "1080", "x1080", "0x10", "10x-1", "8k"}) EXPECT_FALSE(ParseFrameSize(bad)) << bad;
 }

@@ -32,9 +32,14 @@ struct DecodedLeader {
   AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
   AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
   AVRational aspect{0, 1};
+  AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
+  std::string timecode;       // the video stream's, as the demuxer gives it
+  bool timecodeTrack = false; // a timecode track ('tmcd') carries the same timecode
   double firstSoundSeconds = -1;
   int sampleRate = 0;
-  std::vector<float> sound;  // from the file's time 0
+  std::string layout;  // "stereo", "5.1", ...
+  std::vector<AVChannel> speakers;  // each channel's
+  std::vector<std::vector<float>> sound;  // each channel from the file's time 0
 };
 
 media::CodecContext OpenDecoder(const AVStream* stream) {
@@ -46,13 +51,12 @@ media::CodecContext OpenDecoder(const AVStream* stream) {
   return codec;
 }
 
-// Appends a decoded sound frame as float samples, placed by its timestamp.
+// Appends a decoded sound frame as float samples, channel by channel, placed by its timestamp.
 void TakeSound(const AVFrame* frame, const AVStream* stream, DecodedLeader& leader) {
   media::Resampler resampler;
-  AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
   AVChannelLayout layout{};
   ASSERT_GE(av_channel_layout_copy(&layout, &frame->ch_layout), 0);
-  ASSERT_GE(swr_alloc_set_opts2(resampler.out(), &mono, AV_SAMPLE_FMT_FLT, frame->sample_rate, &layout,
+  ASSERT_GE(swr_alloc_set_opts2(resampler.out(), &layout, AV_SAMPLE_FMT_FLTP, frame->sample_rate, &layout,
                                 static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr),
             0);
   av_channel_layout_uninit(&layout);
@@ -60,12 +64,21 @@ void TakeSound(const AVFrame* frame, const AVStream* stream, DecodedLeader& lead
   const double seconds = static_cast<double>(frame->best_effort_timestamp) * av_q2d(stream->time_base);
   if (leader.firstSoundSeconds < 0) leader.firstSoundSeconds = seconds;
   const auto first = static_cast<std::size_t>(std::llround(seconds * frame->sample_rate));
-  if (leader.sound.size() < first + static_cast<std::size_t>(frame->nb_samples))
-    leader.sound.resize(first + static_cast<std::size_t>(frame->nb_samples));
-  auto* out = reinterpret_cast<std::uint8_t*>(leader.sound.data() + first);
-  ASSERT_EQ(swr_convert(resampler.get(), &out, frame->nb_samples, const_cast<const std::uint8_t**>(frame->extended_data),
-                        frame->nb_samples),
+  leader.sound.resize(static_cast<std::size_t>(frame->ch_layout.nb_channels));
+  std::vector<std::uint8_t*> out;
+  for (std::vector<float>& channel : leader.sound) {
+    if (channel.size() < first + static_cast<std::size_t>(frame->nb_samples))
+      channel.resize(first + static_cast<std::size_t>(frame->nb_samples));
+    out.push_back(reinterpret_cast<std::uint8_t*>(channel.data() + first));
+  }
+  ASSERT_EQ(swr_convert(resampler.get(), out.data(), frame->nb_samples,
+                        const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples),
             frame->nb_samples);
+}
+
+std::string Tag(const AVDictionary* metadata, const char* key) {
+  const AVDictionaryEntry* entry = av_dict_get(metadata, key, nullptr, 0);
+  return entry != nullptr ? entry->value : "";
 }
 
 DecodedLeader Decode(const fs::path& path) {
@@ -87,6 +100,18 @@ DecodedLeader Decode(const fs::path& path) {
   leader.transfer = videoStream->codecpar->color_trc;
   leader.aspect = av_guess_sample_aspect_ratio(format.get(), format->streams[video], nullptr);
   leader.sampleRate = audioStream->codecpar->sample_rate;
+  leader.fieldOrder = videoStream->codecpar->field_order;
+  leader.timecode = Tag(videoStream->metadata, "timecode");
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVStream* track = format->streams[i];
+    leader.timecodeTrack |= track->codecpar->codec_tag == MKTAG('t', 'm', 'c', 'd') &&
+                            Tag(track->metadata, "timecode") == leader.timecode;
+  }
+  char layout[64] = {};
+  av_channel_layout_describe(&audioStream->codecpar->ch_layout, layout, sizeof layout);
+  leader.layout = layout;
+  for (int i = 0; i < audioStream->codecpar->ch_layout.nb_channels; ++i)
+    leader.speakers.push_back(av_channel_layout_channel_from_index(&audioStream->codecpar->ch_layout, static_cast<unsigned>(i)));
   media::CodecContext decoders[2] = {OpenDecoder(videoStream), OpenDecoder(audioStream)};
   media::PacketPtr packet(av_packet_alloc());
   media::FramePtr frame(av_frame_alloc());
@@ -159,6 +184,27 @@ std::ptrdiff_t BestLag(const std::vector<float>& decoded, const std::vector<floa
 // DNx codes nothing smaller than 256 x 120.
 constexpr const char* kLeastMxfSize = "--size 256x144";
 
+// Each channel carries the module's sound, its blip on the sample the module
+// put it. AAC codes a low-frequency channel only below a few hundred hertz, so
+// in a lossy file the 1 kHz blip is on every channel but that one.
+void ExpectInSyncOnEveryChannel(const DecodedLeader& leader, const std::vector<float>& module, std::ptrdiff_t onset,
+                                bool lossless) {
+  ASSERT_FALSE(leader.sound.empty());
+  ASSERT_EQ(leader.speakers.size(), leader.sound.size());
+  for (std::size_t channel = 0; channel < leader.sound.size(); ++channel) {
+    SCOPED_TRACE("channel " + std::to_string(channel + 1));
+    if (!lossless && leader.speakers[channel] == AV_CHAN_LOW_FREQUENCY) continue;
+    const std::vector<float>& sound = leader.sound[channel];
+    ASSERT_GT(sound.size(), static_cast<std::size_t>(onset + 2400));
+    if (lossless) {
+      EXPECT_NEAR(static_cast<double>(FirstNonZero(sound)), static_cast<double>(onset), 1.0);
+    } else {
+      // A lossy coder smears a little noise ahead of the blip; where it best matches is what counts.
+      EXPECT_NEAR(static_cast<double>(BestLag(sound, module, onset)), 0.0, 1.0);
+    }
+  }
+}
+
 class LeaderFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { folder_ = fs::temp_directory_path() / ("tessaly_leader_" + std::to_string(getpid())); fs::create_directories(folder_); }
@@ -199,16 +245,114 @@ TEST_F(LeaderFile, SoundAndPictureStartTogetherInEveryContainer) {
     EXPECT_DOUBLE_EQ(leader.firstFrameSeconds, 0.0);
     EXPECT_DOUBLE_EQ(leader.firstSoundSeconds, 0.0);
     EXPECT_EQ(leader.sampleRate, 48000);
+    EXPECT_EQ(leader.layout, "stereo");
+    EXPECT_EQ(leader.sound.size(), 2u);
+    EXPECT_EQ(leader.fieldOrder, AV_FIELD_PROGRESSIVE);
+    EXPECT_EQ(leader.timecode, "00:59:49:00");
     EXPECT_EQ(leader.matrix, AVCOL_SPC_BT709);
     EXPECT_EQ(leader.primaries, AVCOL_PRI_BT709);
     EXPECT_EQ(leader.transfer, AVCOL_TRC_BT709);
-    ASSERT_GT(leader.sound.size(), static_cast<std::size_t>(onset + 2400));
-    if (c.lossless) {
-      EXPECT_NEAR(static_cast<double>(FirstNonZero(leader.sound)), static_cast<double>(onset), 1.0);
-    } else {
-      // A lossy coder smears a little noise ahead of the blip; where it best matches is what counts.
-      EXPECT_NEAR(static_cast<double>(BestLag(leader.sound, module, onset)), 0.0, 1.0);
+    ExpectInSyncOnEveryChannel(leader, module, onset, c.lossless);
+  }
+}
+
+// What a deliverable asks for, as each container carries it: the timecode
+// on the picture (and a timecode track in .mov and .mp4), the channel
+// layout with the leader in sync on every channel, progressive pictures.
+TEST_F(LeaderFile, CarriesTheTimecodeAndChannelsAskedForInEveryContainer) {
+  struct Case {
+    const char* name;
+    const char* options;
+    FrameRate rate;
+    const char* timecode;
+    const char* layout;
+    bool lossless;
+    bool timecodeTrack;
+  };
+  const Case cases[] = {
+      {"mono.mov",    "--channels mono --timecode '00:59:49;00'", {30000, 1001}, "00:59:49;00", "mono",   true,  true},
+      {"five.mov",    "--channels 5.1 --rate 25",              {25, 1},       "00:59:49:00", "5.1",    true,  true},
+      {"seven.mov",   "--channels 7.1 --rate 59.94 --timecode '00:59:49;00'", {60000, 1001}, "00:59:49;00", "7.1", true, true},
+      {"five.mp4",    "--channels 5.1 --rate 23.976",          {24000, 1001}, "00:59:49:00", "5.1",    false, true},
+      {"seven.mp4",   "--channels 7.1 --timecode 10:00:00:00", {30000, 1001}, "10:00:00:00", "7.1",    false, true},
+      {"mono.mkv",    "--channels mono --rate 24",             {24, 1},       "00:59:49:00", "mono",   true,  false},
+      {"five.mkv",    "--channels 5.1 --rate 50 --timecode 23:59:59:00", {50, 1}, "23:59:59:00", "5.1", true, false},
+      {"seven.mkv",   "--channels 7.1 --rate 119.88",          {120000, 1001}, "00:59:49:001", "7.1",  true,  false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float> module = ModuleSound(c.rate);
+    const DecodedLeader leader = Decode(Render(c.name, c.options));
+    EXPECT_EQ(leader.timecode, c.timecode);
+    EXPECT_EQ(leader.timecodeTrack, c.timecodeTrack);
+    EXPECT_EQ(leader.layout, c.layout);
+    EXPECT_EQ(leader.fieldOrder, AV_FIELD_PROGRESSIVE);
+    EXPECT_EQ(leader.frames, testing::ExpectedFirstFrame(11, c.rate));  // the frames of the 11 s
+    ExpectInSyncOnEveryChannel(leader, module, FirstNonZero(module), c.lossless);
+  }
+}
+
+// The host lowers the module's sound by --pop-level: every sample of every
+// channel, read back from the 24-bit files, is the module's times the gain.
+TEST_F(LeaderFile, LowersThePopByTheLevelAskedFor) {
+  constexpr FrameRate kRate{30000, 1001};
+  const std::vector<float> module = ModuleSound(kRate);
+  ASSERT_FALSE(module.empty());
+  const float modulePeak = *std::max_element(module.begin(), module.end());
+  struct Case {
+    const char* name;
+    const char* level;
+    double decibels;
+  };
+  const Case cases[] = {
+      {"level0.mov",  "0",    0},
+      {"level20.mov", "-20",  -20},
+      {"level20.mkv", "-20",  -20},
+      {"level65.mkv", "-6.5", -6.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedLeader leader = Decode(Render(c.name, std::string("--channels 5.1 --pop-level ") + c.level));
+    ASSERT_EQ(leader.sound.size(), 6u);
+    const double gain = std::pow(10.0, c.decibels / 20);
+    for (const std::vector<float>& channel : leader.sound) {
+      ASSERT_GE(channel.size(), module.size());
+      double worst = 0, peak = 0;
+      for (std::size_t i = 0; i < module.size(); ++i) {
+        worst = std::max(worst, std::abs(channel[i] - module[i] * gain));
+        peak = std::max(peak, static_cast<double>(channel[i]));
+      }
+      EXPECT_LE(worst, 1.0 / (1 << 23)) << "beyond 24-bit rounding";
+      EXPECT_NEAR(20 * std::log10(peak / modulePeak), c.decibels, 0.001);
     }
+  }
+}
+
+// A named size of a broadcast standard brings the standard's rate; a --rate given anywhere wins.
+TEST_F(LeaderFile, NamedSizesBringTheirRateUnlessOneIsGiven) {
+  struct Case {
+    const char* name;
+    const char* options;
+    FrameRate rate;
+  };
+  const Case cases[] = {
+      {"pal.mkv",        "--size pal",                {25, 1}},
+      {"pal-wide.mkv",   "--size pal-wide",           {25, 1}},
+      {"ntsc.mkv",       "--size ntsc",               {30000, 1001}},
+      {"ntsc-wide.mkv",  "--size ntsc-wide",          {30000, 1001}},
+      {"pal-at-50.mkv",  "--rate 50 --size pal",      {50, 1}},
+      {"ntsc-at-24.mkv", "--size ntsc --rate 23.976", {24000, 1001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = Render(c.name, c.options);
+    media::InputFormat format;
+    ASSERT_EQ(avformat_open_input(format.out(), path.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(format.get(), nullptr), 0);
+    const int video = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    ASSERT_GE(video, 0);
+    const AVRational rate = format->streams[video]->avg_frame_rate;
+    EXPECT_EQ(av_cmp_q(rate, AVRational{c.rate.timeScale, c.rate.frameDuration}), 0) << rate.num << "/" << rate.den;
   }
 }
 
