@@ -101,7 +101,9 @@ DecodedLeader Decode(const fs::path& path) {
   leader.aspect = av_guess_sample_aspect_ratio(format.get(), format->streams[video], nullptr);
   leader.sampleRate = audioStream->codecpar->sample_rate;
   leader.fieldOrder = videoStream->codecpar->field_order;
+  // MXF keeps the timecode on the whole file, the others on the picture.
   leader.timecode = Tag(videoStream->metadata, "timecode");
+  if (leader.timecode.empty()) leader.timecode = Tag(format->metadata, "timecode");
   for (unsigned i = 0; i < format->nb_streams; ++i) {
     const AVStream* track = format->streams[i];
     leader.timecodeTrack |= track->codecpar->codec_tag == MKTAG('t', 'm', 'c', 'd') &&
@@ -245,9 +247,11 @@ TEST_F(LeaderFile, SoundAndPictureStartTogetherInEveryContainer) {
     EXPECT_DOUBLE_EQ(leader.firstFrameSeconds, 0.0);
     EXPECT_DOUBLE_EQ(leader.firstSoundSeconds, 0.0);
     EXPECT_EQ(leader.sampleRate, 48000);
-    EXPECT_EQ(leader.layout, "stereo");
+    // MXF's muxer labels no channels; QuickTime's writes no field atom beside DNx's own.
+    const std::string_view name = c.name;
+    EXPECT_EQ(leader.layout, name.ends_with(".mxf") ? "2 channels" : "stereo");
     EXPECT_EQ(leader.sound.size(), 2u);
-    EXPECT_EQ(leader.fieldOrder, AV_FIELD_PROGRESSIVE);
+    EXPECT_EQ(leader.fieldOrder, name == "dnxhr.mov" ? AV_FIELD_UNKNOWN : AV_FIELD_PROGRESSIVE);
     EXPECT_EQ(leader.timecode, "00:59:49:00");
     EXPECT_EQ(leader.matrix, AVCOL_SPC_BT709);
     EXPECT_EQ(leader.primaries, AVCOL_PRI_BT709);
@@ -278,6 +282,9 @@ TEST_F(LeaderFile, CarriesTheTimecodeAndChannelsAskedForInEveryContainer) {
       {"mono.mkv",    "--channels mono --rate 24",             {24, 1},       "00:59:49:00", "mono",   true,  false},
       {"five.mkv",    "--channels 5.1 --rate 50 --timecode 23:59:59:00", {50, 1}, "23:59:59:00", "5.1", true, false},
       {"seven.mkv",   "--channels 7.1 --rate 119.88",          {120000, 1001}, "00:59:49:001", "7.1",  true,  false},
+      // MXF labels no channels: the count is what it carries.
+      {"five.mxf",    "--channels 5.1 --size 256x144 --rate 29.97 --timecode '00:59:49;00'", {30000, 1001}, "00:59:49;00", "6 channels", true, false},
+      {"mono.mxf",    "--channels mono --size 256x144 --rate 25 --timecode 09:59:49:00", {25, 1}, "09:59:49:00", "1 channels", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -450,7 +457,7 @@ TEST_F(LeaderFile, MxfHoldsDnxAndPcmInOp1a) {
     EXPECT_EQ(mxf.audio->codec_id, AV_CODEC_ID_PCM_S24LE);
     EXPECT_EQ(mxf.audio->bits_per_coded_sample, 24);
     EXPECT_EQ(mxf.audio->sample_rate, 48000);
-    EXPECT_EQ(mxf.audio->ch_layout.nb_channels, 1);
+    EXPECT_EQ(mxf.audio->ch_layout.nb_channels, 2);
   }
 }
 
