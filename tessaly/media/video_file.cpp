@@ -57,11 +57,19 @@ AVRational AspectOf(PixelAspect aspect) {
 // of its own instead. Each encoder holds a zeroed packet buffer for the
 // codec's worst case and a picture (44 MB at 1920 x 1080, 175 MB at
 // 3840 x 2160 for ProRes): one for every three render threads, and one more,
-// keeps them fed (the rest draw and convert), and the memory they hold
-// together is bounded, which leaves three ProRes encoders at 3840 x 2160.
+// keeps them fed (the rest draw and convert). Together they hold at most
+// 300 MB, or 64 bytes a pixel of the frame where that is more: a render
+// stays within 600 MB at 1920 x 1080 (four DNx encoders, six ProRes) and
+// within 1 GiB at 3840 x 2160 (one DNx encoder, three ProRes).
 constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
 constexpr unsigned kRenderThreadsPerPictureEncoder = 3;
-constexpr std::size_t kPictureEncodersBytes = std::size_t{540} << 20;
+constexpr std::size_t kPictureEncodersLeastBytes = std::size_t{300} << 20;
+constexpr std::size_t kPictureEncodersBytesPerPixel = 64;
+// The packets kept for repeats, when picture encoders code them. A leader's
+// repeats follow their original (a card held, black after the 2), so a few
+// recent packets serve nearly all of them, while every distinct picture's
+// would be 715 MB of DNxHR at 3840 x 2160.
+constexpr std::size_t kKeptPacketsBytes = std::size_t{64} << 20;
 
 unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileRequest& request) {
   if (!codec.intraOnly || codec.packetBytesPerPixel > kMostPacketBytesPerPixelOnWorkers) return 0;
@@ -69,7 +77,8 @@ unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileReques
   const std::size_t each = PixelsOf(request.size) * static_cast<std::size_t>(codec.packetBytesPerPixel) +
                            static_cast<std::size_t>(av_image_get_buffer_size(codec.pixelFormat, request.size.width,
                                                                              request.size.height, 1));
-  const std::size_t fit = kPictureEncodersBytes / std::max<std::size_t>(each, 1);
+  const std::size_t budget = std::max(kPictureEncodersLeastBytes, PixelsOf(request.size) * kPictureEncodersBytesPerPixel);
+  const std::size_t fit = budget / std::max<std::size_t>(each, 1);
   const std::size_t fed = threads / kRenderThreadsPerPictureEncoder + 1;
   return static_cast<unsigned>(std::clamp<std::size_t>(std::min(fit, fed), 1, threads));
 }
@@ -106,6 +115,17 @@ media::CodecContext NewCodec(const AVCodec* encoder, const AVFormatContext* form
   codec->flags |= AV_CODEC_FLAG_BITEXACT;
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   return codec;
+}
+
+media::CodecContext DescriptionOf(const AVCodecContext& opened) {
+  media::CodecContext description(avcodec_alloc_context3(opened.codec));
+  if (!description) throw std::runtime_error("out of memory for an encoder");
+  description->time_base = opened.time_base;
+  description->framerate = opened.framerate;
+  description->pix_fmt = opened.pix_fmt;
+  description->width = opened.width;
+  description->height = opened.height;
+  return description;
 }
 
 AVStream* NewStream(AVFormatContext* format, const AVCodecContext* codec) {
@@ -224,6 +244,11 @@ void VideoFile::OpenVideo() {
   // A .mov or .mp4 muxer makes it a timecode track, Matroska a tag of the stream.
   Check(av_dict_set(&videoStream_->metadata, "timecode", TimecodeText(request_.timecode).c_str(), 0),
         "cannot set the timecode");
+  // With picture encoders doing the coding, the file's own encoder has only
+  // described the stream; its buffers for the codec's worst case (DNx's
+  // rate-control table: 67 MB at 1920 x 1080) go, and an unopened context
+  // keeps the stream's time base and pixel format in its place.
+  if (pictureEncoders_ != 0) video_ = DescriptionOf(*video_.get());
 }
 
 std::unique_ptr<PictureEncoder> VideoFile::NewPictureEncoder() const {
@@ -309,12 +334,19 @@ void VideoFile::WritePicture(const AVFrame* picture, std::int64_t index) {
   Drain(false);
 }
 
-void VideoFile::WriteEncoded(std::int64_t index, media::PacketPtr packet) {
+void VideoFile::WriteEncoded(std::int64_t index, media::PacketPtr packet, std::int64_t original) {
   packet->pts = packet->dts = index;
   media::PacketPtr written(av_packet_alloc());
   if (!written) throw std::runtime_error("out of memory for a packet");
   Check(av_packet_ref(written.get(), packet.get()), "cannot write frame " + std::to_string(index));
-  originals_.emplace(index, std::move(packet));
+  keptBytes_ += static_cast<std::size_t>(packet->size);
+  originals_.insert_or_assign(original, std::move(packet));
+  // The file's own encoder hands over its packets in order for repeats
+  // waiting behind them, so only the picture encoders' are let go.
+  while (pictureEncoders_ != 0 && keptBytes_ > kKeptPacketsBytes && originals_.size() > 1) {
+    keptBytes_ -= static_cast<std::size_t>(originals_.begin()->second->size);
+    originals_.erase(originals_.begin());
+  }
   WritePacket(written.get(), video_.get(), videoStream_);
 }
 
@@ -351,7 +383,7 @@ void VideoFile::Drain(bool flushing, const std::atomic<bool>* stop) {
 
 Result<void> VideoFile::Finish(const std::atomic<bool>& stop) {
   try {
-    Check(avcodec_send_frame(video_.get(), nullptr), "cannot finish the picture");
+    if (pictureEncoders_ == 0) Check(avcodec_send_frame(video_.get(), nullptr), "cannot finish the picture");
     // An encoder with many frames in hand takes seconds to drain them at large sizes.
     Drain(true, &stop);
     if (stop.load()) return Failure{};

@@ -62,8 +62,14 @@ class VideoFile {
   // repeatsAreCopies). Throw std::runtime_error on failure.
   void WritePicture(const AVFrame* picture, std::int64_t index);
   void RepeatPicture(std::int64_t index, std::int64_t original);
-  // A new picture's packet from a PictureEncoder, in frame order.
-  void WriteEncoded(std::int64_t index, media::PacketPtr packet);
+  // A picture's packet from a PictureEncoder, in frame order, kept as the
+  // packet of original (itself for a new picture) for the repeats to come.
+  void WriteEncoded(std::int64_t index, media::PacketPtr packet, std::int64_t original);
+  void WriteEncoded(std::int64_t index, media::PacketPtr packet) { WriteEncoded(index, std::move(packet), index); }
+  // Whether original's packet is still kept for a repeat. With picture
+  // encoders the kept packets are bounded, the oldest let go first: a repeat
+  // of one let go is coded again, to the same bytes.
+  bool KeepsPacketOf(std::int64_t original) const { return originals_.contains(original); }
   // Drains the encoder, writes the trailer, closes and renames the file.
   // A reason left empty when stop was raised meanwhile.
   Result<void> Finish(const std::atomic<bool>& stop);
@@ -101,6 +107,7 @@ class VideoFile {
   // or the packet of its original, which comes before it.
   std::deque<Waiting> waiting_;
   std::map<std::int64_t, media::PacketPtr> originals_;  // intra-only: each distinct picture's packet
+  std::size_t keptBytes_ = 0;
   bool headerWritten_ = false;
 };
 

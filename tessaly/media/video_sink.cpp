@@ -53,8 +53,13 @@ std::unique_ptr<FrameSink::Work> VideoSink::NewWork() {
   return std::make_unique<PictureWork>(size_, file_.pixelFormat(), aspect_);
 }
 
-void VideoSink::Accept(std::int64_t index, std::int64_t original, Frix, Work& work) {
-  if (original != index && ReusesRepeats()) {
+void VideoSink::Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) {
+  if (original != index && ReusesRepeats() && coders_ && !file_.KeepsPacketOf(original)) {
+    // Its original's packet was let go to bound memory: the same picture is coded again.
+    auto& coded = static_cast<PacketWork&>(work);
+    coded.Prepare(frame);
+    file_.WriteEncoded(index, std::move(coded.packet), original);
+  } else if (original != index && ReusesRepeats()) {
     file_.RepeatPicture(index, original);
   } else if (coders_) {
     file_.WriteEncoded(index, std::move(static_cast<PacketWork&>(work).packet));
