@@ -340,12 +340,15 @@ void VideoFile::WriteEncoded(std::int64_t index, media::PacketPtr packet, std::i
   if (!written) throw std::runtime_error("out of memory for a packet");
   Check(av_packet_ref(written.get(), packet.get()), "cannot write frame " + std::to_string(index));
   keptBytes_ += static_cast<std::size_t>(packet->size);
-  originals_.insert_or_assign(original, std::move(packet));
+  if (originals_.insert_or_assign(original, std::move(packet)).second) keptOrder_.push_back(original);
   // The file's own encoder hands over its packets in order for repeats
-  // waiting behind them, so only the picture encoders' are let go.
-  while (pictureEncoders_ != 0 && keptBytes_ > kKeptPacketsBytes && originals_.size() > 1) {
-    keptBytes_ -= static_cast<std::size_t>(originals_.begin()->second->size);
-    originals_.erase(originals_.begin());
+  // waiting behind them, so only the picture encoders' are let go, those
+  // kept longest first.
+  while (pictureEncoders_ != 0 && keptBytes_ > kKeptPacketsBytes && keptOrder_.size() > 1) {
+    const auto oldest = originals_.find(keptOrder_.front());
+    keptBytes_ -= static_cast<std::size_t>(oldest->second->size);
+    originals_.erase(oldest);
+    keptOrder_.pop_front();
   }
   WritePacket(written.get(), video_.get(), videoStream_);
 }

@@ -107,6 +107,7 @@ class VideoFile {
   // or the packet of its original, which comes before it.
   std::deque<Waiting> waiting_;
   std::map<std::int64_t, media::PacketPtr> originals_;  // intra-only: each distinct picture's packet
+  std::deque<std::int64_t> keptOrder_;  // originals_' keys, the one kept longest first
   std::size_t keptBytes_ = 0;
   bool headerWritten_ = false;
 };

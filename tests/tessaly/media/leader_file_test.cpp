@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -546,6 +547,40 @@ TEST_F(LeaderFile, EveryFrameShowsThePictureOfItsOwnInstant) {
                                       lossless);
     }
   }
+}
+
+// Each frame's number replaced by the first frame that equals it.
+template <class Item>
+std::vector<std::size_t> FirstEqual(const std::vector<Item>& items) {
+  std::vector<std::size_t> first(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    first[i] = static_cast<std::size_t>(std::find(items.begin(), items.end(), items[i]) - items.begin());
+  return first;
+}
+
+std::vector<std::string> VideoPackets(const fs::path& path) {
+  std::vector<std::string> packets;
+  media::InputFormat format;
+  EXPECT_EQ(avformat_open_input(format.out(), path.c_str(), nullptr, nullptr), 0) << path;
+  if (!format) return packets;
+  const int video = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  media::PacketPtr packet(av_packet_alloc());
+  while (av_read_frame(format.get(), packet.get()) == 0) {
+    if (packet->stream_index == video) packets.emplace_back(reinterpret_cast<const char*>(packet->data), packet->size);
+    av_packet_unref(packet.get());
+  }
+  return packets;
+}
+
+// At 1920 x 1080 a DNxHD picture is about 0.9 MB, and the file keeps the
+// packets of its recent pictures only: the black after the 2 repeats the
+// first frame, whose packet is long gone by then and is coded again. Equal
+// pictures must still have equal packets, and different ones different.
+TEST_F(LeaderFile, APictureCodedAgainGivesTheSamePacket) {
+  const std::vector<std::size_t> pictures = FirstEqual(DecodedLuma(Render("pattern.mkv", "--threads 3")));
+  ASSERT_EQ(pictures.size(), 330u);
+  const std::vector<std::size_t> packets = FirstEqual(VideoPackets(Render("pattern.mxf", "--size 1080p --threads 3")));
+  EXPECT_EQ(packets, pictures);
 }
 
 std::vector<char> Bytes(const fs::path& path) {
