@@ -15,10 +15,11 @@ inline constexpr const char* kRenderSummary = "render the whole leader: a video 
 inline constexpr CommandRow kRender{"render", kRenderSummary,
     kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
     "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov", RunRender};
-// A build without video libraries renders into a folder only.
-inline constexpr CommandRow kRenderFolder{"render", "render the whole leader: PNG frames and leader.wav into a folder",
+// A build whose FFmpeg has no H.264 and AAC writes the two other containers.
+inline constexpr CommandRow kRenderWithoutH264{"render", kRenderSummary,
     kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions,
-    "a folder DIR/ (video files are not in this build)", nullptr, RunRender};
+    "the file (.mov ProRes 422 HQ + PCM, .mkv FFV1 + FLAC; .mp4 is not in this build) or a folder DIR/", "leader.mov",
+    RunRender};
 inline constexpr CommandRow kBench{"bench", "the whole leader rendered in memory as render renders it, timed on one thread and on all",
     kClip | kPictureOptions | kRateOption | kSoundOption | kBenchOptions | kJsonOption, nullptr, nullptr, RunBench};
 inline constexpr CommandRow kFrame{"frame", "one frame as PNG",

@@ -49,7 +49,7 @@ struct ContainerChoice {
 // The container an extension names ("" when none); nothing for others.
 std::optional<ContainerChoice> ContainerFor(const std::string& extension);
 std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name);
-// ".mov, .mp4 or .mkv", for messages.
+// ".mov, .mp4 or .mkv", for messages: the containers this build writes.
 std::string ContainerExtensions();
 
 // The container whose own video codec that is; .mkv for any other.
@@ -58,7 +58,8 @@ ContainerChoice ContainerOfCodec(const std::string& videoCodec);
 // Why a leader file in that container, its video in that codec, cannot be
 // made at this frame size and sample rate: one line naming the value, what
 // chose the codec (".mp4", "--codec h264") and the containers that take the
-// value; nothing when it can. The codecs' other limits lie outside the sizes
+// value; nothing when it can. A codec or container whose encoders this
+// build's FFmpeg lacks is refused as not in this build. The codecs' other limits lie outside the sizes
 // and rates tessaly renders.
 std::optional<std::string> RefuseLeaderFile(const ContainerChoice& container, const VideoCodecChoice& codec,
                                             const std::string& chosenBy, FrameSize size, int sampleRate);
