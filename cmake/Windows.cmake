@@ -2,10 +2,11 @@
 # gets from its packages, and the test runs under Wine.
 #
 # Debian ships none of these libraries for mingw: cairo, pixman, libsndfile,
-# libspng, oneTBB and FFmpeg's libraries are cross-built from Debian's source packages once per
-# build folder (the script returns at once when they are there); zlib is
-# Debian's mingw package; Boost, CLI11, nlohmann-json and xxHash are used as
-# headers; GoogleTest is built from its Debian sources with the project.
+# libspng, oneTBB and FFmpeg's libraries are cross-built from Debian's source
+# packages once per build folder (the script returns at once when they are
+# there); zlib is Debian's mingw package; Boost, CLI11, nlohmann-json and
+# xxHash are used as headers; GoogleTest is built from its Debian sources with
+# the project.
 
 set(TALLY_DEPS_PREFIX ${PROJECT_BINARY_DIR}/deps CACHE PATH "Where the cross-built libraries go")
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/build-windows-deps.sh ${TALLY_DEPS_PREFIX}

@@ -7,7 +7,8 @@
 # with no codec libraries (tessaly's WAV files), libspng on Debian's mingw
 # zlib (tessaly's PNG files), oneTBB (tessaly's render pipeline) and FFmpeg's
 # libraries with the codecs and containers of tessaly's .mov and .mkv files
-# alone, all static. Once: a PREFIX finished with this list of libraries is left alone.
+# alone, all static. Once: a PREFIX finished with this list of libraries is
+# left alone.
 # The sources come through apt with a private state under PREFIX, whose
 # entries are the machine's own Debian archives turned into deb-src (from
 # either of apt's formats, tools/apt-source-entries.sh), so apt checks every
@@ -151,15 +152,20 @@ ninja -C "$work/tbb-build" -j "$jobs" install >>"$work/tbb.log" 2>&1
 # --- FFmpeg (its own configure) ----------------------------------------------
 # The leader files must come out byte for byte as the Linux build's, which
 # links Debian's own build of this very source: so Debian's patches must be
-# in it (one of them changes FFV1's range coder), and its x86 assembly too
-# (nasm), so that the same routines run as there, chosen by the same CPU.
+# in it (one of them reverts a change to FFV1's range coder), and its x86
+# assembly too (nasm), so that the routines that run are those that run
+# there, chosen by the same CPU. Some of FFmpeg's SIMD routines round
+# otherwise than their C forms (FLAC's packets change with the CPU's
+# features turned off), so a build with fewer of them could give other
+# bytes, even where the files tested today come out the same without nasm.
 # Only what tessaly uses: the encoders of .mov (ProRes, 24-bit PCM) and .mkv
 # (FFV1, FLAC), the decoders, demuxers and parser that read them back for
 # the sync check, the two muxers, the file protocol (the check opens files
 # by name; render writes through its own partial file), swscale and
 # swresample. No programs, no network, nothing found on the build machine.
 if [[ ! -d $ffmpeg_source/.pc ]]; then
-  echo "build-windows-deps: ffmpeg: Debian's patches are not in $ffmpeg_source; its files would differ from the Linux build's" >&2
+  echo "build-windows-deps: ffmpeg: Debian's patches are not in $ffmpeg_source;" \
+    "its files could differ from the Linux build's" >&2
   trap - ERR
   exit 1
 fi
