@@ -2,10 +2,11 @@
 # gets from its packages, and the test runs under Wine.
 #
 # Debian ships none of these libraries for mingw: cairo, pixman, libsndfile,
-# libspng and oneTBB are cross-built from Debian's source packages once per
-# build folder (the script returns at once when they are there); zlib is
-# Debian's mingw package; Boost, CLI11, nlohmann-json and xxHash are used as
-# headers; GoogleTest is built from its Debian sources with the project.
+# libspng, oneTBB and FFmpeg's libraries are cross-built from Debian's source
+# packages once per build folder (the script returns at once when they are
+# there); zlib is Debian's mingw package; Boost, CLI11, nlohmann-json and
+# xxHash are used as headers; GoogleTest is built from its Debian sources with
+# the project.
 
 set(TALLY_DEPS_PREFIX ${PROJECT_BINARY_DIR}/deps CACHE PATH "Where the cross-built libraries go")
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/build-windows-deps.sh ${TALLY_DEPS_PREFIX}
@@ -61,6 +62,16 @@ add_library(tally_tbb INTERFACE)
 target_include_directories(tally_tbb SYSTEM INTERFACE ${TALLY_DEPS_PREFIX}/include)
 target_link_libraries(tally_tbb INTERFACE ${TALLY_DEPS_PREFIX}/lib/libtbb12.a)
 add_library(TBB::tbb ALIAS tally_tbb)
+
+# FFmpeg's libraries in the order they call each other, then what they call
+# of the system (their pkg-config files' Libs lines).
+add_library(tally_libav INTERFACE)
+target_include_directories(tally_libav SYSTEM INTERFACE ${TALLY_DEPS_PREFIX}/include)
+foreach(library avformat avcodec swscale swresample avutil)
+  target_link_libraries(tally_libav INTERFACE ${TALLY_DEPS_PREFIX}/lib/lib${library}.a)
+endforeach()
+target_link_libraries(tally_libav INTERFACE ole32 user32 bcrypt atomic)
+add_library(PkgConfig::LIBAV ALIAS tally_libav)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -5,8 +5,10 @@
 # only, from Debian's own source packages, into PREFIX: pixman, then cairo with
 # its image backend alone (no fonts, no PNG, no native surfaces), libsndfile
 # with no codec libraries (tessaly's WAV files), libspng on Debian's mingw
-# zlib (tessaly's PNG files) and oneTBB (tessaly's render pipeline), all
-# static. Once: a PREFIX finished with this list of libraries is left alone.
+# zlib (tessaly's PNG files), oneTBB (tessaly's render pipeline) and FFmpeg's
+# libraries with the codecs and containers of tessaly's .mov and .mkv files
+# alone, all static. Once: a PREFIX finished with this list of libraries is
+# left alone.
 # The sources come through apt with a private state under PREFIX, whose
 # entries are the machine's own Debian archives turned into deb-src (from
 # either of apt's formats, tools/apt-source-entries.sh), so apt checks every
@@ -20,7 +22,7 @@ prefix=${1:?usage: build-windows-deps.sh PREFIX}
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 stamp=$prefix/.built
-libraries="pixman cairo libsndfile libspng onetbb"
+libraries="pixman cairo libsndfile libspng onetbb ffmpeg"
 here=$(cd "$(dirname "$0")" && pwd)
 lock=$here/windows-deps.lock
 built="$libraries
@@ -92,11 +94,13 @@ fetch_source cairo
 fetch_source libsndfile
 fetch_source libspng
 fetch_source onetbb
+fetch_source ffmpeg
 pixman_source=$(ls -d "$work"/src/pixman-*/ | head -n 1)
 cairo_source=$(ls -d "$work"/src/cairo-*/ | head -n 1)
 sndfile_source=$(ls -d "$work"/src/libsndfile-*/ | head -n 1)
 spng_source=$(ls -d "$work"/src/libspng-*/ | head -n 1)
 tbb_source=$(ls -d "$work"/src/onetbb-*/ | head -n 1)
+ffmpeg_source=$(ls -d "$work"/src/ffmpeg-*/ | head -n 1)
 
 # --- pixman (meson) --------------------------------------------------------
 meson setup "$work/pixman-build" "$pixman_source" --cross-file "$here/mingw-w64-x86_64.meson" \
@@ -144,6 +148,39 @@ cmake -S "$tbb_source" -B "$work/tbb-build" -G Ninja \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF \
   -DTBB_TEST=OFF -DTBB_EXAMPLES=OFF -DTBBMALLOC_BUILD=OFF -DTBB_STRICT=OFF >"$work/tbb.log" 2>&1
 ninja -C "$work/tbb-build" -j "$jobs" install >>"$work/tbb.log" 2>&1
+
+# --- FFmpeg (its own configure) ----------------------------------------------
+# The leader files must come out byte for byte as the Linux build's, which
+# links Debian's own build of this very source: so Debian's patches must be
+# in it (one of them reverts a change to FFV1's range coder), and its x86
+# assembly too (nasm), so that the routines that run are those that run
+# there, chosen by the same CPU. Some of FFmpeg's SIMD routines round
+# otherwise than their C forms (FLAC's packets change with the CPU's
+# features turned off), so a build with fewer of them could give other
+# bytes, even where the files tested today come out the same without nasm.
+# Only what tessaly uses: the encoders of .mov (ProRes, 24-bit PCM) and .mkv
+# (FFV1, FLAC), the decoders, demuxers and parser that read them back for
+# the sync check, the two muxers, the file protocol (the check opens files
+# by name; render writes through its own partial file), swscale and
+# swresample. No programs, no network, nothing found on the build machine.
+if [[ ! -d $ffmpeg_source/.pc ]]; then
+  echo "build-windows-deps: ffmpeg: Debian's patches are not in $ffmpeg_source;" \
+    "its files could differ from the Linux build's" >&2
+  trap - ERR
+  exit 1
+fi
+mkdir -p "$work/ffmpeg-build"
+cd "$work/ffmpeg-build"
+PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH='' \
+  "$ffmpeg_source/configure" --prefix="$prefix" --enable-cross-compile --target-os=mingw32 --arch=x86_64 \
+  --cross-prefix=$triple- --cc=$triple-gcc-posix --enable-static --disable-shared --disable-autodetect \
+  --disable-programs --disable-doc --disable-network --disable-debug --disable-everything \
+  --disable-avdevice --disable-avfilter --disable-postproc \
+  --enable-encoder=prores_aw,pcm_s24le,ffv1,flac --enable-decoder=prores,pcm_s24le,ffv1,flac \
+  --enable-muxer=mov,matroska --enable-demuxer=mov,matroska --enable-parser=flac --enable-protocol=file \
+  >"$work/ffmpeg.log" 2>&1
+make -j "$jobs" >>"$work/ffmpeg.log" 2>&1
+make install >>"$work/ffmpeg.log" 2>&1
 
 rm -rf "$work"
 echo "$built" >"$stamp"

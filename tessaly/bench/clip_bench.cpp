@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <latch>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -50,6 +50,37 @@ FrameCacheCounters Difference(const FrameCacheCounters& after, const FrameCacheC
   return {after.hits - before.hits, after.misses - before.misses, after.stores - before.stores,
           after.evictions - before.evictions};
 }
+
+// Where the floor's fillers start together: each says it is running and
+// waits until the gate opens. (A mutex and a condition variable, not
+// std::latch: mingw-w64's C++ runtime, which has no futex to wait on, never
+// wakes a thread waiting on a latch.)
+class StartingGate {
+ public:
+  explicit StartingGate(unsigned runners) : notYetRunning_(runners) {}
+  void ArriveAndWait() {
+    std::unique_lock lock(mutex_);
+    if (--notYetRunning_ == 0) changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void WaitForAll() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return notYetRunning_ == 0; });
+  }
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  unsigned notYetRunning_;
+  bool open_ = false;
+};
 
 // The first container whose own codec it is; otherwise Matroska with that codec.
 std::string ExtensionFor(const std::string& codec) { return ContainerOfCodec(codec).extension; }
@@ -108,20 +139,18 @@ double FloorSeconds(FrameSize size, PixelAspect aspect, std::int64_t frames, uns
     // starts ahead of the others; the clock is read before the gate opens,
     // since a filler released by it may finish its share before this
     // thread runs again.
-    std::latch ready(static_cast<std::ptrdiff_t>(threads));
-    std::latch gate(1);
+    StartingGate gate(threads);
     std::vector<std::jthread> fillers;
     for (unsigned t = 0; t < threads; ++t) {
       fillers.emplace_back([&, frame = buffers[t].get()] {
-        ready.count_down();
-        gate.wait();
+        gate.ArriveAndWait();
         for (std::int64_t i = next++; i < frames; i = next++)
           std::memset(frixGetPixels(frame), static_cast<int>(i), frixGetDataSize(frame));
       });
     }
-    ready.wait();
+    gate.WaitForAll();
     const Clock::time_point start = Clock::now();
-    gate.count_down();
+    gate.Open();
     fillers.clear();  // joins
     times.push_back(SecondsSince(start));
   }

@@ -15,11 +15,13 @@ inline constexpr const char* kRenderSummary = "render the whole leader: a video 
 inline constexpr CommandRow kRender{"render", kRenderSummary,
     kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption | kChannelsOption |
         kPopLevelOption,
-    "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov", RunRender};
-// A build without video libraries renders into a folder only.
-inline constexpr CommandRow kRenderFolder{"render", "render the whole leader: PNG frames and leader.wav into a folder",
-    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kPopLevelOption,
-    "a folder DIR/ (video files are not in this build)", nullptr, RunRender};
+    "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC, .mxf DNxHR HQ + PCM) or a folder DIR/", "leader.mov", RunRender};
+// A build whose FFmpeg has no H.264, AAC or DNx writes the two other containers.
+inline constexpr CommandRow kRenderWithoutH264{"render", kRenderSummary,
+    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption | kChannelsOption |
+        kPopLevelOption,
+    "the file (.mov ProRes 422 HQ + PCM, .mkv FFV1 + FLAC; .mp4 and .mxf are not in this build) or a folder DIR/", "leader.mov",
+    RunRender};
 inline constexpr CommandRow kBench{"bench", "the whole leader rendered in memory as render renders it, timed on one thread and on all",
     kClip | kPictureOptions | kRateOption | kSoundOption | kBenchOptions | kJsonOption, nullptr, nullptr, RunBench};
 inline constexpr CommandRow kFrame{"frame", "one frame as PNG",

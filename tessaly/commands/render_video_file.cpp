@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tessaly/base/utf8_path.h"
 #include "tessaly/media/read_media.h"
 #include "tessaly/media/video_file.h"
 #include "tessaly/output/output_names.h"
@@ -50,9 +51,10 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
     EndAfterStop(ReportStop(outcome, plan, "removed the unfinished " + file->partialPath(), interrupt));
   }
   if (!finished) return Complain(kExitFailed, finished.why());
-  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s sound, in %.1f s on %u threads\n",
-              std::filesystem::absolute(plan.out).c_str(), static_cast<long long>(outcome.framesDone), line.size.width,
-              line.size.height, FrameRateName(line.rate).c_str(), TimecodeText(request.timecode).c_str(),
+  const std::string written = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(plan.out)));
+  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s sound, in %.1f s on %u threads\n", written.c_str(),
+              static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
+              FrameRateName(line.rate).c_str(), TimecodeText(request.timecode).c_str(),
               static_cast<double>(line.sampleRate) / 1000.0, ChannelLayoutName(request.channels).c_str(),
               progress.SecondsSoFar(), outcome.threads);
   return kExitOk;

@@ -140,6 +140,43 @@ std::string CodecTitle(const VideoCodecChoice& codec) {
   return std::string(codec.title) + (even.height ? ", 4:2:0" : even.width ? ", 4:2:2" : ", 4:4:4");
 }
 
+// Whether the FFmpeg this build links has what a file needs: a build may
+// leave a codec library out (the Windows build has no x264, nor AAC).
+bool Built(const VideoCodecChoice& codec) { return avcodec_find_encoder_by_name(codec.encoder) != nullptr; }
+
+bool Built(const AudioCodecChoice& audio) { return avcodec_find_encoder_by_name(audio.encoder) != nullptr; }
+
+bool BuiltMuxer(const ContainerChoice& container) {
+  return av_guess_format(container.muxer, nullptr, nullptr) != nullptr;
+}
+
+bool Built(const ContainerChoice& container) {
+  return Built(*VideoCodecNamed(container.videoCodec)) && Built(container.audio) && BuiltMuxer(container);
+}
+
+// ".mov (ProRes, 4:2:2) and .mkv (FFV1, 4:4:4)": the files this build writes.
+std::string BuiltContainers() {
+  std::vector<std::string> built;
+  for (const ContainerChoice& container : kContainers) {
+    if (!Built(container)) continue;
+    built.push_back(std::string(container.extension) + " (" + CodecTitle(*VideoCodecNamed(container.videoCodec)) + ")");
+  }
+  return ListOf(built, " and ");
+}
+
+std::optional<std::string> RefuseAbsent(const ContainerChoice& container, const VideoCodecChoice& codec,
+                                        const std::string& chosenBy) {
+  std::string absent;
+  if (!Built(codec))
+    absent = chosenBy + " (" + codec.title + ")";
+  else if (!Built(container.audio))
+    absent = std::string(container.extension) + " (" + container.audio.title + ")";
+  else if (!BuiltMuxer(container))
+    absent = container.extension;
+  if (absent.empty()) return std::nullopt;
+  return absent + " is not in this build, which writes " + BuiltContainers();
+}
+
 // The rates the container or its sound encoder lists, or none when it takes any.
 std::vector<int> ListedSampleRates(const ContainerChoice& container) {
   if (container.sampleRate != 0) return {container.sampleRate};
@@ -179,7 +216,8 @@ std::optional<std::string> RefuseFrameSize(FrameSize size, const VideoCodecChoic
   std::vector<std::string> takers;
   for (const ContainerChoice& container : kContainers) {
     const VideoCodecChoice own = *VideoCodecNamed(container.videoCodec);
-    if (Takes(own, size)) takers.push_back(std::string(container.extension) + " (" + CodecTitle(own) + ")");
+    if (Built(container) && Takes(own, size))
+      takers.push_back(std::string(container.extension) + " (" + CodecTitle(own) + ")");
   }
   return "--size " + SizeName(size) + ": " + chosenBy + " (" + CodecTitle(codec) + ") needs " + *need + "; " +
          TakeThis(takers, "size");
@@ -190,7 +228,7 @@ std::optional<std::string> RefuseFrameRate(const ContainerChoice& container, Fra
   std::vector<std::string> rates, takers;
   for (const FrameRate listed : container.frameRates) rates.push_back(RateName(listed));
   for (const ContainerChoice& other : kContainers)
-    if (TakesFrameRate(other, rate)) takers.emplace_back(other.extension);
+    if (Built(other) && TakesFrameRate(other, rate)) takers.emplace_back(other.extension);
   const std::string refused = rate.frameDuration == 1 ? std::to_string(rate.timeScale) : FrameRateName(rate);
   return "--rate " + refused + ": " + container.extension + " takes " + ListOf(rates, " or ") + "; " +
          TakeThis(takers, "rate");
@@ -200,7 +238,7 @@ std::optional<std::string> RefusePixelAspect(const ContainerChoice& container, P
   if (!container.squarePixelsOnly || aspect >> 16 == (aspect & 0xFFFF)) return std::nullopt;
   std::vector<std::string> takers;
   for (const ContainerChoice& other : kContainers)
-    if (!other.squarePixelsOnly) takers.emplace_back(other.extension);
+    if (Built(other) && !other.squarePixelsOnly) takers.emplace_back(other.extension);
   return "pixel aspect " + std::to_string(aspect >> 16) + "/" + std::to_string(aspect & 0xFFFF) + ": " +
          container.extension + " tags square pixels only; " + TakeThis(takers, "aspect");
 }
@@ -211,7 +249,8 @@ std::optional<std::string> RefuseSampleRate(const ContainerChoice& container, in
   for (const int rate : ListedSampleRates(container))
     if (rate >= kLeastSampleRate) rates.push_back(std::to_string(rate));
   for (const ContainerChoice& other : kContainers)
-    if (TakesSampleRate(other, sampleRate)) takers.push_back(std::string(other.extension) + " (" + other.audio.title + ")");
+    if (Built(other) && TakesSampleRate(other, sampleRate))
+      takers.push_back(std::string(other.extension) + " (" + other.audio.title + ")");
   return "--sample-rate " + std::to_string(sampleRate) + ": " + container.extension + " (" + container.audio.title +
          ") takes " + ListOf(rates, " or ") + "; " + TakeThis(takers, "rate");
 }
@@ -236,6 +275,7 @@ ContainerChoice ContainerOfCodec(const std::string& videoCodec) {
 std::optional<std::string> RefuseLeaderFile(const ContainerChoice& container, const VideoCodecChoice& codec,
                                             const std::string& chosenBy, FrameSize size, PixelAspect aspect,
                                             FrameRate rate, int sampleRate) {
+  if (std::optional<std::string> refusal = RefuseAbsent(container, codec, chosenBy)) return refusal;
   if (std::optional<std::string> refusal = RefuseCodec(container, codec, chosenBy)) return refusal;
   if (std::optional<std::string> refusal = RefuseFrameSize(size, codec, chosenBy)) return refusal;
   if (std::optional<std::string> refusal = RefusePixelAspect(container, aspect)) return refusal;
@@ -274,7 +314,8 @@ std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name) {
 
 std::string ContainerExtensions() {
   std::vector<std::string> extensions;
-  for (const ContainerChoice& container : kContainers) extensions.emplace_back(container.extension);
+  for (const ContainerChoice& container : kContainers)
+    if (Built(container)) extensions.emplace_back(container.extension);
   return ListOf(extensions, " or ");
 }
 

@@ -73,7 +73,7 @@ struct ContainerChoice {
 // The container an extension names ("" when none); nothing for others.
 std::optional<ContainerChoice> ContainerFor(const std::string& extension);
 std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name);
-// ".mov, .mp4, .mkv or .mxf", for messages.
+// ".mov, .mp4, .mkv or .mxf", for messages: the containers this build writes.
 std::string ContainerExtensions();
 // "prores, h264, ffv1 or dnxhr", for messages.
 std::string VideoCodecNames();
@@ -88,7 +88,9 @@ ContainerChoice ContainerOfCodec(const std::string& videoCodec);
 // Why a leader file in that container, its video in that codec, cannot be
 // made at this frame size, pixel aspect, frame rate and sample rate: one
 // line naming the value, what chose the codec (".mp4", "--codec h264") and
-// the containers that take the value; nothing when it can.
+// the containers that take the value; nothing when it can. A codec or
+// container whose encoders this build's FFmpeg lacks is refused as not in
+// this build.
 std::optional<std::string> RefuseLeaderFile(const ContainerChoice& container, const VideoCodecChoice& codec,
                                             const std::string& chosenBy, FrameSize size, PixelAspect aspect,
                                             FrameRate rate, int sampleRate);

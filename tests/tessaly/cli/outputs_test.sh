@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What tessaly writes, held against the hashes in output_hashes.txt: every
 # build (the Linux build, and the Windows build under Wine) writes the same
-# bytes for the same leader.
+# bytes for the same leader, and finds its own leader files in sync.
 # usage: outputs_test.sh MODULE TESSALY... (a runner and its program, or the program)
 set -euo pipefail
 module=$1
@@ -33,4 +33,16 @@ check_hash frame.png "$(sha <"$work/frame.png")"
 # Every file of a folder render, by name.
 "$@" render --module "$module" --size 640x360 --out "$work/frames/" >/dev/null
 check_hash frames/ "$(cd "$work/frames" && sha256sum frame_*.png leader.wav | sha)"
+# The leader files, each found in sync by the check; every blip marked, so
+# that the check measures seven.
+for file in leader.mov leader.mkv; do
+  "$@" render --module "$module" --size 640x360 --cue-all --out "$work/$file" >/dev/null
+  check_hash "$file" "$(sha <"$work/$file")"
+  status=0
+  report=$("$@" check --module "$module" "$work/$file") || status=$?
+  [[ $status -eq 0 ]] || fail "check $file: exit $status: $report"
+  expect_line "$report" "leader found, its first frame at 0.000 s (frame 0)"
+  expect_line "$report" "in sync: every blip within"
+  [[ $(grep -cE '^ +[2-8] ' <<<"$report") -eq 7 ]] || fail "check $file: not seven blips measured: $report"
+done
 exit $failed

@@ -108,9 +108,10 @@ TEST(CommandLine, NamesACommandOfOtherBuildsAsNotInThisOne) {
   EXPECT_EQ(parsed.exitCode, 2);
   EXPECT_EQ(parsed.error, "the rewind command is not in this build");
   EXPECT_EQ(ParseCommandLine({"rewnd"}, commands).error.rfind("unknown command 'rewnd'", 0), 0u);
-#ifdef _WIN32  // the Windows build has no video files, and so none of these
-  for (const char* command : {"check", "sheet", "bench"})
-    EXPECT_EQ(Parse({command}).error, std::string("the ") + command + " command is not in this build");
+#ifdef _WIN32  // the Windows build has no fonts for the sheet's labels, but the video commands
+  EXPECT_EQ(Parse({"sheet"}).error, "the sheet command is not in this build");
+  for (const char* command : {"check", "bench", "render"})
+    EXPECT_EQ(Parse({command}).error.find("not in this build"), std::string::npos) << command;
 #endif
 }
 
