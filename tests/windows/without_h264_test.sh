@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# tessaly.exe has FFmpeg's libraries without x264 and AAC, and no fonts: each
-# way of asking for an .mp4, H.264 or the contact sheet is told it is not in
-# this build, before anything is rendered or written.
+# tessaly.exe has FFmpeg's libraries without x264, AAC and DNx, and no fonts:
+# each way of asking for an .mp4, an .mxf, H.264, DNxHR or the contact sheet
+# is told it is not in this build, before anything is rendered or written.
 # usage: without_h264_test.sh MODULE TESSALY... (a runner and its program)
 set -euo pipefail
 module=$1
@@ -28,9 +28,13 @@ refuses "--codec h264 (H.264) is not in this build, which writes $written" \
   "$@" render --module "$module" --size 128x72 --codec h264 --out "$work/leader.mov"
 refuses "--with-encoder h264 (H.264) is not in this build, which writes $written" \
   "$@" bench --module "$module" --size 128x72 --with-encoder h264
+refuses ".mxf (DNxHR HQ) is not in this build, which writes $written" \
+  "$@" render --module "$module" --size 256x144 --out "$work/leader.mxf"
+refuses "--codec dnxhr (DNxHR HQ) is not in this build, which writes $written" \
+  "$@" render --module "$module" --size 256x144 --codec dnxhr --out "$work/leader.mov"
 refuses "the sheet command is not in this build" "$@" sheet --out "$work/sheet.png"
 refuses "$work/leader.avi: a leader file is .mov or .mkv, or a folder DIR/ for PNG frames" \
   "$@" render --module "$module" --out "$work/leader.avi"
 help=$("$@" render --help)
-grep -qF ".mkv FFV1 + FLAC; .mp4 is not in this build" <<<"$help" || fail "render --help: $help"
+grep -qF ".mkv FFV1 + FLAC; .mp4 and .mxf are not in this build" <<<"$help" || fail "render --help: $help"
 exit $failed
