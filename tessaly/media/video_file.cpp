@@ -69,7 +69,7 @@ constexpr std::size_t kPictureEncodersBytesPerPixel = 64;
 // repeats follow their original (a card held, black after the 2), so a few
 // recent packets serve nearly all of them, while every distinct picture's
 // would be 715 MB of DNxHR at 3840 x 2160.
-constexpr std::size_t kKeptPacketsBytes = std::size_t{64} << 20;
+constexpr std::size_t kKeptPacketsBytes = std::size_t{32} << 20;
 
 unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileRequest& request) {
   if (!codec.intraOnly || codec.packetBytesPerPixel > kMostPacketBytesPerPixelOnWorkers) return 0;
