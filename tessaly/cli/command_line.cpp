@@ -203,7 +203,7 @@ constexpr OptionRow kOptionRows[] = {
      "video codec in place of the container's own: prores, h264, ffv1, dnxhr"},
     {kBenchOptions,                     "--with-encoder", OptionForm::kValue,    "CODEC",   nullptr,       ReadWithEncoder,    nullptr,
      "also time the whole job into a leader file of this codec: prores, h264, ffv1, dnxhr"},
-    {kCacheOption,                      "--cache-mb",     OptionForm::kValue,    "MB",      "128",         ReadCacheMegabytes, nullptr,
+    {kCacheOption,                      "--cache-mb",     OptionForm::kValue,    "MB",      "32",          ReadCacheMegabytes, nullptr,
      "the host's frame cache budget"},
     {kSettingsOptions,                  "--settings",     OptionForm::kValue,    "FILE",    nullptr,       ReadSettingsFile,   nullptr,
      "a JSON settings file, applied before the options below"},

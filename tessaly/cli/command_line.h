@@ -39,7 +39,7 @@ struct CommandLine {
   FrameSize size;
   PixelAspect aspect = kSquarePixels;
   unsigned threads = 0;  // 0: every core
-  std::uint64_t cacheMegabytes = 128;
+  std::uint64_t cacheMegabytes = 32;
   bool verbose = false;
   bool json = false;
   std::optional<double> toleranceMs;  // check: how far a blip may be off

@@ -56,14 +56,14 @@ AVRational AspectOf(PixelAspect aspect) {
 // buffer, at 148 bytes a pixel, is not, and it codes its slices on threads
 // of its own instead. Each encoder holds a zeroed packet buffer for the
 // codec's worst case and a picture (44 MB at 1920 x 1080, 175 MB at
-// 3840 x 2160 for ProRes): one for every three render threads, and one more,
+// 3840 x 2160 for ProRes): one for every two render threads, and one more,
 // keeps them fed (the rest draw and convert). Together they hold at most
-// 300 MB, or 64 bytes a pixel of the frame where that is more: a render
-// stays within 600 MB at 1920 x 1080 (four DNx encoders, six ProRes) and
+// 350 MB, or 64 bytes a pixel of the frame where that is more: a render
+// stays within 600 MB at 1920 x 1080 (four DNx encoders, seven ProRes) and
 // within 1 GiB at 3840 x 2160 (one DNx encoder, three ProRes).
 constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
-constexpr unsigned kRenderThreadsPerPictureEncoder = 3;
-constexpr std::size_t kPictureEncodersLeastBytes = std::size_t{300} << 20;
+constexpr unsigned kRenderThreadsPerPictureEncoder = 2;
+constexpr std::size_t kPictureEncodersLeastBytes = std::size_t{350} << 20;
 constexpr std::size_t kPictureEncodersBytesPerPixel = 64;
 // The packets kept for repeats, when picture encoders code them. A leader's
 // repeats follow their original (a card held, black after the 2), so a few

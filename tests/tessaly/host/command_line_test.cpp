@@ -18,7 +18,7 @@ bool VideoFileFormsBuilt() {
 
 TEST(CommandLine, ReadsTheOptionsOfRenderInBothSpellings) {
   const ParseResult parsed = Parse({"render", "--out=dir/", "--rate", "23.976", "--size=ntsc", "--threads", "3",
-                                    "--cache-mb", "64", "--sample-rate=44100", "--codec", "ffv1", "--verbose"});
+                                    "--cache-mb", "96", "--sample-rate=44100", "--codec", "ffv1", "--verbose"});
   ASSERT_TRUE(parsed.commandLine) << parsed.error;
   const CommandLine& line = *parsed.commandLine;
   EXPECT_EQ(line.command, "render");
@@ -29,7 +29,7 @@ TEST(CommandLine, ReadsTheOptionsOfRenderInBothSpellings) {
   EXPECT_EQ(line.size.height, 480);
   EXPECT_EQ(line.aspect, 0x000A000Bu);  // the pixel aspect ntsc implies
   EXPECT_EQ(line.threads, 3u);
-  EXPECT_EQ(line.cacheMegabytes, 64u);
+  EXPECT_EQ(line.cacheMegabytes, 96u);
   EXPECT_EQ(line.sampleRate, 44100.0f);
   EXPECT_EQ(line.codec, "ffv1");
   EXPECT_TRUE(line.verbose);
