@@ -14,7 +14,7 @@ inline constexpr const char* kRenderSummary = "render the whole leader: a video 
 // clang-format off
 inline constexpr CommandRow kRender{"render", kRenderSummary,
     kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption | kChannelsOption |
-        kPopLevelOption,
+        kPopLevelOption | kLikeOption,
     "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC) or a folder DIR/", "leader.mov", RunRender};
 // A build without video libraries renders into a folder only.
 inline constexpr CommandRow kRenderFolder{"render", "render the whole leader: PNG frames and leader.wav into a folder",
