@@ -10,6 +10,7 @@ extern "C" {
 
 #include "tessaly/media/container_formats.h"
 #include "tessaly/media/programme_format.h"
+#include "tessaly/media/read_media.h"
 #include "tessaly/output/output_names.h"
 #include "tessaly/commands/render_plan.h"
 
@@ -100,8 +101,13 @@ Result<void> TakePictureAndSound(const media::ProgrammeFormat& programme, const 
   }
   if (!like.keepsChannels && programme.channels != 0) {
     if (!LeaderLayout(programme.channels))
-      return Failure{from + "its sound has " + std::to_string(programme.channels) + " channels (" +
-                     programme.channelLayout + "); a leader has mono, stereo, 5.1 or 7.1: give --channels after --like"};
+    {
+      const std::string count = std::to_string(programme.channels) + " channels";
+      // An unlabelled layout is named by its count alone.
+      const bool named = !programme.channelLayout.empty() && programme.channelLayout != count;
+      return Failure{from + "its sound has " + count + (named ? " (" + programme.channelLayout + ")" : "") +
+                     "; a leader has mono, stereo, 5.1 or 7.1: give --channels after --like"};
+    }
     line.channels = programme.channels;
   }
   return {};
@@ -158,6 +164,8 @@ std::string TakeContainerAndCodec(const media::ProgrammeFormat& programme, const
 
 Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std::string& out) {
   const LikeProgramme& like = *given.like;
+  // A file that cannot be read is said in one line, not in the demuxer's own words too.
+  media::ShowLibavMessages(given.verbose);
   const Result<media::ProgrammeFormat> programme = media::ReadProgrammeFormat(like.path);
   if (!programme) return Failure{"--like " + like.path + ": " + programme.why()};
   LikeProgrammeTaken taken{given, nullptr, std::nullopt, ""};
