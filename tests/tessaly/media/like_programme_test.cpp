@@ -178,6 +178,7 @@ TEST_F(LikeProgramme, RefusesAFileItCannotTakeAndWritesNothing) {
   const Case cases[] = {
       {"--like notes.mov --out notes-leader.mov", "notes-leader.mov", "tessaly: --like notes.mov: not a media file"},
       {"--like missing.mov --out missing-leader.mov", "missing-leader.mov", "tessaly: --like missing.mov: "},
+      {"--like quad.mkv --out frames/", "frames", "tessaly: --like is for a video file"},
       {"--like quad.mkv --out quad-leader.mkv", "quad-leader.mkv",
        "tessaly: --like quad.mkv: its sound has 4 channels; a leader has mono, stereo, 5.1 or 7.1"},
   };
