@@ -52,6 +52,10 @@ void ReadOut(ParseState& s, const std::string& v) { s.line.out = v; }
 void ReadCodec(ParseState& s, const std::string& v) { s.line.codec = v; }
 void ReadWithEncoder(ParseState& s, const std::string& v) { s.line.withEncoder = v; }
 void ReadScreenshot(ParseState& s, const std::string& v) { s.line.screenshot = v; }
+void ReadLike(ParseState& s, const std::string& v) {
+  s.line.like.emplace();
+  s.line.like->path = v;
+}
 
 void ReadSize(ParseState& s, const std::string& v) {
   const auto choice = ParseFrameSize(v);
@@ -187,6 +191,9 @@ constexpr OptionRow kOptionRows[] = {
      "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D; the pal sizes bring 25, ntsc 29.97"},
     {kTimecodeOption,                   "--timecode",     OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadTimecode,       nullptr,
      "the first frame's timecode, HH:MM:SS;FF for drop-frame [00:59:49:00, the hour less the leader]"},
+    {kLikeOption,                       "--like",         OptionForm::kValue,    "FILE",    nullptr,       ReadLike,           nullptr,
+     "a programme file whose size, rate, pixel aspect, colour tags, field order, sound, container, codec and start "
+     "(less the leader) the leader takes; options after it override it"},
     {kPictureOptions,                   "--size",         OptionForm::kValue,    "SIZE",    "1080p",       ReadSize,           nullptr,
      "frame size: WxH or 720p, 1080p, 2160p (uhd, 4k), 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide"},
     {kPictureOptions,                   "--aspect",       OptionForm::kValue,    "N/D",     nullptr,       ReadAspect,         nullptr,
@@ -278,11 +285,37 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry) {
   if (o & kTimeOptions) command->get_option("--time")->excludes(command->get_option("--frame"));
 }
 
+// Which options stand after the last --like, and so keep their own value.
+void MarkKeptByLike(ParseState& s) {
+  const std::vector<CLI::Option*>& order = s.command->parse_order();
+  const auto like = std::find_if(order.rbegin(), order.rend(),
+                                 [](const CLI::Option* option) { return option->get_name() == "--like"; });
+  std::vector<std::string> after;
+  for (auto it = like.base(); it != order.end(); ++it) after.push_back((*it)->get_name());
+  const auto given = [&](const char* name) { return std::find(after.begin(), after.end(), name) != after.end(); };
+  LikeProgramme& kept = *s.line.like;
+  kept.keepsSize = given("--size");
+  // A named size brings its aspect and rate, as it does without --like.
+  kept.keepsAspect = given("--aspect") || (kept.keepsSize && s.sizeAspect);
+  kept.keepsRate = given("--rate") || (kept.keepsSize && s.sizeRate);
+  kept.keepsSampleRate = given("--sample-rate");
+  kept.keepsChannels = given("--channels");
+  kept.keepsCodec = given("--codec");
+  kept.keepsOut = given("--out");
+  kept.keepsTimecode = given("--timecode");
+}
+
 // Nothing, or what was wrong: a colour is named by the option it was typed
 // with, not by the settings key it sets.
 std::optional<std::string> Finish(ParseState& s) {
   s.line.aspect = s.explicitAspect.value_or(s.sizeAspect.value_or(kSquarePixels));
   s.line.rate = s.explicitRate.value_or(s.sizeRate.value_or(s.line.rate));
+  if (s.line.like) {
+    // The rate the timecode is held against may be the programme's.
+    s.line.like->timecode = s.timecode;
+    s.timecode.reset();
+    if (s.command != nullptr) MarkKeptByLike(s);
+  }
   if (s.timecode) {
     const auto& [text, label] = *s.timecode;
     if (const std::optional<std::string> why = RefuseTimecodeLabel(label, s.line.rate))

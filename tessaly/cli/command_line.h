@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tessaly/units/timecode.h"
@@ -19,6 +20,23 @@ inline constexpr unsigned kMaxThreads = 256;
 // the blip is lost under a codec's rounding, and nothing could find it.
 inline constexpr double kQuietestPopLevel = -96;
 
+// --like FILE: a programme file whose format the leader takes, and which of
+// the options were given after it, and so keep their own value.
+struct LikeProgramme {
+  std::string path;
+  bool keepsSize = false;
+  bool keepsAspect = false;  // --aspect, or a named size's aspect, after it
+  bool keepsRate = false;    // --rate, or a named size's rate, after it
+  bool keepsSampleRate = false;
+  bool keepsChannels = false;
+  bool keepsCodec = false;
+  bool keepsOut = false;  // the --out extension stays
+  bool keepsTimecode = false;
+  // --timecode as given, held against the rate only once the programme has
+  // given it; CommandLine::timecode stays empty.
+  std::optional<std::pair<std::string, TimecodeLabel>> timecode;
+};
+
 struct CommandLine {
   std::string command;
   std::vector<std::string> arguments;  // the command's positional words
@@ -31,6 +49,7 @@ struct CommandLine {
   std::vector<SettingsEdit> settingsEdits;
   FrameRate rate;
   std::optional<Timecode> timecode;  // of the first frame; nothing: the hour less the leader
+  std::optional<LikeProgramme> like;
   std::optional<int> channels;       // the sound's channels in a video file, each the module's sound; nothing: stereo
   double popLevel = 0;               // dB applied to the module's sound; 0 leaves it as it is
   float sampleRate = 48000.0f;
@@ -68,6 +87,7 @@ enum OptionGroup : unsigned {
   kTimecodeOption = 1u << 16, // --timecode
   kChannelsOption = 1u << 17, // --channels
   kPopLevelOption = 1u << 18, // --pop-level
+  kLikeOption = 1u << 19,     // --like
 };
 
 struct CommandRow {

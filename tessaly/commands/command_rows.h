@@ -14,12 +14,12 @@ inline constexpr const char* kRenderSummary = "render the whole leader: a video 
 // clang-format off
 inline constexpr CommandRow kRender{"render", kRenderSummary,
     kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption | kChannelsOption |
-        kPopLevelOption,
+        kPopLevelOption | kLikeOption,
     "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC, .mxf DNxHR HQ + PCM) or a folder DIR/", "leader.mov", RunRender};
 // A build whose FFmpeg has no H.264, AAC or DNx writes the two other containers.
 inline constexpr CommandRow kRenderWithoutH264{"render", kRenderSummary,
     kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption | kChannelsOption |
-        kPopLevelOption,
+        kPopLevelOption | kLikeOption,
     "the file (.mov ProRes 422 HQ + PCM, .mkv FFV1 + FLAC; .mp4 and .mxf are not in this build) or a folder DIR/", "leader.mov",
     RunRender};
 inline constexpr CommandRow kBench{"bench", "the whole leader rendered in memory as render renders it, timed on one thread and on all",

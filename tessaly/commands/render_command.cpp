@@ -13,6 +13,7 @@
 #include "tessaly/pipeline/png_sequence_sink.h"
 #include "tessaly/pipeline/progress.h"
 #include "tessaly/commands/complaint.h"
+#include "tessaly/commands/leader_timecodes.h"
 #include "tessaly/commands/render_plan.h"
 #include "tessaly/base/utf8_path.h"
 
@@ -78,19 +79,34 @@ int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::
   return interrupt.ExitStatus();
 }
 
-int RunRender(const CommandLine& line) {
+int RunRender(const CommandLine& given) {
+  std::optional<LikeProgrammeTaken> like;
+  if (given.like) {
+    if (NamesFolder(given.out.value_or(kDefaultOut)))
+      return Complain(kExitUsage, "--like is for a video file; a folder's PNG frames take --size and --rate");
+    Result<LikeProgrammeTaken> taken = TakeLikeProgramme(given, given.out.value_or(kDefaultOut));
+    if (!taken) return Complain(kExitUsage, taken.why());
+    like = std::move(*taken);
+  }
+  CommandLine line = like ? like->line : given;
   const std::string out = line.out.value_or(kDefaultOut);
   const bool folder = NamesFolder(out);
   if (const Result<void> checked = CheckOutput(line, out, folder); !checked) return Complain(kExitUsage, checked.why());
   const std::optional<ClipSession> session = OpenClipSession(line);
   if (!session) return kExitFailed;
+  if (like) {
+    // The leader ends where the programme's action starts.
+    if (like->programmeStart) line.timecode = FramesLater(*like->programmeStart, -session->clip.frameCount);
+    std::fprintf(stderr, "%s, timecode %s\n", like->summary.c_str(),
+                 TimecodeText(TimecodesOf(line.timecode, session->clip).first).c_str());
+  }
   HostSession& host = *session->host;
   const Importer& importer = host.importer();
   Result<std::vector<float>> sound =
       RenderClipSamples(importer.entry(), importer.context(), session->settings, line.rate, line.sampleRate);
   if (!sound) return Complain(kExitFailed, sound.why());
   ApplyPopLevel(*sound, line.popLevel);
-  const RenderPlan plan{out, folder, session->clip, RenderThreads(line)};
+  const RenderPlan plan{out, folder, session->clip, RenderThreads(line), like ? like->tags : nullptr};
   host.cache().KeepFramesAtMost(kFramesKeptWhileRendering);
   const int result = folder ? RenderSequence(host, session->settings, line, plan, *sound)
                             : RenderVideoFile(host, session->settings, line, plan, *sound);

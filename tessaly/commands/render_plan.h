@@ -3,6 +3,8 @@
 #ifndef TESSALY_COMMANDS_RENDER_PLAN_H
 #define TESSALY_COMMANDS_RENDER_PLAN_H
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,29 @@
 
 namespace tessaly {
 
+struct PictureTags;  // tessaly/media/container_formats.h, in the builds that write video files
+
 struct RenderPlan {
   std::string out;
   bool folder;
   ClipLength clip;
   unsigned threads;
+  std::shared_ptr<const PictureTags> tags;  // a programme's, in place of the size's own
 };
+
+// --like: the command line with the programme file's format taken in where
+// no option after --like says otherwise, the tags no option can say, and
+// the programme's first frame of action when the file has a timecode (the
+// leader then starts its length before). One line why not when the file
+// cannot be read or its format cannot be taken.
+struct LikeProgrammeTaken {
+  CommandLine line;  // its out the file to write
+  std::shared_ptr<const PictureTags> tags;
+  std::optional<Timecode> programmeStart;
+  // "like prog.mov: 1920x1080 at 25, ..., .mov ProRes", the leader's timecode to follow.
+  std::string summary;
+};
+Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& line, const std::string& out);
 
 RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
                  const RenderPlan& plan);

@@ -331,4 +331,38 @@ ColourTags ColourTagsFor(FrameSize size) {
   return {AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709, SWS_CS_ITU709};
 }
 
+namespace {
+
+struct MatrixRow {
+  AVColorSpace taken;
+  AVColorSpace tagged;
+  int scalerMatrix;
+};
+
+// The matrices the conversion has coefficients for. The 625-line matrix is
+// the 525-line one, tagged by the code every codec carries.
+constexpr MatrixRow kMatrices[] = {
+    {AVCOL_SPC_BT709,      AVCOL_SPC_BT709,      SWS_CS_ITU709},
+    {AVCOL_SPC_BT470BG,    AVCOL_SPC_SMPTE170M,  SWS_CS_ITU601},
+    {AVCOL_SPC_SMPTE170M,  AVCOL_SPC_SMPTE170M,  SWS_CS_SMPTE170M},
+    {AVCOL_SPC_FCC,        AVCOL_SPC_FCC,        SWS_CS_FCC},
+    {AVCOL_SPC_SMPTE240M,  AVCOL_SPC_SMPTE240M,  SWS_CS_SMPTE240M},
+    {AVCOL_SPC_BT2020_NCL, AVCOL_SPC_BT2020_NCL, SWS_CS_BT2020},
+};
+
+}  // namespace
+
+ColourTags ColourTagsFor(FrameSize size, const PictureTags& taken) {
+  ColourTags tags = ColourTagsFor(size);
+  if (taken.primaries != AVCOL_PRI_UNSPECIFIED) tags.primaries = taken.primaries;
+  if (taken.transfer != AVCOL_TRC_UNSPECIFIED) tags.transfer = taken.transfer;
+  for (const MatrixRow& row : kMatrices)
+    if (row.taken == taken.matrix) {
+      tags.matrix = row.tagged;
+      tags.scalerMatrix = row.scalerMatrix;
+    }
+  if (taken.range != AVCOL_RANGE_UNSPECIFIED) tags.range = taken.range;
+  return tags;
+}
+
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 #define TESSALY_MEDIA_CONTAINER_FORMATS_H
 
 extern "C" {
+#include <libavcodec/codec_par.h>
 #include <libavutil/pixfmt.h>
 #include <libavutil/samplefmt.h>
 }
@@ -101,8 +102,20 @@ struct ColourTags {
   AVColorTransferCharacteristic transfer;
   AVColorSpace matrix;
   int scalerMatrix;  // SWS_CS_* for the conversion
+  AVColorRange range = AVCOL_RANGE_MPEG;
 };
 ColourTags ColourTagsFor(FrameSize size);
+
+// Tags taken from another file (a programme the leader is to match); an
+// unspecified one leaves the size's own.
+struct PictureTags {
+  AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
+  AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
+  AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;  // one the conversion has no coefficients for leaves the size's own
+  AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
+  AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
+};
+ColourTags ColourTagsFor(FrameSize size, const PictureTags& taken);
 
 }  // namespace tessaly
 

@@ -14,7 +14,7 @@ PictureCoderPool::Lease PictureCoderPool::Borrow() {
   hold.unlock();
   try {
     auto coder = std::make_unique<PictureCoder>(
-        PictureCoder{PictureConverter(size_, file_.pixelFormat(), aspect_), file_.NewPictureEncoder()});
+        PictureCoder{PictureConverter(size_, file_.pixelFormat(), aspect_, file_.colourTags()), file_.NewPictureEncoder()});
     return Lease(*this, std::move(coder));
   } catch (...) {
     hold.lock();

@@ -18,22 +18,23 @@ void TagPicture(AVFrame* picture, const ColourTags& tags, AVRational aspect) {
   picture->color_primaries = tags.primaries;
   picture->color_trc = tags.transfer;
   picture->colorspace = tags.matrix;
-  picture->color_range = AVCOL_RANGE_MPEG;
+  picture->color_range = tags.range;
   picture->chroma_location = AVCHROMA_LOC_LEFT;
   picture->sample_aspect_ratio = aspect;
 }
 
-PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAspect aspect)
+PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAspect aspect, const ColourTags& tags)
     : size_(size),
       format_(format),
       aspect_{static_cast<int>(aspect >> 16), static_cast<int>(aspect & 0xFFFF)},
-      tags_(ColourTagsFor(size)),
+      tags_(tags),
       scaler_(sws_getContext(size.width, size.height, AV_PIX_FMT_BGR0, size.width, size.height, format, kScalerFlags,
                              nullptr, nullptr, nullptr)) {
   if (!scaler_) throw std::runtime_error("cannot convert frames to " + std::string(av_get_pix_fmt_name(format)));
-  // Full-range R'G'B' in, limited-range Y'CbCr out.
+  // Full-range R'G'B' in, Y'CbCr out in the file's range.
   const int* matrix = sws_getCoefficients(tags_.scalerMatrix);
-  if (sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16) < 0)
+  const int fullRangeOut = tags_.range == AVCOL_RANGE_JPEG ? 1 : 0;
+  if (sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, fullRangeOut, 0, 1 << 16, 1 << 16) < 0)
     throw std::runtime_error("cannot set the colour matrix of the conversion");
 }
 

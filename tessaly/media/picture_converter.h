@@ -1,6 +1,6 @@
 // The module's bgrx frames (rows bottom-up) as the encoder's Y'CbCr
-// pictures: limited range, the matrix the size calls for, the colour tags
-// on every picture (an encoder writes its own tags from them).
+// pictures in the file's range and matrix, its colour tags on every picture
+// (an encoder writes its own tags from them).
 #ifndef TESSALY_MEDIA_PICTURE_CONVERTER_H
 #define TESSALY_MEDIA_PICTURE_CONVERTER_H
 
@@ -15,7 +15,7 @@ namespace tessaly {
 class PictureConverter {
  public:
   // Throws std::runtime_error when the conversion cannot be set up.
-  PictureConverter(FrameSize size, AVPixelFormat format, PixelAspect aspect);
+  PictureConverter(FrameSize size, AVPixelFormat format, PixelAspect aspect, const ColourTags& tags);
 
   // The frame as a picture of the converter's own, valid until the next
   // Convert; an encoder that still holds a reference to the last one keeps

@@ -210,14 +210,15 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
   codec->time_base = {request_.rate.frameDuration, request_.rate.timeScale};
   codec->framerate = {request_.rate.timeScale, request_.rate.frameDuration};
   codec->sample_aspect_ratio = AspectOf(request_.aspect);
-  const ColourTags tags = ColourTagsFor(request_.size);
-  codec->color_primaries = tags.primaries;
-  codec->color_trc = tags.transfer;
-  codec->colorspace = tags.matrix;
-  codec->color_range = AVCOL_RANGE_MPEG;
+  codec->color_primaries = colour_.primaries;
+  codec->color_trc = colour_.transfer;
+  codec->colorspace = colour_.matrix;
+  codec->color_range = colour_.range;
   codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
-  // Every frame is drawn whole at its own instant.
-  codec->field_order = AV_FIELD_PROGRESSIVE;
+  // Every frame is drawn whole at its own instant; one made to match an
+  // interlaced programme is flagged with its field order, for the timeline it joins.
+  const AVFieldOrder taken = request_.tags ? request_.tags->fieldOrder : AV_FIELD_UNKNOWN;
+  codec->field_order = taken != AV_FIELD_UNKNOWN ? taken : AV_FIELD_PROGRESSIVE;
   if (codec_.intraOnly) codec->gop_size = 1;
   codec->thread_count = threads;
   const std::optional<CodecFormat> format = CodecFormatAt(codec_, request_.size, request_.rate);

@@ -36,6 +36,7 @@ struct VideoFileRequest {
   unsigned threads = 1;                // the encoder's own threads
   int channels = kLeaderFileChannels;  // each carries the whole sound track
   Timecode timecode;                   // of the first frame
+  std::optional<PictureTags> tags;     // in place of the size's own colour tags and progressive
 };
 
 class VideoFile {
@@ -45,6 +46,8 @@ class VideoFile {
   ~VideoFile();
 
   AVPixelFormat pixelFormat() const;
+  // What its pictures are converted to and tagged with.
+  const ColourTags& colourTags() const { return colour_; }
   // Whether a frame identical to the one before may be written as a copy of its packet.
   bool repeatsAreCopies() const;
   // How many encoders of single pictures the render threads may run side by
@@ -79,7 +82,10 @@ class VideoFile {
 
  private:
   VideoFile(PartialFile file, const VideoCodecChoice& codec, const VideoFileRequest& request)
-      : file_(std::move(file)), codec_(codec), request_(request) {}
+      : file_(std::move(file)),
+        codec_(codec),
+        request_(request),
+        colour_(ColourTagsFor(request.size, request.tags.value_or(PictureTags{}))) {}
   void OpenFile();
   void OpenVideo();
   media::CodecContext OpenVideoEncoder(int threads) const;
@@ -91,6 +97,7 @@ class VideoFile {
   PartialFile file_;
   VideoCodecChoice codec_;
   VideoFileRequest request_;
+  ColourTags colour_;
   unsigned pictureEncoders_ = 0;
   media::CustomIo io_;  // over file_'s descriptor; the muxer never opens a path of its own
   media::OutputFormat format_;

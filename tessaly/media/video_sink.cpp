@@ -12,7 +12,8 @@ namespace {
 // Converted here, encoded in frame order by the file.
 class PictureWork : public FrameSink::Work {
  public:
-  PictureWork(FrameSize size, AVPixelFormat format, PixelAspect aspect) : converter_(size, format, aspect) {}
+  PictureWork(FrameSize size, AVPixelFormat format, PixelAspect aspect, const ColourTags& tags)
+      : converter_(size, format, aspect, tags) {}
   void Prepare(Frix frame) override { picture = converter_.Convert(frame); }
 
   const AVFrame* picture = nullptr;  // the converter's, until the next Prepare
@@ -50,7 +51,7 @@ std::uint64_t VideoSink::BytesBesideFrame() const {
 
 std::unique_ptr<FrameSink::Work> VideoSink::NewWork() {
   if (coders_) return std::make_unique<PacketWork>(*coders_);
-  return std::make_unique<PictureWork>(size_, file_.pixelFormat(), aspect_);
+  return std::make_unique<PictureWork>(size_, file_.pixelFormat(), aspect_, file_.colourTags());
 }
 
 void VideoSink::Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) {

@@ -275,5 +275,56 @@ TEST(CommandLine, RefusesTimecodesChannelsAndLevelsThatAreNone) {
             "--timecode 00:59:49;00: drop-frame (';' before the frames) is for 29.97 and 59.94, not 25");
 }
 
+// --like records which options stood after it; those before it give way.
+// A named size after it brings its own rate and aspect, as it does alone;
+// the timecode waits for the rate the programme may give.
+TEST(CommandLine, LikeKeepsTheOptionsGivenAfterIt) {
+  if (!VideoFileFormsBuilt()) return;  // --like takes a video file's format
+  struct Kept {
+    bool size, aspect, rate, sampleRate, channels, codec, out, timecode;
+  };
+  struct Case {
+    std::vector<std::string> words;
+    Kept kept;
+  };
+  const Case cases[] = {
+      {{"render", "--size", "pal", "--rate", "24", "--out", "a.mkv", "--like", "p.mov"},
+       {false, false, false, false, false, false, false, false}},
+      {{"render", "--like", "p.mov", "--size", "1280x720", "--sample-rate", "44100", "--codec", "ffv1"},
+       {true, false, false, true, false, true, false, false}},
+      {{"render", "--like", "p.mov", "--size", "pal"}, {true, true, true, false, false, false, false, false}},
+      {{"render", "--rate", "25", "--like", "p.mov", "--aspect", "1/1", "--channels", "mono", "--out", "a.mov",
+        "--timecode", "00:59:49:24"},
+       {false, true, false, false, true, false, true, true}},
+      // The last --like counts.
+      {{"render", "--like", "p.mov", "--out", "a.mov", "--like", "q.mov", "--rate", "25"},
+       {false, false, true, false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    const ParseResult parsed = Parse(c.words);
+    ASSERT_TRUE(parsed.commandLine) << parsed.error;
+    ASSERT_TRUE(parsed.commandLine->like) << c.words.back();
+    const LikeProgramme& like = *parsed.commandLine->like;
+    SCOPED_TRACE(c.words.size());
+    EXPECT_EQ(like.keepsSize, c.kept.size);
+    EXPECT_EQ(like.keepsAspect, c.kept.aspect);
+    EXPECT_EQ(like.keepsRate, c.kept.rate);
+    EXPECT_EQ(like.keepsSampleRate, c.kept.sampleRate);
+    EXPECT_EQ(like.keepsChannels, c.kept.channels);
+    EXPECT_EQ(like.keepsCodec, c.kept.codec);
+    EXPECT_EQ(like.keepsOut, c.kept.out);
+    EXPECT_EQ(like.keepsTimecode, c.kept.timecode);
+  }
+  const ParseResult last = Parse({"render", "--like", "p.mov", "--like", "q.mov"});
+  EXPECT_EQ(last.commandLine->like->path, "q.mov");
+  // Held unread: the rate it is held against is known once the programme is read.
+  const ParseResult waiting = Parse({"render", "--like", "p.mov", "--timecode", "00:59:49;00", "--rate", "25"});
+  ASSERT_TRUE(waiting.commandLine) << waiting.error;
+  EXPECT_FALSE(waiting.commandLine->timecode);
+  ASSERT_TRUE(waiting.commandLine->like->timecode);
+  EXPECT_EQ(waiting.commandLine->like->timecode->first, "00:59:49;00");
+  EXPECT_FALSE(Parse({"render"}).commandLine->like);
+}
+
 }  // namespace
 }  // namespace tessaly

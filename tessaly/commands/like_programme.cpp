@@ -1,0 +1,189 @@
+// render --like FILE: a leader made to match a programme file, its format
+// read from the file and taken wherever no option after --like says otherwise.
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include "tessaly/media/container_formats.h"
+#include "tessaly/media/programme_format.h"
+#include "tessaly/media/read_media.h"
+#include "tessaly/output/output_names.h"
+#include "tessaly/commands/render_plan.h"
+
+namespace tessaly {
+namespace {
+
+struct FieldOrderRow {
+  AVFieldOrder order;
+  const char* name;
+};
+
+constexpr FieldOrderRow kFieldOrders[] = {
+    {AV_FIELD_PROGRESSIVE, "progressive"},
+    {AV_FIELD_TT,          "interlaced, top field first"},
+    {AV_FIELD_BB,          "interlaced, bottom field first"},
+    {AV_FIELD_TB,          "interlaced, top field coded first, bottom shown first"},
+    {AV_FIELD_BT,          "interlaced, bottom field coded first, top shown first"},
+};
+
+std::string FieldOrderName(AVFieldOrder order) {
+  for (const FieldOrderRow& row : kFieldOrders)
+    if (row.order == order) return row.name;
+  return "progressive";  // a file that does not say is written progressive
+}
+
+// "BT.709" when every tag is BT.709's; else each tag by libav's name.
+std::string ColourName(const ColourTags& tags) {
+  std::string name = tags.primaries == AVCOL_PRI_BT709 && tags.transfer == AVCOL_TRC_BT709 &&
+                             tags.matrix == AVCOL_SPC_BT709
+                         ? "BT.709"
+                         : std::string("primaries ") + av_color_primaries_name(tags.primaries) + ", transfer " +
+                               av_color_transfer_name(tags.transfer) + ", matrix " + av_color_space_name(tags.matrix);
+  if (tags.range == AVCOL_RANGE_JPEG) name += ", full range";
+  return name;
+}
+
+std::string AspectName(PixelAspect aspect) {
+  return std::to_string(aspect >> 16) + "/" + std::to_string(aspect & 0xFFFF);
+}
+
+// The path with its extension in place of the one it has (or added).
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (hasExtension ? path.substr(0, dot) : path) + extension;
+}
+
+// The leader's first frame of action: the programme's first frame, its
+// label held at the leader's rate (drop-frame kept where the rate takes it).
+Result<std::optional<Timecode>> ProgrammeStart(const std::string& written, FrameRate rate, const std::string& path) {
+  std::optional<TimecodeLabel> label = ParseTimecodeLabel(written);
+  if (!label) return Failure{"--like " + path + ": its timecode " + written + " is not HH:MM:SS:FF"};
+  if (label->dropFrame && !TakesDropFrame(rate)) label->dropFrame = false;
+  if (const std::optional<std::string> why = RefuseTimecodeLabel(*label, rate))
+    return Failure{"--like " + path + ": its timecode " + written + " at " + FrameRateName(rate) + ": " + *why +
+                   "; give --timecode after --like"};
+  return std::optional<Timecode>{TimecodeOfLabel(*label, rate)};
+}
+
+constexpr int kLeaderLayouts[] = {1, 2, 6, 8};
+
+bool LeaderLayout(int channels) {
+  return std::find(std::begin(kLeaderLayouts), std::end(kLeaderLayouts), channels) != std::end(kLeaderLayouts);
+}
+
+// The picture and sound the programme gives, where nothing after --like said otherwise.
+Result<void> TakePictureAndSound(const media::ProgrammeFormat& programme, const LikeProgramme& like,
+                                 CommandLine& line) {
+  const std::string from = "--like " + like.path + ": ";
+  if (!like.keepsSize) {
+    if (!DrawableFrameSize(programme.size))
+      return Failure{from + "its " + std::to_string(programme.size.width) + "x" + std::to_string(programme.size.height) +
+                     " picture is larger or smaller than tessaly draws; give --size after --like"};
+    line.size = programme.size;
+  }
+  if (!like.keepsAspect) line.aspect = programme.aspect;
+  if (!like.keepsRate) {
+    if (!RenderableFrameRate(programme.rate))
+      return Failure{from + "its rate " + FrameRateName(programme.rate) + " is not one tessaly renders; give --rate after --like"};
+    line.rate = programme.rate;
+  }
+  if (!like.keepsSampleRate && programme.sampleRate != 0) {
+    if (programme.sampleRate < kLeastSampleRate || programme.sampleRate > kMostSampleRate)
+      return Failure{from + "its sound at " + std::to_string(programme.sampleRate) +
+                     " Hz is not a rate tessaly renders; give --sample-rate after --like"};
+    line.sampleRate = static_cast<float>(programme.sampleRate);
+  }
+  if (!like.keepsChannels && programme.channels != 0) {
+    if (!LeaderLayout(programme.channels))
+    {
+      const std::string count = std::to_string(programme.channels) + " channels";
+      // An unlabelled layout is named by its count alone.
+      const bool named = !programme.channelLayout.empty() && programme.channelLayout != count;
+      return Failure{from + "its sound has " + count + (named ? " (" + programme.channelLayout + ")" : "") +
+                     "; a leader has mono, stereo, 5.1 or 7.1: give --channels after --like"};
+    }
+    line.channels = programme.channels;
+  }
+  return {};
+}
+
+// The timecode: the leader's own start when --timecode stands after --like
+// or the programme has none, else the programme's start.
+Result<std::optional<Timecode>> TakeTimecode(const media::ProgrammeFormat& programme, const LikeProgramme& like,
+                                             CommandLine& line) {
+  if (programme.timecode && !like.keepsTimecode) return ProgrammeStart(*programme.timecode, line.rate, like.path);
+  if (like.timecode) {
+    const auto& [text, label] = *like.timecode;
+    if (const std::optional<std::string> why = RefuseTimecodeLabel(label, line.rate))
+      return Failure{"--timecode " + text + ": " + *why};
+    line.timecode = TimecodeOfLabel(label, line.rate);
+  }
+  return std::optional<Timecode>{};
+}
+
+// The container by the --out extension, and the codec: the programme's
+// family where tessaly writes it into that container, else the container's
+// own. What was not taken is said in the line.
+std::string TakeContainerAndCodec(const media::ProgrammeFormat& programme, const LikeProgramme& like,
+                                  CommandLine& line, std::string out) {
+  std::string note;
+  if (!like.keepsOut) {
+    if (!programme.container.empty())
+      out = WithExtension(out, programme.container);
+    else
+      note = "its container is not one tessaly writes";
+  }
+  line.out = out;
+  const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(out));
+  if (!like.keepsCodec) {
+    // DNxHD is what tessaly's DNx codec writes at the sizes and rates that are its formats.
+    const std::string family = programme.codec == "dnxhd" ? "dnxhr" : programme.codec;
+    const std::optional<VideoCodecChoice> codec = VideoCodecNamed(family);
+    line.codec.reset();
+    if (codec && container && ContainerTakes(*container, *codec)) {
+      if (family != container->videoCodec) line.codec = family;
+    } else {
+      note += std::string(note.empty() ? "" : "; ") + "tessaly does not write its " + programme.codec +
+              (codec ? std::string(" into ") + (container ? container->extension : out) : std::string());
+    }
+  }
+  std::string said = LowerExtension(out);
+  if (container)
+    if (const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec)))
+      said += std::string(" ") + codec->title;
+  return note.empty() ? said : said + " (" + note + ")";
+}
+
+}  // namespace
+
+Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std::string& out) {
+  const LikeProgramme& like = *given.like;
+  // A file that cannot be read is said in one line, not in the demuxer's own words too.
+  media::ShowLibavMessages(given.verbose);
+  const Result<media::ProgrammeFormat> programme = media::ReadProgrammeFormat(like.path);
+  if (!programme) return Failure{"--like " + like.path + ": " + programme.why()};
+  LikeProgrammeTaken taken{given, nullptr, std::nullopt, ""};
+  CommandLine& line = taken.line;
+  if (const Result<void> took = TakePictureAndSound(*programme, like, line); !took) return took.failure();
+  Result<std::optional<Timecode>> start = TakeTimecode(*programme, like, line);
+  if (!start) return start.failure();
+  taken.programmeStart = *start;
+  const std::string container = TakeContainerAndCodec(*programme, like, line, out);
+  const PictureTags tags{programme->primaries, programme->transfer, programme->matrix, programme->range,
+                         programme->fieldOrder};
+  taken.tags = std::make_shared<const PictureTags>(tags);
+  taken.summary = "like " + like.path + ": " + std::to_string(line.size.width) + "x" + std::to_string(line.size.height) +
+                  " at " + FrameRateName(line.rate) + ", pixel aspect " + AspectName(line.aspect) + ", " +
+                  ColourName(ColourTagsFor(line.size, tags)) + ", " + FieldOrderName(tags.fieldOrder) + ", " +
+                  std::to_string(static_cast<int>(line.sampleRate)) + " Hz " +
+                  ChannelLayoutName(line.channels.value_or(kLeaderFileChannels)) + ", " + container;
+  return taken;
+}
+
+}  // namespace tessaly
