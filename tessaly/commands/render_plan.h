@@ -24,6 +24,7 @@ struct RenderPlan {
   ClipLength clip;
   unsigned threads;
   std::shared_ptr<const PictureTags> tags;  // a programme's, in place of the size's own
+  std::optional<std::string> profile;       // a programme's ProRes profile, in place of 422 HQ
 };
 
 // --like: the command line with the programme file's format taken in where
@@ -34,6 +35,7 @@ struct RenderPlan {
 struct LikeProgrammeTaken {
   CommandLine line;  // its out the file to write
   std::shared_ptr<const PictureTags> tags;
+  std::optional<std::string> profile;
   std::optional<Timecode> programmeStart;
   // "like prog.mov: 1920x1080 at 25, ..., .mov ProRes", the leader's timecode to follow.
   std::string summary;

@@ -225,6 +225,8 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
   if (format) codec->bit_rate = format->bitRate;
   for (const auto& [name, value] : format ? format->options : codec_.options)
     Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
+  if (request_.profile)
+    Check(av_opt_set(codec, "profile", request_.profile->c_str(), AV_OPT_SEARCH_CHILDREN), "cannot set the profile");
   CheckOpened(avcodec_open2(codec, encoder, nullptr), PixelsOf(request_.size),
               std::string("cannot open the ") + codec_.name + " encoder at " + std::to_string(request_.size.width) +
                   "x" + std::to_string(request_.size.height));

@@ -37,6 +37,7 @@ struct VideoFileRequest {
   int channels = kLeaderFileChannels;  // each carries the whole sound track
   Timecode timecode;                   // of the first frame
   std::optional<PictureTags> tags;     // in place of the size's own colour tags and progressive
+  std::optional<std::string> profile;  // the encoder's profile in place of the codec's own ("1": ProRes LT)
 };
 
 class VideoFile {

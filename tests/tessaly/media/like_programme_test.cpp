@@ -66,6 +66,7 @@ fs::path LikeProgramme::folder_;
 struct Expected {
   const char* container;
   const char* codec;
+  const char* profile;  // nullptr: whatever the codec's own is
   FrameSize size;
   FrameRate rate;
   PixelAspect aspect;
@@ -82,6 +83,9 @@ struct Expected {
 void ExpectLeader(const ProgrammeFormat& leader, const Expected& e) {
   EXPECT_EQ(leader.container, e.container);
   EXPECT_EQ(leader.codec, e.codec);
+  if (e.profile != nullptr) {
+    EXPECT_EQ(leader.profile, e.profile);
+  }
   EXPECT_EQ(leader.size.width, e.size.width);
   EXPECT_EQ(leader.size.height, e.size.height);
   EXPECT_EQ(leader.rate.timeScale, e.rate.timeScale);
@@ -106,18 +110,19 @@ TEST_F(LikeProgramme, TakesEachProgrammesFormatAndEndsWhereItStarts) {
     Expected expected;
   };
   const Case cases[] = {
-      {"hq.mov", "testsrc2=size=320x180:rate=25:duration=1",
-       "-vf setparams=color_primaries=bt709:color_trc=bt709:colorspace=bt709 -ac 2 -c:v prores_ks -profile:v 3 "
+      // ProRes LT: the leader takes the profile too (its own is 422 HQ).
+      {"lt.mov", "testsrc2=size=320x180:rate=25:duration=1",
+       "-vf setparams=color_primaries=bt709:color_trc=bt709:colorspace=bt709 -ac 2 -c:v prores_ks -profile:v 1 "
        "-c:a pcm_s24le -timecode 10:00:00:00",
-       "hq-leader.mov",
-       {".mov", "prores", {320, 180}, {25, 1}, kSquarePixels, AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709,
+       "lt-leader.mov",
+       {".mov", "prores", "LT", {320, 180}, {25, 1}, kSquarePixels, AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709,
         AVCOL_RANGE_MPEG, AV_FIELD_PROGRESSIVE, 48000, "stereo", "09:59:49:00"}},
       // 525-line colour in full range, 5.1, drop-frame at 59.94.
       {"web.mp4", "testsrc2=size=256x144:rate=60000/1001:duration=1",
        "-vf setparams=color_primaries=smpte170m:color_trc=smpte170m:colorspace=smpte170m:range=pc -ac 6 "
        "-c:v libx264 -preset ultrafast -c:a aac -write_tmcd 1 -timecode 00:59:59\\;00",
        "web-leader.mp4",
-       {".mp4", "h264", {256, 144}, {60000, 1001}, kSquarePixels, AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M,
+       {".mp4", "h264", nullptr, {256, 144}, {60000, 1001}, kSquarePixels, AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M,
         AVCOL_SPC_SMPTE170M, AVCOL_RANGE_JPEG, AV_FIELD_PROGRESSIVE, 48000, "5.1", "00:59:48;00"}},
       // PAL 4:3, interlaced top field first, mono at 44.1 kHz; its 625-line
       // matrix is the 525-line one, tagged by the code every codec carries.
@@ -125,7 +130,7 @@ TEST_F(LikeProgramme, TakesEachProgrammesFormatAndEndsWhereItStarts) {
        "-vf setsar=16/15,setparams=color_primaries=bt470bg:color_trc=smpte170m:colorspace=bt470bg -ac 1 -ar 44100 "
        "-c:v ffv1 -field_order tt -flags +ildct -c:a flac -timecode 01:00:00:00",
        "pal-leader.mkv",
-       {".mkv", "ffv1", {720, 576}, {25, 1}, 16u << 16 | 15u, AVCOL_PRI_BT470BG, AVCOL_TRC_SMPTE170M,
+       {".mkv", "ffv1", nullptr, {720, 576}, {25, 1}, 16u << 16 | 15u, AVCOL_PRI_BT470BG, AVCOL_TRC_SMPTE170M,
         AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, AV_FIELD_TT, 44100, "mono", "00:59:49:00"}},
   };
   for (const Case& c : cases) {
