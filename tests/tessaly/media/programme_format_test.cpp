@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tessaly/media/programme_files.h"
+
 namespace tessaly::media {
 namespace {
 
@@ -24,14 +26,8 @@ class ProgrammeFiles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // The file FFmpeg writes from its test sources with these output options.
   std::string Make(const std::string& name, const std::string& picture, const std::string& options) {
-    const std::string path = (folder_ / name).string();
-    const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i " + picture +
-                                " -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=1 " + options + " '" +
-                                path + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return path;
+    return testing::MakeProgramme(folder_, name, picture, options);
   }
 
   fs::path folder_;
