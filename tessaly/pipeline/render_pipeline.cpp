@@ -71,7 +71,8 @@ class SlotPool {
       auto slot = std::make_unique<Slot>();
       slot->frame = NewFrameBuffer(job.size, job.aspect);
       if (!slot->frame)
-        throw std::runtime_error("no frame buffer of " + std::to_string(job.size.width) + "x" +
+        // The size was checked before the module loaded: only memory can be short.
+        throw std::runtime_error("memory ran out: no frame buffer of " + std::to_string(job.size.width) + "x" +
                                  std::to_string(job.size.height) + " can be made");
       slot->work = sink.NewWork();
       slot->settings = job.settings;
