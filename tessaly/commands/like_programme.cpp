@@ -1,8 +1,6 @@
 // render --like FILE: a leader made to match a programme file, its format
 // read from the file and taken wherever no option after --like says otherwise.
-#include <algorithm>
-#include <iterator>
-#include <memory>
+#include <string>
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -47,10 +45,6 @@ std::string ColourName(const ColourTags& tags) {
   return name;
 }
 
-std::string AspectName(PixelAspect aspect) {
-  return std::to_string(aspect >> 16) + "/" + std::to_string(aspect & 0xFFFF);
-}
-
 // The path with its extension in place of the one it has (or added).
 std::string WithExtension(const std::string& path, const std::string& extension) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -69,12 +63,6 @@ Result<std::optional<Timecode>> ProgrammeStart(const std::string& written, Frame
     return Failure{"--like " + path + ": its timecode " + written + " at " + FrameRateName(rate) + ": " + *why +
                    "; give --timecode after --like"};
   return std::optional<Timecode>{TimecodeOfLabel(*label, rate)};
-}
-
-constexpr int kLeaderLayouts[] = {1, 2, 6, 8};
-
-bool LeaderLayout(int channels) {
-  return std::find(std::begin(kLeaderLayouts), std::end(kLeaderLayouts), channels) != std::end(kLeaderLayouts);
 }
 
 // The picture and sound the programme gives, where nothing after --like said otherwise.
@@ -100,8 +88,7 @@ Result<void> TakePictureAndSound(const media::ProgrammeFormat& programme, const 
     line.sampleRate = static_cast<float>(programme.sampleRate);
   }
   if (!like.keepsChannels && programme.channels != 0) {
-    if (!LeaderLayout(programme.channels))
-    {
+    if (!HasChannelLayout(programme.channels)) {
       const std::string count = std::to_string(programme.channels) + " channels";
       // An unlabelled layout is named by its count alone.
       const bool named = !programme.channelLayout.empty() && programme.channelLayout != count;
@@ -190,7 +177,7 @@ Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std
   media::ShowLibavMessages(given.verbose);
   const Result<media::ProgrammeFormat> programme = media::ReadProgrammeFormat(like.path);
   if (!programme) return Failure{"--like " + like.path + ": " + programme.why()};
-  LikeProgrammeTaken taken{given, nullptr, std::nullopt, std::nullopt, ""};
+  LikeProgrammeTaken taken{given, std::nullopt, std::nullopt, std::nullopt, ""};
   CommandLine& line = taken.line;
   if (const Result<void> took = TakePictureAndSound(*programme, like, line); !took) return took.failure();
   Result<std::optional<Timecode>> start = TakeTimecode(*programme, like, line);
@@ -199,9 +186,9 @@ Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std
   const std::string container = TakeContainerAndCodec(*programme, like, line, out, taken.profile);
   const PictureTags tags{programme->primaries, programme->transfer, programme->matrix, programme->range,
                          programme->fieldOrder};
-  taken.tags = std::make_shared<const PictureTags>(tags);
+  taken.tags = tags;
   taken.summary = "like " + like.path + ": " + std::to_string(line.size.width) + "x" + std::to_string(line.size.height) +
-                  " at " + FrameRateName(line.rate) + ", pixel aspect " + AspectName(line.aspect) + ", " +
+                  " at " + FrameRateName(line.rate) + ", pixel aspect " + PixelAspectName(line.aspect) + ", " +
                   ColourName(ColourTagsFor(line.size, tags)) + ", " + FieldOrderName(tags.fieldOrder) + ", " +
                   std::to_string(static_cast<int>(line.sampleRate)) + " Hz " +
                   ChannelLayoutName(line.channels.value_or(kLeaderFileChannels)) + ", " + container;

@@ -106,7 +106,7 @@ int RunRender(const CommandLine& given) {
       RenderClipSamples(importer.entry(), importer.context(), session->settings, line.rate, line.sampleRate);
   if (!sound) return Complain(kExitFailed, sound.why());
   ApplyPopLevel(*sound, line.popLevel);
-  const RenderPlan plan{out, folder, session->clip, RenderThreads(line), like ? like->tags : nullptr,
+  const RenderPlan plan{out, folder, session->clip, RenderThreads(line), like ? like->tags : std::nullopt,
                         like ? like->profile : std::nullopt};
   host.cache().KeepFramesAtMost(kFramesKeptWhileRendering);
   const int result = folder ? RenderSequence(host, session->settings, line, plan, *sound)

@@ -3,11 +3,11 @@
 #ifndef TESSALY_COMMANDS_RENDER_PLAN_H
 #define TESSALY_COMMANDS_RENDER_PLAN_H
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tessaly/media/container_formats.h"
 #include "tessaly/session/clip_length.h"
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/command_session.h"
@@ -16,15 +16,13 @@
 
 namespace tessaly {
 
-struct PictureTags;  // tessaly/media/container_formats.h, in the builds that write video files
-
 struct RenderPlan {
   std::string out;
   bool folder;
   ClipLength clip;
   unsigned threads;
-  std::shared_ptr<const PictureTags> tags;  // a programme's, in place of the size's own
-  std::optional<std::string> profile;       // a programme's ProRes profile, in place of 422 HQ
+  std::optional<PictureTags> tags;      // a programme's, in place of the size's own
+  std::optional<std::string> profile;  // a programme's ProRes profile, in place of 422 HQ
 };
 
 // --like: the command line with the programme file's format taken in where
@@ -34,7 +32,7 @@ struct RenderPlan {
 // cannot be read or its format cannot be taken.
 struct LikeProgrammeTaken {
   CommandLine line;  // its out the file to write
-  std::shared_ptr<const PictureTags> tags;
+  std::optional<PictureTags> tags;
   std::optional<std::string> profile;
   std::optional<Timecode> programmeStart;
   // "like prog.mov: 1920x1080 at 25, ..., .mov ProRes", the leader's timecode to follow.

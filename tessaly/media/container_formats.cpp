@@ -239,7 +239,7 @@ std::optional<std::string> RefusePixelAspect(const ContainerChoice& container, P
   std::vector<std::string> takers;
   for (const ContainerChoice& other : kContainers)
     if (Built(other) && !other.squarePixelsOnly) takers.emplace_back(other.extension);
-  return "pixel aspect " + std::to_string(aspect >> 16) + "/" + std::to_string(aspect & 0xFFFF) + ": " +
+  return "pixel aspect " + PixelAspectName(aspect) + ": " +
          container.extension + " tags square pixels only; " + TakeThis(takers, "aspect");
 }
 

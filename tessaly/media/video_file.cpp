@@ -343,7 +343,9 @@ void VideoFile::WriteEncoded(std::int64_t index, media::PacketPtr packet, std::i
   if (!written) throw std::runtime_error("out of memory for a packet");
   Check(av_packet_ref(written.get(), packet.get()), "cannot write frame " + std::to_string(index));
   keptBytes_ += static_cast<std::size_t>(packet->size);
-  if (originals_.insert_or_assign(original, std::move(packet)).second) keptOrder_.push_back(original);
+  // original's packet is not kept here: it is new, or was let go and is coded again.
+  originals_.emplace(original, std::move(packet));
+  keptOrder_.push_back(original);
   // The file's own encoder hands over its packets in order for repeats
   // waiting behind them, so only the picture encoders' are let go, those
   // kept longest first.

@@ -1,6 +1,7 @@
 #include "tessaly/units/units.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -159,6 +160,15 @@ std::string ChannelLayoutName(int channels) {
   for (const ChannelLayoutRow& row : kChannelLayouts)
     if (channels == row.channels) return row.name;
   return std::to_string(channels) + " channels";
+}
+
+bool HasChannelLayout(int channels) {
+  return std::any_of(std::begin(kChannelLayouts), std::end(kChannelLayouts),
+                     [channels](const ChannelLayoutRow& row) { return row.channels == channels; });
+}
+
+std::string PixelAspectName(PixelAspect aspect) {
+  return std::to_string(aspect >> 16) + "/" + std::to_string(aspect & 0xFFFF);
 }
 
 std::optional<SizeChoice> ParseFrameSize(std::string_view text) {

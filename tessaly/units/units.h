@@ -72,9 +72,13 @@ inline constexpr int kLeaderFileChannels = 2;
 std::optional<int> ParseChannelLayout(std::string_view text);
 // "stereo" for 2, "5.1" for 6; "N channels" for a count no layout names.
 std::string ChannelLayoutName(int channels);
+// Whether one of those layouts has that many channels.
+bool HasChannelLayout(int channels);
 
 // "10/11" and the like, both parts from 1 to 65535.
 std::optional<PixelAspect> ParsePixelAspect(std::string_view text);
+// "12/11", as ParsePixelAspect reads it.
+std::string PixelAspectName(PixelAspect aspect);
 
 // "7.6", "38/5" or "7": seconds, reduced to lowest terms that fit 32 bits.
 std::optional<ClipTime> ParseSeconds(std::string_view text);
