@@ -56,10 +56,10 @@ int RenderSequence(const HostSession& session, const SettingsBytes& settings, co
   if (!wav) return Complain(kExitFailed, wav.why());
   if (const Result<void> appended = wav->Append(sound); !appended) return Complain(kExitFailed, appended.why());
   if (const Result<void> committed = wav->Commit(); !committed) return Complain(kExitFailed, committed.why());
-  std::printf("wrote %lld frames of %dx%d at %s and leader.wav to %s in %.1f s on %u threads\n",
+  std::printf("wrote %lld frames of %dx%d at %s and leader.wav to %s in %.1f s on %u thread%s\n",
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
               FrameRateName(line.rate).c_str(), Utf8FromPath(std::filesystem::absolute(folder)).c_str(), progress.SecondsSoFar(),
-              outcome.threads);
+              outcome.threads, outcome.threads == 1 ? "" : "s");
   if (line.verbose)
     std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
   return kExitOk;

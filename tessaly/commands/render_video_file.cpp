@@ -53,11 +53,11 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   }
   if (!finished) return Complain(kExitFailed, finished.why());
   const std::string written = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(plan.out)));
-  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s sound, in %.1f s on %u threads\n", written.c_str(),
+  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s sound, in %.1f s on %u thread%s\n", written.c_str(),
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
               FrameRateName(line.rate).c_str(), TimecodeText(request.timecode).c_str(),
               static_cast<double>(line.sampleRate) / 1000.0, ChannelLayoutName(request.channels).c_str(),
-              progress.SecondsSoFar(), outcome.threads);
+              progress.SecondsSoFar(), outcome.threads, outcome.threads == 1 ? "" : "s");
   return kExitOk;
 }
 

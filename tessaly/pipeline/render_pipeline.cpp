@@ -15,7 +15,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tessaly/base/memory_probe.h"
 #include "tessaly/session/frame_buffer.h"
 
 namespace tessaly {
@@ -109,17 +108,17 @@ void Render(const RenderJob& job, Slot& slot) {
   slot.key = std::move(trace.frameKey);
 }
 
-// What the system reserves for a new thread's stack.
-constexpr std::size_t kThreadStackBytes = std::size_t{8} << 20;
-
 // The render threads are ours, not the task pool's: the pool cannot report
-// a thread it fails to start (it ends the program), and a thread of ours
-// that will not start is one line and a clean stop. Each joins the pool's
-// arena and works there until the render is done.
+// a thread it fails to start (it ends the program). A thread that will not
+// start, for the system's thread limit or for want of memory for its stack,
+// costs speed, not the render: the frames are the same on any number of
+// threads, so the render goes on with the threads that did start, and the
+// summary's count says how many that was. Each joins the pool's arena and
+// works there until the render is done.
 class RenderThreads {
  public:
-  RenderThreads(tbb::task_arena& arena, tbb::task_group& work, unsigned count, std::atomic<bool>& halt) {
-    for (unsigned i = 0; i < count && failure_.empty(); ++i) {
+  RenderThreads(tbb::task_arena& arena, tbb::task_group& work, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
       try {
         threads_.emplace_back([this, &arena, &work] {
           try {
@@ -130,29 +129,24 @@ class RenderThreads {
             if (!caught_) caught_ = std::current_exception();
           }
         });
-      } catch (const std::system_error& error) {
-        // A thread that cannot reserve its stack fails as one over the system's thread limit does.
-        const bool memory = error.code() == std::errc::resource_unavailable_try_again && MemoryIsShort(kThreadStackBytes);
-        failure_ = std::string(memory ? "memory ran out: " : "") + "cannot start " + std::to_string(count + 1) +
-                   " render threads (" + std::to_string(i + 1) + " running): " + error.code().message();
-        halt.store(true);
+      } catch (const std::system_error&) {
+        break;
       }
     }
   }
   ~RenderThreads() {
     for (std::thread& thread : threads_) thread.join();
   }
-  // After the render: rethrows what a stage threw, or says why threads are missing.
+  unsigned started() const { return static_cast<unsigned>(threads_.size()); }
+  // After the render: rethrows what a stage threw.
   void Rethrow() {
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
     if (caught_) std::rethrow_exception(caught_);
-    if (!failure_.empty()) throw std::runtime_error(failure_);
   }
 
  private:
   std::vector<std::thread> threads_;
-  std::string failure_;
   std::mutex mutex_;
   std::exception_ptr caught_;
 };
@@ -231,14 +225,16 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
   arena.execute([&] {
     work.run([&] { tbb::parallel_pipeline(inFlight, take & render & identify & prepare & accept); });
   });
+  unsigned used = 1;
   {
-    RenderThreads helpers(arena, work, threads - 1, halt);
+    RenderThreads helpers(arena, work, threads - 1);
+    used += helpers.started();
     arena.execute([&] { work.wait(); });
     helpers.Rethrow();
   }
   if (failure) std::rethrow_exception(failure);
   outcome.stopped = outcome.framesDone < job.frameCount;
-  outcome.threads = threads;
+  outcome.threads = used;
   return outcome;
 }
 

@@ -83,6 +83,21 @@ render)
   [[ $(ls "$work/one" | grep -c '^frame_.*\.png$') -eq 275 ]] || fail "expected 275 frames at 25 fps"
   [[ -s "$work/one/leader.wav" ]] || fail "no leader.wav"
   diff -r "$work/one" "$work/seven" >/dev/null || fail "frames differ between 1 and 7 threads"
+  # A thread the system will not start costs speed, not the render: under a
+  # thread limit of one (for a user other than root, whom no limit binds) the
+  # same file is written on the one thread there is, and the summary says so.
+  # (Where that user cannot reach the build, the case cannot be made.)
+  nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+  if [[ $(id -u) -eq 0 ]] && nobody test -r "$module" -a -x "$tessaly" 2>/dev/null; then
+    limited=$(mktemp -d) && chmod 777 "$limited"
+    "$tessaly" render --module "$module" --size 64x36 --out "$work/free.mov" >/dev/null
+    nobody bash -c 'ulimit -u 1 && exec "$@"' - \
+      "$tessaly" render --module "$module" --size 64x36 --threads 8 --out "$limited/one.mov" >"$work/out" 2>"$work/err" ||
+      fail "under a thread limit: $(cat "$work/err")"
+    [[ $(cat "$work/out") == *" on 1 thread" ]] || fail "under a thread limit: $(cat "$work/out")"
+    cmp -s "$work/free.mov" "$limited/one.mov" || fail "a render on the one thread a limit allows differs"
+    rm -rf "$limited"
+  fi
   # The pixel aspect travels with each PNG.
   "$tessaly" frame --module "$module" --size ntsc --time 7.6 --out "$work/ntsc.png" >/dev/null
   grep -q pHYs "$work/ntsc.png" || fail "no pHYs in ntsc.png"

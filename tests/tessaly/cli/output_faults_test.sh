@@ -136,20 +136,24 @@ full)
   done
   ;;
 memory)
-  # Too little memory for a 2160p render is said in one line, for every output.
-  # (A sanitizer's shadow memory does not fit such a limit at all.) On two
-  # threads a 2160p render of PNG frames fits in 500 MB; none fits in 400.
+  # Too little memory for a 2160p render is said in one line, for every output
+  # and on one thread as on all. (A sanitizer's shadow memory does not fit such
+  # a limit at all.) On one thread a 2160p render of PNG frames fits in 400 MB;
+  # under 300 MB, past the 200 MB the libraries take, no output's first frame does.
   if sanitized; then echo "skipped: a sanitizer build"; exit 77; fi
   cd "$work"
-  for out in frames/ leader.mov leader.mkv leader.mp4 leader.mxf; do
-    status=0
-    (ulimit -v 400000; exec "$tessaly" render --module "$module" --size 2160p --out "$out") >/dev/null 2>all || status=$?
-    # x264 writes a line of its own where an allocation fails; tessaly's is the one after.
-    grep -v '^x264 \[error\]: malloc of size' all >err || true
-    [[ $status -eq 1 && $(wc -l <err) -eq 1 ]] || fail "$out: exit $status: $(cat all)"
-    grep -qE 'memory ran out|out of memory' err || fail "$out does not say memory ran out: $(cat err)"
-    [[ -z $(leftovers .) ]] || fail "$out: left $(leftovers .)"
-    rm -rf frames
+  for threads in 1 "$(nproc)"; do
+    for out in frames/ leader.mov leader.mkv leader.mp4 leader.mxf; do
+      status=0
+      (ulimit -v 300000; exec "$tessaly" render --module "$module" --size 2160p --threads "$threads" --out "$out") \
+        >/dev/null 2>all || status=$?
+      # x264 writes a line of its own where an allocation fails; tessaly's is the one after.
+      grep -v '^x264 \[error\]: malloc of size' all >err || true
+      [[ $status -eq 1 && $(wc -l <err) -eq 1 ]] || fail "$out on $threads threads: exit $status: $(cat all)"
+      grep -qE 'memory ran out|out of memory' err || fail "$out on $threads threads does not say memory ran out: $(cat err)"
+      [[ -z $(leftovers .) ]] || fail "$out: left $(leftovers .)"
+      rm -rf frames
+    done
   done
   ;;
 terminal)
