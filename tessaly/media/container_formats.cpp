@@ -44,6 +44,24 @@ const std::pair<const char*, const char*> kH264Options[] = {
     {"rc-lookahead", "10"},
     {"x264-params", X264Instructions()},
 };
+// x264's frame threads each hold frames of their own beside the lookahead's:
+// at 3840 x 2160 four of them made the render 1.3 GB. Beyond 1920 x 1080 it
+// codes each frame in eight slices on eight threads at once instead, which
+// took less memory and less time (910 MB and 13.4 s against 1.3 GB and
+// 15.2 s at 3840 x 2160, 470 MB and 7.1 s against 630 MB and 7.9 s at
+// 2560 x 1440; at 1920 x 1080 the two were even). The slice count fixes the
+// bytes as the frame threads' count did.
+constexpr std::pair<const char*, const char*> kH264SlicedOptions[] = {
+    {"thread_type", "slice"},
+};
+constexpr int kH264Slices = 8;
+constexpr std::int64_t kH264FrameThreadsMostPixels = std::int64_t{1920} * 1080;
+
+std::optional<CodecFormat> H264FormatAt(FrameSize size, FrameRate) {
+  if (std::int64_t{size.width} * size.height <= kH264FrameThreadsMostPixels) return std::nullopt;
+  return CodecFormat{kH264SlicedOptions, 0, kH264Slices};
+}
+
 // Version 3 with a fixed slice count, so the bytes do not depend on the thread count.
 constexpr std::pair<const char*, const char*> kFfv1Options[] = {
     {"level",     "3"},
@@ -66,7 +84,7 @@ constexpr FrameSize kDnxMostSize{8192, 4320};
 const VideoCodecChoice kVideoCodecs[] = {
     // name     title       encoder      pixel format            intra  threads bytes options         least         most          formats
     {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, 17,  kProresOptions, {0, 0},        {0, 0},       nullptr},
-    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, 4, 0,   kH264Options,   {0, 0},        {0, 0},       nullptr},  // frame threads shape its decisions
+    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, 4, 0,   kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
     {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, 156, kFfv1Options,   {0, 0},        {0, 0},       nullptr},
     {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  0, 33,  kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
 };

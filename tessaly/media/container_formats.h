@@ -23,9 +23,12 @@ using EncoderOptions = std::span<const std::pair<const char*, const char*>>;
 
 // One of a codec's formats of a fixed size and rate, coded at its own bit
 // rate with options of its own in place of the codec's.
+// What a codec does differently at some sizes and rates: options set after
+// its own, a bit rate, a thread count.
 struct CodecFormat {
   EncoderOptions options;
-  std::int64_t bitRate;
+  std::int64_t bitRate = 0;  // 0: the codec's own rate control
+  int threads = 0;           // 0: the codec's own rule
 };
 
 struct VideoCodecChoice {

@@ -222,9 +222,10 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
   if (codec_.intraOnly) codec->gop_size = 1;
   codec->thread_count = threads;
   const std::optional<CodecFormat> format = CodecFormatAt(codec_, request_.size, request_.rate);
-  if (format) codec->bit_rate = format->bitRate;
-  for (const auto& [name, value] : format ? format->options : codec_.options)
-    Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
+  if (format && format->bitRate != 0) codec->bit_rate = format->bitRate;
+  for (const EncoderOptions options : {codec_.options, format ? format->options : EncoderOptions{}})
+    for (const auto& [name, value] : options)
+      Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
   if (request_.profile)
     Check(av_opt_set(codec, "profile", request_.profile->c_str(), AV_OPT_SEARCH_CHILDREN), "cannot set the profile");
   CheckOpened(avcodec_open2(codec, encoder, nullptr), PixelsOf(request_.size),
@@ -237,9 +238,11 @@ void VideoFile::OpenVideo() {
   intraOnly_ = codec_.intraOnly;
   pictureEncoders_ = PictureEncodersFor(codec_, request_);
   // An encoder fed by the picture encoders' packets codes nothing itself.
-  const int threads = codec_.fixedThreads != 0 ? codec_.fixedThreads
-                      : pictureEncoders_ != 0  ? 1
-                                               : static_cast<int>(std::clamp(request_.threads, 1u, kMostEncoderThreads));
+  const std::optional<CodecFormat> format = CodecFormatAt(codec_, request_.size, request_.rate);
+  const int threads = format && format->threads != 0 ? format->threads
+                      : codec_.fixedThreads != 0     ? codec_.fixedThreads
+                      : pictureEncoders_ != 0        ? 1
+                                                     : static_cast<int>(std::clamp(request_.threads, 1u, kMostEncoderThreads));
   video_ = OpenVideoEncoder(threads);
   videoStream_ = NewStream(format_.get(), video_.get());
   videoStream_->avg_frame_rate = video_->framerate;

@@ -1,10 +1,6 @@
 // tessaly check as scripts run it: the exit code, the text, the JSON, and
 // one line why for every file it cannot measure.
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,12 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/tessaly/check/leader_file_maker.h"
+#include "tests/tessaly/peak_kilobytes.h"
 
 namespace tessaly {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::LeaderFileRecipe;
+using testing::PeakKilobytes;
 
 struct Outcome {
   int exitCode = -1;
@@ -281,25 +279,6 @@ TEST_F(CheckCommandTest, PlacesTheTwoAndTheActionByTheFilesTimecode) {
   EXPECT_EQ(timecode.at("firstFrameOfAction").at("frame"), 330);
   EXPECT_EQ(timecode.at("firstFrameOfAction").at("timecode"), "01:00:00;00");
   EXPECT_EQ(timecode.at("twoSecondsBeforeAction"), true);
-}
-
-// The program run directly, its own peak memory measured by the kernel.
-long PeakKilobytes(const std::vector<std::string>& arguments, const std::string& out) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(file, STDOUT_FILENO);
-    dup2(file, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 127) return -1;
-  return usage.ru_maxrss;
 }
 
 TEST_F(CheckCommandTest, AHugePictureIsCheckedInBoundedMemory) {

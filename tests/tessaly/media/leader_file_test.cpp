@@ -18,6 +18,7 @@ extern "C" {
 #include "tessaly/session/host_session.h"
 #include "tessaly/media/av_handles.h"
 #include "tests/tessaly/check/expected_count.h"
+#include "tests/tessaly/peak_kilobytes.h"
 
 namespace tessaly {
 namespace {
@@ -596,13 +597,35 @@ TEST_F(LeaderFile, TheSameCommandGivesTheSameBytes) {
     const char* extension;
     const char* size;  // options
   };
-  for (const auto& [extension, size] : {Case{".mov", ""}, Case{".mp4", ""}, Case{".mkv", ""}, Case{".mxf", kLeastMxfSize}}) {
+  // Beyond 1920 x 1080 x264 codes slices on threads of its own.
+  const Case cases[] = {{".mov", ""}, {".mp4", ""}, {".mp4", "--size 1920x1088 --rate 5"}, {".mkv", ""}, {".mxf", kLeastMxfSize}};
+  for (const auto& [extension, size] : cases) {
     const std::vector<char> alone = Bytes(Render(std::string("alone") + extension, std::string("--threads 1 ") + size));
     for (const char* threads : {"2", "5", "5", "16"}) {
       const fs::path again =
           Render(std::string("again") + extension, std::string("--threads ") + threads + " " + size);
-      EXPECT_EQ(Bytes(again), alone) << extension << " on " << threads << " threads";
+      EXPECT_EQ(Bytes(again), alone) << extension << " " << size << " on " << threads << " threads";
     }
+  }
+}
+
+// A 3840 x 2160 leader on every core there is fits in 1 GiB: the frames in
+// flight, the picture encoders' buffers and x264's own frames are bounded
+// together. Fifty-five frames reach the peak of the whole clip. (FFV1 alone
+// holds a packet buffer of 1.3 GB at this size, zeroed by libavcodec; DNx
+// stays near 600 MB, and takes no rate of 5.)
+TEST_F(LeaderFile, A2160pLeaderFitsInOneGibibyte) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's shadow memory is not the program's";
+#endif
+  for (const char* name : {"large.mov", "large.mp4"}) {
+    const fs::path out = folder_ / "out";
+    const long peak = testing::PeakKilobytes({TESSALY_PATH, "render", "--module", TALLY_MODULE_PATH, "--size", "2160p",
+                                              "--rate", "5", "--out", (folder_ / name).string()},
+                                             out.string());
+    const std::vector<char> said = Bytes(out);
+    EXPECT_GT(peak, 0) << name << ": " << std::string(said.begin(), said.end());
+    EXPECT_LT(peak, 1L << 20) << name << ": kilobytes at the peak";
   }
 }
 
