@@ -91,7 +91,8 @@ render)
   if [[ $(id -u) -eq 0 ]] && nobody test -r "$module" -a -x "$tessaly" 2>/dev/null; then
     limited=$(mktemp -d) && chmod 777 "$limited"
     "$tessaly" render --module "$module" --size 64x36 --out "$work/free.mov" >/dev/null
-    nobody bash -c 'ulimit -u 1 && exec "$@"' - \
+    # A leak check at exit needs a thread of its own, which the limit refuses.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 nobody bash -c 'ulimit -u 1 && exec "$@"' - \
       "$tessaly" render --module "$module" --size 64x36 --threads 8 --out "$limited/one.mov" >"$work/out" 2>"$work/err" ||
       fail "under a thread limit: $(cat "$work/err")"
     [[ $(cat "$work/out") == *" on 1 thread" ]] || fail "under a thread limit: $(cat "$work/out")"
