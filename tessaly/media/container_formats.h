@@ -21,10 +21,9 @@ namespace tessaly {
 
 using EncoderOptions = std::span<const std::pair<const char*, const char*>>;
 
-// One of a codec's formats of a fixed size and rate, coded at its own bit
-// rate with options of its own in place of the codec's.
-// What a codec does differently at some sizes and rates: options set after
-// its own, a bit rate, a thread count.
+// What a codec does differently at some sizes and rates (one of DNx's named
+// formats; x264's slices beyond HD): options set after the codec's own, a
+// bit rate, a thread count.
 struct CodecFormat {
   EncoderOptions options;
   std::int64_t bitRate = 0;  // 0: the codec's own rate control
