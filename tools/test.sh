@@ -21,13 +21,16 @@ step() {
 # Wine, in one X server, where the dialog tests show the dialog's Win32
 # windows (every other test runs without the display, in a Wine prefix of its
 # own). The dialog tests' Wine server and desktop start afresh in that X
-# server, not left from another display.
+# server, not left from another display. Once in ten two-core runs Wine did
+# not start a test program at all (it failed in 0.02 s before printing a
+# line), so a Windows test that fails runs once more; one that fails twice
+# fails the run.
 for preset in default debug windows; do
   step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" -j "$jobs"
   if [ "$preset" = windows ]; then
     step "$preset tests" xvfb-run -a sh -c 'export WINEPREFIX="$1"; /usr/lib/wine/wineserver -k 2>/dev/null;
-      /usr/lib/wine/wineserver -w; ctest --preset windows -j "$2"' _ "$PWD/build/windows/wineprefix-display" "$jobs"
+      /usr/lib/wine/wineserver -w; ctest --preset windows -j "$2" --repeat until-pass:2' _ "$PWD/build/windows/wineprefix-display" "$jobs"
   else
     step "$preset tests" ctest --preset "$preset" -j "$jobs"
   fi
