@@ -221,7 +221,7 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
   codec->field_order = taken != AV_FIELD_UNKNOWN ? taken : AV_FIELD_PROGRESSIVE;
   if (codec_.intraOnly) codec->gop_size = 1;
   codec->thread_count = threads;
-  const std::optional<CodecFormat> format = CodecFormatAt(codec_, request_.size, request_.rate);
+  const std::optional<CodecFormat>& format = codecFormat_;
   if (format && format->bitRate != 0) codec->bit_rate = format->bitRate;
   for (const EncoderOptions options : {codec_.options, format ? format->options : EncoderOptions{}})
     for (const auto& [name, value] : options)
@@ -237,9 +237,9 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
 void VideoFile::OpenVideo() {
   intraOnly_ = codec_.intraOnly;
   pictureEncoders_ = PictureEncodersFor(codec_, request_);
+  codecFormat_ = CodecFormatAt(codec_, request_.size, request_.rate);
   // An encoder fed by the picture encoders' packets codes nothing itself.
-  const std::optional<CodecFormat> format = CodecFormatAt(codec_, request_.size, request_.rate);
-  const int threads = format && format->threads != 0 ? format->threads
+  const int threads = codecFormat_ && codecFormat_->threads != 0 ? codecFormat_->threads
                       : codec_.fixedThreads != 0     ? codec_.fixedThreads
                       : pictureEncoders_ != 0        ? 1
                                                      : static_cast<int>(std::clamp(request_.threads, 1u, kMostEncoderThreads));

@@ -97,6 +97,7 @@ class VideoFile {
 
   PartialFile file_;
   VideoCodecChoice codec_;
+  std::optional<CodecFormat> codecFormat_;  // what the codec does differently at this size and rate
   VideoFileRequest request_;
   ColourTags colour_;
   unsigned pictureEncoders_ = 0;
