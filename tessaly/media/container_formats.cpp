@@ -62,13 +62,6 @@ std::optional<CodecFormat> H264FormatAt(FrameSize size, FrameRate) {
   return CodecFormat{kH264SlicedOptions, 0, kH264Slices};
 }
 
-// Version 3 with a fixed slice count, so the bytes do not depend on the thread count.
-constexpr std::pair<const char*, const char*> kFfv1Options[] = {
-    {"level",     "3"},
-    {"slices",    "16"},
-    {"slicecrc",  "1"},
-};
-
 // 8-bit 4:2:2 at the frame's own size, in its classic format where it has one.
 constexpr std::pair<const char*, const char*> kDnxhrOptions[] = {
     {"profile", "dnxhr_hq"},
@@ -82,11 +75,11 @@ constexpr FrameSize kDnxLeastSize{256, 120};
 constexpr FrameSize kDnxMostSize{8192, 4320};
 
 const VideoCodecChoice kVideoCodecs[] = {
-    // name     title       encoder      pixel format            intra  threads bytes options         least         most          formats
-    {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  0, 17,  kProresOptions, {0, 0},        {0, 0},       nullptr},
-    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, 4, 0,   kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
-    {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  0, 156, kFfv1Options,   {0, 0},        {0, 0},       nullptr},
-    {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  0, 33,  kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
+    // name     title       encoder      pixel format            intra  own    threads bytes options         least         most          formats
+    {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  false, 0, 17, kProresOptions, {0, 0},        {0, 0},       nullptr},
+    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, false, 4, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
+    {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  true,  0, 0,  {},             {0, 0},        {0, 0},       nullptr},
+    {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  false, 0, 33, kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
 };
 
 // The edit rates an MXF content package has a code for; its muxer refuses

@@ -37,6 +37,9 @@ struct VideoCodecChoice {
   AVPixelFormat pixelFormat;
   // Every frame coded alone: identical frames give identical packets.
   bool intraOnly;
+  // Coded by tessaly's own encoder of the codec (FFV1's); libavcodec's
+  // encoder only names the codec then.
+  bool ownEncoder;
   // A thread count the encoder must always use, when its bytes depend on it (0: any).
   int fixedThreads;
   // What libavcodec zeroes for the codec's worst case (its packet buffer, a

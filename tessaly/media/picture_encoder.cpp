@@ -29,12 +29,12 @@ media::PacketPtr KeepPacket(AVPacket& packet) {
   return kept;
 }
 
-PictureEncoder::PictureEncoder(media::CodecContext codec)
+LibavPictureEncoder::LibavPictureEncoder(media::CodecContext codec)
     : codec_(std::move(codec)), packet_(av_packet_alloc()) {
   if (!packet_) throw std::runtime_error("out of memory for an encoder");
 }
 
-media::PacketPtr PictureEncoder::Encode(const AVFrame* picture) {
+media::PacketPtr LibavPictureEncoder::Encode(const AVFrame* picture) {
   Check(avcodec_send_frame(codec_.get(), picture), "cannot encode a picture");
   Check(avcodec_receive_packet(codec_.get(), packet_.get()), "cannot encode a picture");
   return KeepPacket(*packet_.get());

@@ -11,12 +11,19 @@ namespace tessaly {
 
 class PictureEncoder {
  public:
-  // Takes an opened encoder on one thread.
-  explicit PictureEncoder(media::CodecContext codec);
-
+  virtual ~PictureEncoder() = default;
   // The picture's packet, its timestamps for the caller to set; throws
   // std::runtime_error when the encoder fails.
-  media::PacketPtr Encode(const AVFrame* picture);
+  virtual media::PacketPtr Encode(const AVFrame* picture) = 0;
+};
+
+// libavcodec's encoder of the codec.
+class LibavPictureEncoder final : public PictureEncoder {
+ public:
+  // Takes an opened encoder on one thread.
+  explicit LibavPictureEncoder(media::CodecContext codec);
+
+  media::PacketPtr Encode(const AVFrame* picture) override;
 
  private:
   media::CodecContext codec_;

@@ -13,6 +13,7 @@ extern "C" {
 #include <stdexcept>
 #include <vector>
 
+#include "tessaly/media/ffv1_picture_encoder.h"
 #include "tessaly/media/picture_converter.h"
 #include "tessaly/base/memory_probe.h"
 #include "tessaly/output/output_names.h"
@@ -52,9 +53,9 @@ AVRational AspectOf(PixelAspect aspect) {
 
 // Encoders of single pictures on the render threads, for a codec that codes
 // every frame alone and whose zeroed buffers are small enough to hold one of
-// per thread (DNx's rate-control table, 33 bytes a pixel, is); FFV1's packet
-// buffer, at 148 bytes a pixel, is not, and it codes its slices on threads
-// of its own instead. Each encoder holds a zeroed packet buffer for the
+// per thread (DNx's rate-control table, 33 bytes a pixel, is; libavcodec's
+// FFV1 packet buffer, 148 bytes a pixel, was not, and tessaly codes FFV1
+// itself). Each encoder holds a zeroed packet buffer for the
 // codec's worst case and a picture (44 MB at 1920 x 1080, 175 MB at
 // 3840 x 2160 for ProRes): one for every two render threads, and one more,
 // keeps them fed (the rest draw and convert). Together they hold at most
@@ -200,9 +201,8 @@ void VideoFile::OpenFile() {
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
 }
 
-media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
-  const AVCodec* encoder = FindEncoder(codec_.encoder);
-  media::CodecContext video = NewCodec(encoder, format_.get());
+media::CodecContext VideoFile::NewVideoCodec() const {
+  media::CodecContext video = NewCodec(FindEncoder(codec_.encoder), format_.get());
   AVCodecContext* codec = video.get();
   codec->width = request_.size.width;
   codec->height = request_.size.height;
@@ -220,6 +220,13 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
   const AVFieldOrder taken = request_.tags ? request_.tags->fieldOrder : AV_FIELD_UNKNOWN;
   codec->field_order = taken != AV_FIELD_UNKNOWN ? taken : AV_FIELD_PROGRESSIVE;
   if (codec_.intraOnly) codec->gop_size = 1;
+  return video;
+}
+
+media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
+  const AVCodec* encoder = FindEncoder(codec_.encoder);
+  media::CodecContext video = NewVideoCodec();
+  AVCodecContext* codec = video.get();
   codec->thread_count = threads;
   const std::optional<CodecFormat>& format = codecFormat_;
   if (format && format->bitRate != 0) codec->bit_rate = format->bitRate;
@@ -243,7 +250,7 @@ void VideoFile::OpenVideo() {
                       : codec_.fixedThreads != 0     ? codec_.fixedThreads
                       : pictureEncoders_ != 0        ? 1
                                                      : static_cast<int>(std::clamp(request_.threads, 1u, kMostEncoderThreads));
-  video_ = OpenVideoEncoder(threads);
+  video_ = codec_.ownEncoder ? OwnEncoderDescription() : OpenVideoEncoder(threads);
   videoStream_ = NewStream(format_.get(), video_.get());
   videoStream_->avg_frame_rate = video_->framerate;
   videoStream_->sample_aspect_ratio = AspectOf(request_.aspect);
@@ -254,11 +261,21 @@ void VideoFile::OpenVideo() {
   // described the stream; its buffers for the codec's worst case (DNx's
   // rate-control table: 67 MB at 1920 x 1080) go, and an unopened context
   // keeps the stream's time base and pixel format in its place.
-  if (pictureEncoders_ != 0) video_ = DescriptionOf(*video_.get());
+  if (pictureEncoders_ != 0 && !codec_.ownEncoder) video_ = DescriptionOf(*video_.get());
+}
+
+media::CodecContext VideoFile::OwnEncoderDescription() const {
+  if (codec_.pixelFormat != Ffv1PictureEncoder::kPixelFormat || pictureEncoders_ == 0)
+    throw std::logic_error(std::string("tessaly's own encoder cannot code ") + codec_.name + " here");
+  media::CodecContext video = NewVideoCodec();
+  video->bits_per_raw_sample = ffv1::kBitsPerSample;
+  SetFfv1Configuration(*video.get());
+  return video;
 }
 
 std::unique_ptr<PictureEncoder> VideoFile::NewPictureEncoder() const {
-  return std::make_unique<PictureEncoder>(OpenVideoEncoder(1));
+  if (codec_.ownEncoder) return std::make_unique<Ffv1PictureEncoder>();
+  return std::make_unique<LibavPictureEncoder>(OpenVideoEncoder(1));
 }
 
 void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileRequest& request) {

@@ -55,6 +55,8 @@ class VideoFile {
   // side, each picture then written by WriteEncoded; 0 when the pictures
   // go to WritePicture, to the file's own encoder in frame order.
   unsigned pictureEncoders() const { return pictureEncoders_; }
+  // Whether its pictures are coded by tessaly's own encoder.
+  bool ownEncoder() const { return codec_.ownEncoder; }
   // Another encoder like the file's, on one thread; throws std::runtime_error.
   std::unique_ptr<PictureEncoder> NewPictureEncoder() const;
   const std::string& partialPath() const { return file_.partialPath(); }
@@ -89,7 +91,11 @@ class VideoFile {
         colour_(ColourTagsFor(request.size, request.tags.value_or(PictureTags{}))) {}
   void OpenFile();
   void OpenVideo();
+  // The codec's context with the stream's size, rate and tags, unopened.
+  media::CodecContext NewVideoCodec() const;
   media::CodecContext OpenVideoEncoder(int threads) const;
+  // What describes a stream that tessaly's own encoder codes.
+  media::CodecContext OwnEncoderDescription() const;
   void OpenAudio(const AudioCodecChoice& codec, const VideoFileRequest& request);
   // Flushing, returns early once stop is raised.
   void Drain(bool flushing, const std::atomic<bool>* stop = nullptr);

@@ -158,10 +158,10 @@ unsigned EveryCore() { return std::max(1u, std::thread::hardware_concurrency());
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
                            const std::function<void(std::int64_t done)>& progress) {
   // Threads beyond the cores would only wait their turn, and so would threads
-  // without a frame in flight to draw.
+  // without a frame in flight to draw, unless the sink spreads its work.
   const unsigned cores = EveryCore();
   const unsigned inFlight = FramesInFlight(job, sink, std::clamp(job.threads, 1u, cores));
-  const unsigned threads = std::clamp(job.threads, 1u, std::min(inFlight, cores));
+  const unsigned threads = std::clamp(job.threads, 1u, sink.SpreadsFrameWork() ? cores : std::min(inFlight, cores));
   SlotPool pool(job, sink, inFlight);
   RenderOutcome outcome;
   std::int64_t next = 0;

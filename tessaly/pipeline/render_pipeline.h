@@ -34,6 +34,9 @@ class FrameSink {
   virtual std::uint64_t BytesBesideFrame() const { return 0; }
   // True when a repeated frame needs no Prepare.
   virtual bool ReusesRepeats() const = 0;
+  // True when Prepare spreads a frame's work over the render threads, so
+  // that threads beyond the frames in flight have work too.
+  virtual bool SpreadsFrameWork() const { return false; }
   // One frame at a time, in frame order. original is the first frame with
   // the same pixels (index itself for a new one); Prepare has run unless the
   // frame is a repeat that ReusesRepeats skips.

@@ -1,0 +1,106 @@
+#include "tessaly/ffv1/range_encoder.h"
+
+#include <bit>
+#include <cstdlib>
+
+namespace tessaly::ffv1 {
+namespace {
+
+// The default table: after a 1 the chance of a 1 moves a twentieth of the
+// way towards certainty (in 32-bit fixed point), never past 248/256, and a
+// 0 mirrors it.
+constexpr std::int64_t kOne = std::int64_t{1} << 32;
+constexpr std::int64_t kStepFactor = 214748364;  // 0.05 of kOne, truncated
+constexpr int kMostChance = 256 - 8;
+
+std::int64_t StepTowardsOne(std::int64_t chance) { return chance + (((kOne - chance) * kStepFactor + kOne / 2) >> 32); }
+int AsState(std::int64_t chance) { return static_cast<int>((256 * chance + kOne / 2) >> 32); }
+
+StateTransitions BuildDefaultTransitions() {
+  StateTransitions table{};
+  // The states met from an even chance after ones in a row.
+  int last = 0;
+  std::int64_t chance = kOne / 2;
+  for (int i = 0; i < 128; ++i) {
+    int next = AsState(chance);
+    if (next <= last) next = last + 1;
+    if (last != 0 && last < 256 && next <= kMostChance) table.afterOne[static_cast<std::size_t>(last)] = static_cast<std::uint8_t>(next);
+    chance = StepTowardsOne(chance);
+    last = next;
+  }
+  // The others, each a step from its own chance.
+  for (int state = 256 - kMostChance; state <= kMostChance; ++state) {
+    auto& after = table.afterOne[static_cast<std::size_t>(state)];
+    if (after != 0) continue;
+    int next = AsState(StepTowardsOne((state * kOne + 128) >> 8));
+    if (next <= state) next = state + 1;
+    if (next > kMostChance) next = kMostChance;
+    after = static_cast<std::uint8_t>(next);
+  }
+  for (int state = 1; state < 255; ++state)
+    table.afterZero[static_cast<std::size_t>(state)] = static_cast<std::uint8_t>(256 - table.afterOne[static_cast<std::size_t>(256 - state)]);
+  return table;
+}
+
+// Where each part of a number's code finds its states.
+constexpr int kIsZeroState = 0;
+constexpr int kExponentStates = 1;   // 1 to 10
+constexpr int kSignStates = 11;      // 11 to 21
+constexpr int kMantissaStates = 22;  // 22 to 31
+constexpr int kLastCountedBit = 9;   // beyond it, bits share the tenth state
+
+}  // namespace
+
+const StateTransitions& DefaultTransitions() {
+  static const StateTransitions table = BuildDefaultTransitions();
+  return table;
+}
+
+void RangeEncoder::PutNumber(ContextStates& states, int value, bool isSigned) {
+  if (value == 0) {
+    PutBit(states[kIsZeroState], true);
+    return;
+  }
+  const auto magnitude = static_cast<unsigned>(std::abs(value));
+  const int exponent = std::bit_width(magnitude) - 1;
+  const auto at = [](int base, int i) { return static_cast<std::size_t>(base + (i < kLastCountedBit ? i : kLastCountedBit)); };
+  PutBit(states[kIsZeroState], false);
+  for (int i = 0; i < exponent; ++i) PutBit(states[at(kExponentStates, i)], true);
+  PutBit(states[at(kExponentStates, exponent)], false);
+  for (int i = exponent - 1; i >= 0; --i) PutBit(states[at(kMantissaStates, i)], ((magnitude >> i) & 1) != 0);
+  if (isSigned) PutBit(states[at(kSignStates, exponent)], value < 0);
+}
+
+void RangeEncoder::ShiftOutByte() {
+  if (pendingByte_ < 0) {
+    pendingByte_ = low_ >> 8;
+  } else if (low_ <= 0xFF00) {
+    out_.push_back(static_cast<std::uint8_t>(pendingByte_));
+    out_.insert(out_.end(), static_cast<std::size_t>(pendingFFs_), 0xFF);
+    pendingFFs_ = 0;
+    pendingByte_ = low_ >> 8;
+  } else if (low_ >= 0x10000) {
+    out_.push_back(static_cast<std::uint8_t>(pendingByte_ + 1));
+    out_.insert(out_.end(), static_cast<std::size_t>(pendingFFs_), 0x00);
+    pendingFFs_ = 0;
+    pendingByte_ = (low_ >> 8) & 0xFF;
+  } else {
+    ++pendingFFs_;
+  }
+  low_ = (low_ & 0xFF) << 8;
+  range_ <<= 8;
+}
+
+void RangeEncoder::Finish(bool closed) {
+  if (closed) {
+    std::uint8_t endState = kEvenState + 1;
+    PutBit(endState, false);
+  }
+  range_ = 0xFF;
+  low_ += 0xFF;
+  while (range_ < 0x100) ShiftOutByte();
+  range_ = 0xFF;
+  while (range_ < 0x100) ShiftOutByte();
+}
+
+}  // namespace tessaly::ffv1
