@@ -611,14 +611,14 @@ TEST_F(LeaderFile, TheSameCommandGivesTheSameBytes) {
 
 // A 3840 x 2160 leader on every core there is fits in 1 GiB: the frames in
 // flight, the picture encoders' buffers and x264's own frames are bounded
-// together. Fifty-five frames reach the peak of the whole clip. (FFV1 alone
-// holds a packet buffer of 1.3 GB at this size, zeroed by libavcodec; DNx
-// stays near 600 MB, and takes no rate of 5.)
+// together. Fifty-five frames reach the peak of the whole clip. (libavcodec's
+// FFV1 encoder held a zeroed packet buffer of 1.2 GB at this size, where
+// tessaly's holds its packets; DNx stays near 600 MB, and takes no rate of 5.)
 TEST_F(LeaderFile, A2160pLeaderFitsInOneGibibyte) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a sanitizer's shadow memory is not the program's";
 #endif
-  for (const char* name : {"large.mov", "large.mp4"}) {
+  for (const char* name : {"large.mov", "large.mp4", "large.mkv"}) {
     const fs::path out = folder_ / "out";
     const long peak = testing::PeakKilobytes({TESSALY_PATH, "render", "--module", TALLY_MODULE_PATH, "--size", "2160p",
                                               "--rate", "5", "--out", (folder_ / name).string()},
