@@ -150,7 +150,7 @@ void EncodeSlice(const Picture& picture, int column, int row, int columns, int r
   slice.bytes.clear();
   RangeEncoder coder(slice.bytes);
   if (column == 0 && row == 0) {
-    std::uint8_t keyFrame = kEvenState;
+    BitState keyFrame = kEvenState;
     coder.PutBit(keyFrame, true);
   }
   ContextStates header = EvenStates();

@@ -24,21 +24,22 @@ StateTransitions BuildDefaultTransitions() {
   for (int i = 0; i < 128; ++i) {
     int next = AsState(chance);
     if (next <= last) next = last + 1;
-    if (last != 0 && last < 256 && next <= kMostChance) table.afterOne[static_cast<std::size_t>(last)] = static_cast<std::uint8_t>(next);
+    if (last != 0 && last < 256 && next <= kMostChance) table.afterOne[static_cast<std::size_t>(last)] = BitState(next);
     chance = StepTowardsOne(chance);
     last = next;
   }
   // The others, each a step from its own chance.
   for (int state = 256 - kMostChance; state <= kMostChance; ++state) {
     auto& after = table.afterOne[static_cast<std::size_t>(state)];
-    if (after != 0) continue;
+    if (after != BitState{0}) continue;
     int next = AsState(StepTowardsOne((state * kOne + 128) >> 8));
     if (next <= state) next = state + 1;
     if (next > kMostChance) next = kMostChance;
-    after = static_cast<std::uint8_t>(next);
+    after = BitState(next);
   }
   for (int state = 1; state < 255; ++state)
-    table.afterZero[static_cast<std::size_t>(state)] = static_cast<std::uint8_t>(256 - table.afterOne[static_cast<std::size_t>(256 - state)]);
+    table.afterZero[static_cast<std::size_t>(state)] =
+        BitState(256 - static_cast<int>(table.afterOne[static_cast<std::size_t>(256 - state)]));
   return table;
 }
 
@@ -93,7 +94,7 @@ void RangeEncoder::ShiftOutByte() {
 
 void RangeEncoder::Finish(bool closed) {
   if (closed) {
-    std::uint8_t endState = kEvenState + 1;
+    auto endState = BitState(static_cast<int>(kEvenState) + 1);
     PutBit(endState, false);
   }
   range_ = 0xFF;

@@ -11,16 +11,22 @@
 
 namespace tessaly::ffv1 {
 
+// A bit's state: the chance in 256ths that it is a 1. A type of its own, so
+// that the compiler knows a state written changes nothing else; through a
+// plain byte, which may alias anything, the coder's interval went back to
+// memory after every bit.
+enum class BitState : std::uint8_t {};
+// Where every state starts: an even chance.
+constexpr BitState kEvenState{128};
+
 // The states of one context of whole numbers: is it zero, the exponent in
 // unary, the sign by exponent, the bits under the top one by position.
 constexpr int kContextStates = 32;
-using ContextStates = std::array<std::uint8_t, kContextStates>;
-// Where every state of a context starts: an even chance.
-constexpr std::uint8_t kEvenState = 128;
+using ContextStates = std::array<BitState, kContextStates>;
 
 struct StateTransitions {
-  std::array<std::uint8_t, 256> afterOne;
-  std::array<std::uint8_t, 256> afterZero;
+  std::array<BitState, 256> afterOne;
+  std::array<BitState, 256> afterZero;
 };
 
 // The table of a stream that sends no table of its own.
@@ -30,15 +36,16 @@ class RangeEncoder {
  public:
   explicit RangeEncoder(std::vector<std::uint8_t>& out) : out_(out) {}
 
-  void PutBit(std::uint8_t& state, bool bit) {
-    const int share = (range_ * state) >> 8;
+  void PutBit(BitState& state, bool bit) {
+    const auto chance = static_cast<std::uint8_t>(state);
+    const int share = (range_ * chance) >> 8;
     if (bit) {
       low_ += range_ - share;
       range_ = share;
-      state = transitions_.afterOne[state];
+      state = transitions_.afterOne[chance];
     } else {
       range_ -= share;
-      state = transitions_.afterZero[state];
+      state = transitions_.afterZero[chance];
     }
     while (range_ < 0x100) ShiftOutByte();
   }
