@@ -22,22 +22,35 @@ class PictureWork : public FrameSink::Work {
   PictureConverter converter_;
 };
 
-// Converted and encoded here by whichever coder is free.
+// Converted and encoded here by whichever converter and encoder are free.
 class PacketWork : public FrameSink::Work {
  public:
-  explicit PacketWork(PictureCoderPool& coders) : coders_(coders) {}
+  explicit PacketWork(PictureCoders& coders) : coders_(coders) {}
   void Prepare(Frix frame) override {
-    const PictureCoderPool::Lease coder = coders_.Borrow();
-    packet = coder->encoder->Encode(coder->converter.Convert(frame));
+    const auto converter = coders_.converters.Borrow();
+    const AVFrame* picture = converter->Convert(frame);
+    packet = coders_.encoders.Borrow()->Encode(picture);
   }
 
   media::PacketPtr packet;
 
  private:
-  PictureCoderPool& coders_;
+  PictureCoders& coders_;
 };
 
+// Converters beyond the encoders: each holds a picture (8 MB at 1920 x 1080
+// for ProRes, 33 MB at 3840 x 2160), and with as many as the encoders a
+// quarter of each encoder's time went to waiting while its frame was converted.
+constexpr unsigned kConvertersBeyondEncoders = 2;
+
 }  // namespace
+
+PictureCoders::PictureCoders(const VideoFile& file, FrameSize size, PixelAspect aspect)
+    : converters(file.pictureEncoders() + kConvertersBeyondEncoders,
+                 [&file, size, aspect] {
+                   return std::make_unique<PictureConverter>(size, file.pixelFormat(), aspect, file.colourTags());
+                 }),
+      encoders(file.pictureEncoders(), [&file] { return file.NewPictureEncoder(); }) {}
 
 VideoSink::VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect) : file_(file), size_(size), aspect_(aspect) {
   if (file.pictureEncoders() != 0) coders_.emplace(file, size, aspect);

@@ -8,10 +8,20 @@
 #include <optional>
 
 #include "tessaly/media/video_file.h"
-#include "tessaly/media/picture_coder_pool.h"
+#include "tessaly/media/lending_pool.h"
+#include "tessaly/media/picture_converter.h"
 #include "tessaly/pipeline/render_pipeline.h"
 
 namespace tessaly {
+
+// What turns a rendered frame into its packet on a render thread: more
+// converters than encoders, so that a frame is converted while every
+// encoder is busy.
+struct PictureCoders {
+  PictureCoders(const VideoFile& file, FrameSize size, PixelAspect aspect);
+  LendingPool<PictureConverter> converters;
+  LendingPool<PictureEncoder> encoders;
+};
 
 class VideoSink : public FrameSink {
  public:
@@ -22,14 +32,14 @@ class VideoSink : public FrameSink {
   std::uint64_t BytesBesideFrame() const override;
   bool ReusesRepeats() const override { return file_.repeatsAreCopies(); }
   // tessaly's own encoder codes a picture's slices side by side.
-  bool SpreadsFrameWork() const override { return coders_ && file_.ownEncoder(); }
+  bool SpreadsFrameWork() const override { return coders_.has_value() && file_.ownEncoder(); }
   void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) override;
 
  private:
   VideoFile& file_;
   FrameSize size_;
   PixelAspect aspect_;
-  std::optional<PictureCoderPool> coders_;  // when the render threads encode
+  std::optional<PictureCoders> coders_;  // when the render threads encode
 };
 
 }  // namespace tessaly
