@@ -35,22 +35,30 @@ const char* X264Instructions() {
 
 // Visually lossless; the preset fixes the speed, which does not change the
 // bytes. Each frame x264 looks ahead holds its planes and their quarter-size
-// copies (about 25 MB at 3840 x 2160): ten ahead and four frame threads keep
-// a 1920 x 1080 render under 600 MB where the preset's forty ahead and eight
-// threads took 800 MB, and at these pictures it is faster too.
+// copies (about 25 MB at 3840 x 2160): ten ahead keep a 1920 x 1080 render
+// under 600 MB where the preset's forty ahead took 800 MB, and at these
+// pictures it is faster too.
 const std::pair<const char*, const char*> kH264Options[] = {
     {"crf",          "16"},
     {"preset",       "medium"},
     {"rc-lookahead", "10"},
     {"x264-params", X264Instructions()},
 };
+// Up to 1920 x 1080, eight frame threads (the codec's fixed count) and three
+// threads for the lookahead's analysis of the frames ahead, which on one
+// thread of its own held the frame threads back: a 1920 x 1080 render took
+// 2.81 s in 531 MiB, against 3.33 s with four frame threads and 3.69 s with
+// eight, each beside one lookahead thread (15 cores).
+constexpr std::pair<const char*, const char*> kH264FrameThreadOptions[] = {
+    {"x264opts", "lookahead-threads=3"},
+};
 // x264's frame threads each hold frames of their own beside the lookahead's:
 // at 3840 x 2160 four of them made the render 1.3 GB. Beyond 1920 x 1080 it
 // codes each frame in eight slices on eight threads at once instead, which
 // took less memory and less time (910 MB and 13.4 s against 1.3 GB and
 // 15.2 s at 3840 x 2160, 470 MB and 7.1 s against 630 MB and 7.9 s at
-// 2560 x 1440; at 1920 x 1080 the two were even). The slice count fixes the
-// bytes as the frame threads' count did.
+// 2560 x 1440). The slice count fixes the bytes as the frame threads' count
+// does.
 constexpr std::pair<const char*, const char*> kH264SlicedOptions[] = {
     {"thread_type", "slice"},
 };
@@ -58,7 +66,7 @@ constexpr int kH264Slices = 8;
 constexpr std::int64_t kH264FrameThreadsMostPixels = std::int64_t{1920} * 1080;
 
 std::optional<CodecFormat> H264FormatAt(FrameSize size, FrameRate) {
-  if (std::int64_t{size.width} * size.height <= kH264FrameThreadsMostPixels) return std::nullopt;
+  if (std::int64_t{size.width} * size.height <= kH264FrameThreadsMostPixels) return CodecFormat{kH264FrameThreadOptions};
   return CodecFormat{kH264SlicedOptions, 0, kH264Slices};
 }
 
@@ -77,7 +85,7 @@ constexpr FrameSize kDnxMostSize{8192, 4320};
 const VideoCodecChoice kVideoCodecs[] = {
     // name     title       encoder      pixel format            intra  own    threads bytes options         least         most          formats
     {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  false, 0, 17, kProresOptions, {0, 0},        {0, 0},       nullptr},
-    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, false, 4, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
+    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, false, 8, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
     {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  true,  0, 0,  {},             {0, 0},        {0, 0},       nullptr},
     {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  false, 0, 33, kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
 };
