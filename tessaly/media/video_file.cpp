@@ -55,13 +55,14 @@ AVRational AspectOf(PixelAspect aspect) {
 // every frame alone and whose zeroed buffers are small enough to hold one of
 // per thread (DNx's rate-control table, 33 bytes a pixel, is; libavcodec's
 // FFV1 packet buffer, 148 bytes a pixel, was not, and tessaly codes FFV1
-// itself). Each encoder holds a zeroed packet buffer for the
-// codec's worst case and a picture (44 MB at 1920 x 1080, 175 MB at
-// 3840 x 2160 for ProRes): one for every two render threads, and one more,
-// keeps them fed (the rest draw and convert). Together they hold at most
-// 350 MB, or 64 bytes a pixel of the frame where that is more: a render
-// stays within 600 MB at 1920 x 1080 (four DNx encoders, seven ProRes) and
-// within 1 GiB at 3840 x 2160 (one DNx encoder, three ProRes).
+// itself). Each encoder holds a zeroed packet buffer for the codec's worst
+// case and has a converter with its picture (44 MB at 1920 x 1080, 175 MB
+// at 3840 x 2160 for ProRes): one for every two render threads, and one
+// more, keeps them fed (the rest draw and convert). Together they hold at
+// most 350 MB, or 64 bytes a pixel of the frame where that is more, beside
+// the pictures of two converters more (video_sink.cpp): a render stays within
+// 600 MiB at 1920 x 1080 (four DNx encoders, seven ProRes) and within 1 GiB
+// at 3840 x 2160 (one DNx encoder, three ProRes).
 constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
 constexpr unsigned kRenderThreadsPerPictureEncoder = 2;
 constexpr std::size_t kPictureEncodersLeastBytes = std::size_t{350} << 20;
