@@ -23,10 +23,10 @@ constexpr int kGradientClassRuns[] = {1, 1, 2, 4, 8, 112};
 constexpr int kGradientClasses = static_cast<int>(std::size(kGradientClassRuns));
 constexpr int kSignedClasses = 2 * kGradientClasses - 1;
 // A table for each of the format's five context inputs; the last two (LL - L
-// and TT - T) are one class, so that no sample needs rows beyond the last.
+// and TT - T) are one class, so that a sample needs no row but the one above.
 constexpr int kContextInputs = 5;
 constexpr int kUsedInputs = 3;
-constexpr int kSampleValues = 128;
+constexpr int kGradientSizes = 128;  // 0 to 127, each way
 constexpr int kContexts = (kSignedClasses * kSignedClasses * kSignedClasses + 1) / 2;
 
 using GradientTable = std::array<std::int16_t, 256>;
@@ -39,7 +39,7 @@ std::array<GradientTable, kUsedInputs> BuildGradientTables() {
     int size = 0;
     for (int level = 0; level < kGradientClasses; ++level)
       for (int i = 0; i < kGradientClassRuns[level]; ++i) table[static_cast<std::size_t>(size++)] = static_cast<std::int16_t>(scale * level);
-    for (int i = 1; i < kSampleValues; ++i) table[static_cast<std::size_t>(256 - i)] = static_cast<std::int16_t>(-table[static_cast<std::size_t>(i)]);
+    for (int i = 1; i < kGradientSizes; ++i) table[static_cast<std::size_t>(256 - i)] = static_cast<std::int16_t>(-table[static_cast<std::size_t>(i)]);
     table[128] = static_cast<std::int16_t>(-table[127]);
     scale *= kSignedClasses;
   }
@@ -93,7 +93,7 @@ void PutGradientTables(RangeEncoder& coder) {
   for (int input = 0; input < kContextInputs; ++input) {
     ContextStates states = EvenStates();
     if (input >= kUsedInputs) {
-      coder.PutNumber(states, kSampleValues - 1, false);
+      coder.PutNumber(states, kGradientSizes - 1, false);
       continue;
     }
     for (const int run : kGradientClassRuns) coder.PutNumber(states, run - 1, false);
