@@ -107,42 +107,69 @@ struct Region {
   int height;
 };
 
-void EncodePlane(RangeEncoder& coder, PlaneView plane, Region region, std::vector<int>& rows,
-                 std::vector<ContextStates>& states) {
+// A sample's context and its residual in it, folded.
+struct Coded {
+  int context;
+  int residual;
+};
+
+// The coder goes through by value and comes back: a copy of its own keeps
+// its interval in registers.
+RangeEncoder EncodePlane(RangeEncoder coder, PlaneView plane, Region region, std::vector<int>& rows,
+                         std::vector<ContextStates>& states) {
   const int width = region.width;
   const auto rowLength = static_cast<std::size_t>(width + 2 * kRowMargin);
   rows.assign(2 * rowLength, 0);
   int* current = rows.data() + kRowMargin;
   int* above = current + rowLength;
   const auto& [fromLeft, fromAboveLeft, fromAboveRight] = GradientTables();
+  const auto coded = [&](int i) {
+    const int left = current[i - 1];
+    const int aboveLeft = above[i - 1];
+    const int top = above[i];
+    const int context = fromLeft[static_cast<std::uint8_t>(left - aboveLeft)] +
+                        fromAboveLeft[static_cast<std::uint8_t>(aboveLeft - top)] +
+                        fromAboveRight[static_cast<std::uint8_t>(top - above[i + 1])];
+    const int residual = current[i] - Median(left, top, left + top - aboveLeft);
+    return context < 0 ? Coded{-context, Folded(-residual)} : Coded{context, Folded(residual)};
+  };
+  const auto flat = [](Coded sample) { return sample.context == 0 && sample.residual == 0; };
+  // A sample equal to its four neighbours is flat without its context's
+  // tables; others are looked up.
+  const auto stillFlat = [&](int i) {
+    const int value = current[i];
+    return (value == current[i - 1] && value == above[i - 1] && value == above[i] && value == above[i + 1]) ||
+           flat(coded(i));
+  };
   for (int y = 0; y < region.height; ++y) {
     const std::uint16_t* source = plane.samples + (region.y + y) * plane.stride + region.x;
     std::copy_n(source, width, current);
     // Beyond the slice's edges a row takes its nearest sample above.
     current[-1] = above[0];
     above[width] = above[width - 1];
-    for (int i = 0; i < width; ++i) {
-      const int left = current[i - 1];
-      const int aboveLeft = above[i - 1];
-      const int top = above[i];
-      int context = fromLeft[static_cast<std::uint8_t>(left - aboveLeft)] +
-                    fromAboveLeft[static_cast<std::uint8_t>(aboveLeft - top)] +
-                    fromAboveRight[static_cast<std::uint8_t>(top - above[i + 1])];
-      int residual = current[i] - Median(left, top, left + top - aboveLeft);
-      if (context < 0) {
-        context = -context;
-        residual = -residual;
+    for (int i = 0; i < width;) {
+      const Coded sample = coded(i);
+      if (flat(sample)) {
+        // Most of a leader is flat stretches, all in one context: its state
+        // stays in a register from sample to sample.
+        BitState state = states[0][0];
+        do {
+          coder.PutBit(state, true);
+        } while (++i < width && stillFlat(i));
+        states[0][0] = state;
+        continue;
       }
-      ContextStates& at = states[static_cast<std::size_t>(context)];
-      residual = Folded(residual);
-      if (residual == 0) {
+      ContextStates& at = states[static_cast<std::size_t>(sample.context)];
+      if (sample.residual == 0) {
         coder.PutBit(at[0], true);
       } else {
-        coder.PutNumber(at, residual, true);
+        coder.PutNumber(at, sample.residual, true);
       }
+      ++i;
     }
     std::swap(current, above);
   }
+  return coder;
 }
 
 // The slice's range-coded bytes, then its footer.
@@ -168,9 +195,9 @@ void EncodeSlice(const Picture& picture, int column, int row, int columns, int r
   const int y = picture.height * row / rows;
   const Region region{x, y, picture.width * (column + 1) / columns - x, picture.height * (row + 1) / rows - y};
   for (std::vector<ContextStates>& states : slice.states) states.assign(kContexts, EvenStates());
-  EncodePlane(coder, picture.planes[0], region, slice.rows, slice.states[0]);
-  EncodePlane(coder, picture.planes[1], region, slice.rows, slice.states[1]);
-  EncodePlane(coder, picture.planes[2], region, slice.rows, slice.states[1]);
+  coder = EncodePlane(coder, picture.planes[0], region, slice.rows, slice.states[0]);
+  coder = EncodePlane(coder, picture.planes[1], region, slice.rows, slice.states[1]);
+  coder = EncodePlane(coder, picture.planes[2], region, slice.rows, slice.states[1]);
   coder.Finish(true);
 
   const std::size_t bytes = slice.bytes.size();

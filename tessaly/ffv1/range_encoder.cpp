@@ -1,8 +1,5 @@
 #include "tessaly/ffv1/range_encoder.h"
 
-#include <bit>
-#include <cstdlib>
-
 namespace tessaly::ffv1 {
 namespace {
 
@@ -43,53 +40,11 @@ StateTransitions BuildDefaultTransitions() {
   return table;
 }
 
-// Where each part of a number's code finds its states.
-constexpr int kIsZeroState = 0;
-constexpr int kExponentStates = 1;   // 1 to 10
-constexpr int kSignStates = 11;      // 11 to 21
-constexpr int kMantissaStates = 22;  // 22 to 31
-constexpr int kLastCountedBit = 9;   // beyond it, bits share the tenth state
-
 }  // namespace
 
 const StateTransitions& DefaultTransitions() {
   static const StateTransitions table = BuildDefaultTransitions();
   return table;
-}
-
-void RangeEncoder::PutNumber(ContextStates& states, int value, bool isSigned) {
-  if (value == 0) {
-    PutBit(states[kIsZeroState], true);
-    return;
-  }
-  const auto magnitude = static_cast<unsigned>(std::abs(value));
-  const int exponent = std::bit_width(magnitude) - 1;
-  const auto at = [](int base, int i) { return static_cast<std::size_t>(base + (i < kLastCountedBit ? i : kLastCountedBit)); };
-  PutBit(states[kIsZeroState], false);
-  for (int i = 0; i < exponent; ++i) PutBit(states[at(kExponentStates, i)], true);
-  PutBit(states[at(kExponentStates, exponent)], false);
-  for (int i = exponent - 1; i >= 0; --i) PutBit(states[at(kMantissaStates, i)], ((magnitude >> i) & 1) != 0);
-  if (isSigned) PutBit(states[at(kSignStates, exponent)], value < 0);
-}
-
-void RangeEncoder::ShiftOutByte() {
-  if (pendingByte_ < 0) {
-    pendingByte_ = low_ >> 8;
-  } else if (low_ <= 0xFF00) {
-    out_.push_back(static_cast<std::uint8_t>(pendingByte_));
-    out_.insert(out_.end(), static_cast<std::size_t>(pendingFFs_), 0xFF);
-    pendingFFs_ = 0;
-    pendingByte_ = low_ >> 8;
-  } else if (low_ >= 0x10000) {
-    out_.push_back(static_cast<std::uint8_t>(pendingByte_ + 1));
-    out_.insert(out_.end(), static_cast<std::size_t>(pendingFFs_), 0x00);
-    pendingFFs_ = 0;
-    pendingByte_ = (low_ >> 8) & 0xFF;
-  } else {
-    ++pendingFFs_;
-  }
-  low_ = (low_ & 0xFF) << 8;
-  range_ <<= 8;
 }
 
 void RangeEncoder::Finish(bool closed) {
