@@ -1,7 +1,7 @@
-// An encoder of single pictures for a codec that codes every frame alone:
-// one per render thread, so that distinct pictures are encoded side by side
-// without libavcodec's frame threads, each of which holds a packet buffer
-// for the codec's worst case.
+// An encoder of single pictures for a codec that codes every frame alone,
+// lent to the render threads, so that distinct pictures are encoded side by
+// side without libavcodec's frame threads, each of which holds a packet
+// buffer for the codec's worst case.
 #ifndef TESSALY_MEDIA_PICTURE_ENCODER_H
 #define TESSALY_MEDIA_PICTURE_ENCODER_H
 
