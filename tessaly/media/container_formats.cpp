@@ -83,11 +83,11 @@ constexpr FrameSize kDnxLeastSize{256, 120};
 constexpr FrameSize kDnxMostSize{8192, 4320};
 
 const VideoCodecChoice kVideoCodecs[] = {
-    // name     title       encoder      pixel format            intra  own    threads bytes options         least         most          formats
-    {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  false, 0, 17, kProresOptions, {0, 0},        {0, 0},       nullptr},
-    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, false, 8, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
-    {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  true,  0, 0,  {},             {0, 0},        {0, 0},       nullptr},
-    {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  false, 0, 33, kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
+    // name     title       encoder      pixel format            intra  coding                     threads bytes options         least         most          formats
+    {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  PictureCoding::kInStrips, 0, 17, kProresOptions, {0, 0},        {0, 0},       nullptr},
+    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, PictureCoding::kWhole,    8, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
+    {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  PictureCoding::kOwn,      0, 0,  {},             {0, 0},        {0, 0},       nullptr},
+    {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  PictureCoding::kWhole,    0, 33, kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
 };
 
 // The edit rates an MXF content package has a code for; its muxer refuses

@@ -30,6 +30,13 @@ struct CodecFormat {
   int threads = 0;           // 0: the codec's own rule
 };
 
+// Who codes the pictures of an intra-only codec on the render threads.
+enum class PictureCoding {
+  kWhole,     // libavcodec's encoder, a picture at a time
+  kInStrips,  // libavcodec's encoder, on strips of a picture side by side (ProRes)
+  kOwn,       // tessaly's own encoder (FFV1's); libavcodec's only names the codec
+};
+
 struct VideoCodecChoice {
   const char* name;     // as --codec takes it
   const char* title;    // as people write it: "H.264"
@@ -37,9 +44,7 @@ struct VideoCodecChoice {
   AVPixelFormat pixelFormat;
   // Every frame coded alone: identical frames give identical packets.
   bool intraOnly;
-  // Coded by tessaly's own encoder of the codec (FFV1's); libavcodec's
-  // encoder only names the codec then.
-  bool ownEncoder;
+  PictureCoding coding;
   // A thread count the encoder must always use, when its bytes depend on it (0: any).
   int fixedThreads;
   // What libavcodec zeroes for the codec's worst case (its packet buffer, a

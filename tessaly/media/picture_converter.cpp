@@ -1,16 +1,26 @@
 #include "tessaly/media/picture_converter.h"
 
-#include <stdexcept>
-
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
+
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <stdexcept>
 
 namespace tessaly {
 namespace {
 
 // Exact arithmetic, so the pictures do not depend on the machine's vector units.
 constexpr int kScalerFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INP;
+
+std::vector<PictureBand> BandsFor(FrameSize size, AVPixelFormat format) {
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+  if (descriptor == nullptr) throw std::logic_error("a picture of no pixel format");
+  if (descriptor->log2_chroma_h != 0) return {{0, size.height}};
+  return PictureBands(size.height);
+}
 
 }  // namespace
 
@@ -28,14 +38,17 @@ PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAs
       format_(format),
       aspect_{static_cast<int>(aspect >> 16), static_cast<int>(aspect & 0xFFFF)},
       tags_(tags),
-      scaler_(sws_getContext(size.width, size.height, AV_PIX_FMT_BGR0, size.width, size.height, format, kScalerFlags,
-                             nullptr, nullptr, nullptr)) {
-  if (!scaler_) throw std::runtime_error("cannot convert frames to " + std::string(av_get_pix_fmt_name(format)));
+      bands_(BandsFor(size, format)) {
   // Full-range R'G'B' in, Y'CbCr out in the file's range.
   const int* matrix = sws_getCoefficients(tags_.scalerMatrix);
   const int fullRangeOut = tags_.range == AVCOL_RANGE_JPEG ? 1 : 0;
-  if (sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, fullRangeOut, 0, 1 << 16, 1 << 16) < 0)
-    throw std::runtime_error("cannot set the colour matrix of the conversion");
+  for (const PictureBand& band : bands_) {
+    media::Scaler& scaler = scalers_.emplace_back(sws_getContext(size.width, band.height, AV_PIX_FMT_BGR0, size.width,
+                                                                 band.height, format, kScalerFlags, nullptr, nullptr, nullptr));
+    if (!scaler) throw std::runtime_error("cannot convert frames to " + std::string(av_get_pix_fmt_name(format)));
+    if (sws_setColorspaceDetails(scaler.get(), matrix, 1, matrix, fullRangeOut, 0, 1 << 16, 1 << 16) < 0)
+      throw std::runtime_error("cannot set the colour matrix of the conversion");
+  }
 }
 
 const AVFrame* PictureConverter::Convert(Frix frame) {
@@ -48,12 +61,22 @@ const AVFrame* PictureConverter::Convert(Frix frame) {
     if (av_frame_get_buffer(picture_.get(), 0) < 0) throw std::runtime_error("out of memory for a picture");
     TagPicture(picture_.get(), tags_, aspect_);
   }
-  // The frame's rows run bottom-up: start at the last row and step back.
   const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frame));
   const int rowbytes = frixGetRowbytes(frame);
-  const std::uint8_t* source[] = {pixels + static_cast<std::ptrdiff_t>(size_.height - 1) * rowbytes};
-  const int strides[] = {-rowbytes};
-  sws_scale(scaler_.get(), source, strides, 0, size_.height, picture_->data, picture_->linesize);
+  const auto convert = [&](std::size_t i) {
+    const PictureBand band = bands_[i];
+    // The frame's rows run bottom-up: start at the band's last row and step back.
+    const std::uint8_t* source[] = {pixels + static_cast<std::ptrdiff_t>(size_.height - 1 - band.top) * rowbytes};
+    const int strides[] = {-rowbytes};
+    std::uint8_t* target[AV_NUM_DATA_POINTERS] = {};
+    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && picture_->data[plane] != nullptr; ++plane)
+      target[plane] = picture_->data[plane] + static_cast<std::ptrdiff_t>(band.top) * picture_->linesize[plane];
+    sws_scale(scalers_[i].get(), source, strides, 0, band.height, target, picture_->linesize);
+  };
+  // Isolated, so that a thread waiting here for the other bands takes on no
+  // other frame's work, which could wait in turn for this converter.
+  if (bands_.size() == 1) convert(0);
+  else tbb::this_task_arena::isolate([&] { tbb::parallel_for(std::size_t{0}, bands_.size(), convert); });
   return picture_.get();
 }
 

@@ -4,14 +4,19 @@
 #ifndef TESSALY_MEDIA_PICTURE_CONVERTER_H
 #define TESSALY_MEDIA_PICTURE_CONVERTER_H
 
+#include <vector>
+
 #include "platform/pixhold/pixhold.h"
 #include "tessaly/units/units.h"
 #include "tessaly/media/av_handles.h"
 #include "tessaly/media/container_formats.h"
+#include "tessaly/media/picture_bands.h"
 
 namespace tessaly {
 
-// One converter per thread: a scaler context is not shared.
+// One converter per thread: a scaler context is not shared. A picture whose
+// chroma keeps every row is converted in bands side by side, each by a
+// scaler of its own; chroma of half the rows is filtered across them.
 class PictureConverter {
  public:
   // Throws std::runtime_error when the conversion cannot be set up.
@@ -27,7 +32,8 @@ class PictureConverter {
   AVPixelFormat format_;
   AVRational aspect_;
   ColourTags tags_;
-  media::Scaler scaler_;
+  std::vector<PictureBand> bands_;
+  std::vector<media::Scaler> scalers_;  // one a band
   // Reused: a fresh picture for every frame had its pages faulted in anew each time.
   media::FramePtr picture_;
 };

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "tessaly/media/ffv1_picture_encoder.h"
 #include "tessaly/media/picture_converter.h"
+#include "tessaly/media/prores_picture_encoder.h"
 #include "tessaly/base/memory_probe.h"
 #include "tessaly/output/output_names.h"
 
@@ -57,14 +58,19 @@ AVRational AspectOf(PixelAspect aspect) {
 // FFV1 packet buffer, 148 bytes a pixel, was not, and tessaly codes FFV1
 // itself). Each encoder holds a zeroed packet buffer for the codec's worst
 // case and has a converter with its picture (44 MB at 1920 x 1080, 175 MB
-// at 3840 x 2160 for ProRes): one for every two render threads, and one
-// more, keeps them fed (the rest draw and convert). Together they hold at
-// most 350 MB, or 64 bytes a pixel of the frame where that is more, beside
-// the pictures of two converters more (video_sink.cpp): a render stays within
-// 600 MiB at 1920 x 1080 (four DNx encoders, seven ProRes) and within 1 GiB
-// at 3840 x 2160 (one DNx encoder, three ProRes).
+// at 3840 x 2160 for ProRes, in its strips' encoders together): one for
+// every two render threads, and one more, keeps them fed (the rest draw and
+// convert), or one for every four where a picture's parts are coded side by
+// side. Together they hold at most 350 MB, or 64 bytes a pixel of the frame
+// where that is more, beside the pictures of two converters more
+// (video_sink.cpp): a render stays within 600 MiB at 1920 x 1080 (four DNx
+// encoders, four ProRes) and within 1 GiB at 3840 x 2160 (one DNx encoder,
+// three ProRes).
 constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
 constexpr unsigned kRenderThreadsPerPictureEncoder = 2;
+// One that codes a picture's parts side by side keeps more threads busy: a
+// ProRes picture's eight strips.
+constexpr unsigned kRenderThreadsPerSpreadingEncoder = 4;
 constexpr std::size_t kPictureEncodersLeastBytes = std::size_t{350} << 20;
 constexpr std::size_t kPictureEncodersBytesPerPixel = 64;
 // The packets kept for repeats, when picture encoders code them. A leader's
@@ -81,7 +87,9 @@ unsigned PictureEncodersFor(const VideoCodecChoice& codec, const VideoFileReques
                                                                              request.size.height, 1));
   const std::size_t budget = std::max(kPictureEncodersLeastBytes, PixelsOf(request.size) * kPictureEncodersBytesPerPixel);
   const std::size_t fit = budget / std::max<std::size_t>(each, 1);
-  const std::size_t fed = threads / kRenderThreadsPerPictureEncoder + 1;
+  const unsigned perEncoder =
+      codec.coding == PictureCoding::kWhole ? kRenderThreadsPerPictureEncoder : kRenderThreadsPerSpreadingEncoder;
+  const std::size_t fed = threads / perEncoder + 1;
   return static_cast<unsigned>(std::clamp<std::size_t>(std::min(fit, fed), 1, threads));
 }
 
@@ -202,11 +210,11 @@ void VideoFile::OpenFile() {
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
 }
 
-media::CodecContext VideoFile::NewVideoCodec() const {
+media::CodecContext VideoFile::NewVideoCodec(FrameSize size) const {
   media::CodecContext video = NewCodec(FindEncoder(codec_.encoder), format_.get());
   AVCodecContext* codec = video.get();
-  codec->width = request_.size.width;
-  codec->height = request_.size.height;
+  codec->width = size.width;
+  codec->height = size.height;
   codec->pix_fmt = codec_.pixelFormat;
   codec->time_base = {request_.rate.frameDuration, request_.rate.timeScale};
   codec->framerate = {request_.rate.timeScale, request_.rate.frameDuration};
@@ -224,9 +232,9 @@ media::CodecContext VideoFile::NewVideoCodec() const {
   return video;
 }
 
-media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
+media::CodecContext VideoFile::OpenVideoEncoder(int threads, FrameSize size) const {
   const AVCodec* encoder = FindEncoder(codec_.encoder);
-  media::CodecContext video = NewVideoCodec();
+  media::CodecContext video = NewVideoCodec(size);
   AVCodecContext* codec = video.get();
   codec->thread_count = threads;
   const std::optional<CodecFormat>& format = codecFormat_;
@@ -236,9 +244,9 @@ media::CodecContext VideoFile::OpenVideoEncoder(int threads) const {
       Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
   if (request_.profile)
     Check(av_opt_set(codec, "profile", request_.profile->c_str(), AV_OPT_SEARCH_CHILDREN), "cannot set the profile");
-  CheckOpened(avcodec_open2(codec, encoder, nullptr), PixelsOf(request_.size),
-              std::string("cannot open the ") + codec_.name + " encoder at " + std::to_string(request_.size.width) +
-                  "x" + std::to_string(request_.size.height));
+  CheckOpened(avcodec_open2(codec, encoder, nullptr), PixelsOf(size),
+              std::string("cannot open the ") + codec_.name + " encoder at " + std::to_string(size.width) + "x" +
+                  std::to_string(size.height));
   return video;
 }
 
@@ -251,7 +259,7 @@ void VideoFile::OpenVideo() {
                       : codec_.fixedThreads != 0     ? codec_.fixedThreads
                       : pictureEncoders_ != 0        ? 1
                                                      : static_cast<int>(std::clamp(request_.threads, 1u, kMostEncoderThreads));
-  video_ = codec_.ownEncoder ? OwnEncoderDescription() : OpenVideoEncoder(threads);
+  video_ = codec_.coding == PictureCoding::kOwn ? OwnEncoderDescription() : OpenVideoEncoder(threads, request_.size);
   videoStream_ = NewStream(format_.get(), video_.get());
   videoStream_->avg_frame_rate = video_->framerate;
   videoStream_->sample_aspect_ratio = AspectOf(request_.aspect);
@@ -262,21 +270,26 @@ void VideoFile::OpenVideo() {
   // described the stream; its buffers for the codec's worst case (DNx's
   // rate-control table: 67 MB at 1920 x 1080) go, and an unopened context
   // keeps the stream's time base and pixel format in its place.
-  if (pictureEncoders_ != 0 && !codec_.ownEncoder) video_ = DescriptionOf(*video_.get());
+  if (pictureEncoders_ != 0 && codec_.coding != PictureCoding::kOwn) video_ = DescriptionOf(*video_.get());
 }
 
 media::CodecContext VideoFile::OwnEncoderDescription() const {
   if (codec_.pixelFormat != Ffv1PictureEncoder::kPixelFormat || pictureEncoders_ == 0)
     throw std::logic_error(std::string("tessaly's own encoder cannot code ") + codec_.name + " here");
-  media::CodecContext video = NewVideoCodec();
+  media::CodecContext video = NewVideoCodec(request_.size);
   video->bits_per_raw_sample = ffv1::kBitsPerSample;
   SetFfv1Configuration(*video.get());
   return video;
 }
 
 std::unique_ptr<PictureEncoder> VideoFile::NewPictureEncoder() const {
-  if (codec_.ownEncoder) return std::make_unique<Ffv1PictureEncoder>();
-  return std::make_unique<LibavPictureEncoder>(OpenVideoEncoder(1));
+  switch (codec_.coding) {
+    case PictureCoding::kOwn: return std::make_unique<Ffv1PictureEncoder>();
+    case PictureCoding::kInStrips:
+      return std::make_unique<ProresPictureEncoder>(request_.size, [this](FrameSize size) { return OpenVideoEncoder(1, size); });
+    case PictureCoding::kWhole: break;
+  }
+  return std::make_unique<LibavPictureEncoder>(OpenVideoEncoder(1, request_.size));
 }
 
 void VideoFile::OpenAudio(const AudioCodecChoice& choice, const VideoFileRequest& request) {

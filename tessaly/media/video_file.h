@@ -55,9 +55,10 @@ class VideoFile {
   // side, each picture then written by WriteEncoded; 0 when the pictures
   // go to WritePicture, to the file's own encoder in frame order.
   unsigned pictureEncoders() const { return pictureEncoders_; }
-  // Whether its pictures are coded by tessaly's own encoder.
-  bool ownEncoder() const { return codec_.ownEncoder; }
-  // Another encoder like the file's, on one thread; throws std::runtime_error.
+  // Whether a picture encoder codes a picture's parts side by side, on the
+  // render threads' task arena.
+  bool spreadsPictures() const { return codec_.coding != PictureCoding::kWhole; }
+  // Another encoder like the file's; throws std::runtime_error.
   std::unique_ptr<PictureEncoder> NewPictureEncoder() const;
   const std::string& partialPath() const { return file_.partialPath(); }
 
@@ -91,9 +92,10 @@ class VideoFile {
         colour_(ColourTagsFor(request.size, request.tags.value_or(PictureTags{}))) {}
   void OpenFile();
   void OpenVideo();
-  // The codec's context with the stream's size, rate and tags, unopened.
-  media::CodecContext NewVideoCodec() const;
-  media::CodecContext OpenVideoEncoder(int threads) const;
+  // The codec's context with the stream's rate and tags at a size (a strip's
+  // for ProRes, the stream's otherwise), unopened.
+  media::CodecContext NewVideoCodec(FrameSize size) const;
+  media::CodecContext OpenVideoEncoder(int threads, FrameSize size) const;
   // What describes a stream that tessaly's own encoder codes.
   media::CodecContext OwnEncoderDescription() const;
   void OpenAudio(const AudioCodecChoice& codec, const VideoFileRequest& request);

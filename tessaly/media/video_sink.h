@@ -31,8 +31,8 @@ class VideoSink : public FrameSink {
   // A frame converted here for the file's own encoder holds its picture.
   std::uint64_t BytesBesideFrame() const override;
   bool ReusesRepeats() const override { return file_.repeatsAreCopies(); }
-  // tessaly's own encoder codes a picture's slices side by side.
-  bool SpreadsFrameWork() const override { return coders_.has_value() && file_.ownEncoder(); }
+  // An encoder that codes a picture's parts side by side wants every core.
+  bool SpreadsFrameWork() const override { return coders_.has_value() && file_.spreadsPictures(); }
   void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) override;
 
  private:

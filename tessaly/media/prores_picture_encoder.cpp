@@ -1,0 +1,107 @@
+#include "tessaly/media/prores_picture_encoder.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+namespace tessaly {
+namespace {
+
+// ProRes codes 16 x 16 macroblocks, in slices along each row of them.
+constexpr int kMacroblockRows = 16;
+
+void Check(int result, const char* what) { media::CheckAv(result, what); }
+
+std::span<const std::uint8_t> BytesOf(const AVPacket& packet) {
+  return {packet.data, static_cast<std::size_t>(packet.size)};
+}
+
+// The quantiser the encoder codes a picture's first slice from: a flat
+// picture's slice is far below its size's target there, so it keeps it.
+int StartingQuantiser(const ProresPictureEncoder::Opener& open) {
+  constexpr FrameSize kProbe{kMacroblockRows, kMacroblockRows};
+  media::CodecContext codec = open(kProbe);
+  media::FramePtr flat(av_frame_alloc());
+  if (!flat) throw std::runtime_error("memory ran out: a ProRes picture");
+  flat->width = kProbe.width;
+  flat->height = kProbe.height;
+  flat->format = codec->pix_fmt;
+  LibavPictureEncoder encoder(std::move(codec));
+  Check(av_frame_get_buffer(flat.get(), 0), "cannot make a ProRes picture");
+  for (int plane = 0; plane < 3; ++plane)
+    std::fill_n(flat->data[plane], static_cast<std::size_t>(flat->linesize[plane]) * kProbe.height, std::uint8_t{0});
+  const media::PacketPtr packet = encoder.Encode(flat.get());
+  return PartsOfProresFrame(BytesOf(*packet.get())).lastQuantiser;
+}
+
+// A band of a picture's rows, sharing its buffers.
+void ViewRows(const AVFrame& picture, PictureBand band, AVFrame& rows) {
+  Check(av_frame_ref(&rows, &picture), "cannot code a strip of a picture");
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+  if (format == nullptr) throw std::logic_error("a picture of no pixel format");
+  rows.height = band.height;
+  for (int plane = 0; plane < AV_NUM_DATA_POINTERS && rows.data[plane] != nullptr; ++plane) {
+    const int shift = plane == 1 || plane == 2 ? format->log2_chroma_h : 0;
+    rows.data[plane] += static_cast<std::ptrdiff_t>(band.top >> shift) * rows.linesize[plane];
+  }
+}
+
+}  // namespace
+
+ProresPictureEncoder::Strip::Strip(PictureBand where, media::CodecContext codec) : band(where), encoder(std::move(codec)), rows(av_frame_alloc()) {
+  if (!rows) throw std::runtime_error("memory ran out: a strip of a ProRes picture");
+}
+
+ProresPictureEncoder::ProresPictureEncoder(FrameSize size, Opener open)
+    : size_(size), open_(std::move(open)), startQuantiser_(StartingQuantiser(open_)) {
+  const std::vector<PictureBand> bands = PictureBands(size.height);
+  strips_.reserve(bands.size());
+  for (const PictureBand& band : bands) strips_.emplace_back(band, open_({size.width, band.height}));
+}
+
+void ProresPictureEncoder::CodeStrip(const AVFrame& picture, Strip& strip) {
+  // The rows let go on every path, so that the converter can write its next frame in place.
+  const std::unique_ptr<AVFrame, decltype(&av_frame_unref)> release(strip.rows.get(), &av_frame_unref);
+  ViewRows(picture, strip.band, *strip.rows.get());
+  strip.packet = strip.encoder.Encode(strip.rows.get());
+}
+
+media::PacketPtr ProresPictureEncoder::Encode(const AVFrame* picture) {
+  if (picture->width != size_.width || picture->height != size_.height)
+    throw std::logic_error("a ProRes picture of another size than its encoder's");
+  if (strips_.size() == 1) return strips_.front().encoder.Encode(picture);
+  // Isolated, so that a thread waiting here for the other strips takes on no
+  // other frame's work, which could wait in turn for this encoder.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(std::size_t{0}, strips_.size(), [&](std::size_t i) { CodeStrip(*picture, strips_[i]); });
+  });
+  parts_.clear();
+  for (const Strip& strip : strips_) parts_.push_back(PartsOfProresFrame(BytesOf(*strip.packet.get())));
+  // Each slice is coded from the quantiser the slice before it ended on, a
+  // strip's first from the picture's starting one: where the slice above a
+  // seam ended on another, the strip below is not what the whole picture's
+  // coding makes of it.
+  for (std::size_t i = 0; i + 1 < parts_.size(); ++i)
+    if (parts_[i].lastQuantiser != startQuantiser_) return EncodeWhole(picture);
+  return JoinProresStrips(parts_, size_.height);
+}
+
+media::PacketPtr ProresPictureEncoder::EncodeWhole(const AVFrame* picture) const {
+  // One at a time in the process, opened for the picture alone: its packet
+  // buffer is the whole frame's worst case, for a picture busy enough to
+  // need more than the finest quantiser at a seam, which a leader's cards,
+  // target and numerals seldom are.
+  static std::mutex one;
+  const std::lock_guard hold(one);
+  LibavPictureEncoder whole(open_(size_));
+  return whole.Encode(picture);
+}
+
+}  // namespace tessaly
