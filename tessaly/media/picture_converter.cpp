@@ -24,6 +24,18 @@ std::vector<PictureBand> BandsFor(FrameSize size, AVPixelFormat format) {
 
 }  // namespace
 
+media::Scaler NewFrameScaler(FrameSize size, AVPixelFormat format, const ColourTags& tags) {
+  media::Scaler scaler(sws_getContext(size.width, size.height, AV_PIX_FMT_BGR0, size.width, size.height, format,
+                                      kScalerFlags, nullptr, nullptr, nullptr));
+  if (!scaler) throw std::runtime_error("cannot convert frames to " + std::string(av_get_pix_fmt_name(format)));
+  // Full-range R'G'B' in, Y'CbCr out in the file's range.
+  const int* matrix = sws_getCoefficients(tags.scalerMatrix);
+  const int fullRangeOut = tags.range == AVCOL_RANGE_JPEG ? 1 : 0;
+  if (sws_setColorspaceDetails(scaler.get(), matrix, 1, matrix, fullRangeOut, 0, 1 << 16, 1 << 16) < 0)
+    throw std::runtime_error("cannot set the colour matrix of the conversion");
+  return scaler;
+}
+
 void TagPicture(AVFrame* picture, const ColourTags& tags, AVRational aspect) {
   picture->color_primaries = tags.primaries;
   picture->color_trc = tags.transfer;
@@ -39,16 +51,7 @@ PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAs
       aspect_{static_cast<int>(aspect >> 16), static_cast<int>(aspect & 0xFFFF)},
       tags_(tags),
       bands_(BandsFor(size, format)) {
-  // Full-range R'G'B' in, Y'CbCr out in the file's range.
-  const int* matrix = sws_getCoefficients(tags_.scalerMatrix);
-  const int fullRangeOut = tags_.range == AVCOL_RANGE_JPEG ? 1 : 0;
-  for (const PictureBand& band : bands_) {
-    media::Scaler& scaler = scalers_.emplace_back(sws_getContext(size.width, band.height, AV_PIX_FMT_BGR0, size.width,
-                                                                 band.height, format, kScalerFlags, nullptr, nullptr, nullptr));
-    if (!scaler) throw std::runtime_error("cannot convert frames to " + std::string(av_get_pix_fmt_name(format)));
-    if (sws_setColorspaceDetails(scaler.get(), matrix, 1, matrix, fullRangeOut, 0, 1 << 16, 1 << 16) < 0)
-      throw std::runtime_error("cannot set the colour matrix of the conversion");
-  }
+  for (const PictureBand& band : bands_) scalers_.push_back(NewFrameScaler({size.width, band.height}, format, tags_));
 }
 
 const AVFrame* PictureConverter::Convert(Frix frame) {

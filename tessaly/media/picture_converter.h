@@ -38,6 +38,10 @@ class PictureConverter {
   media::FramePtr picture_;
 };
 
+// The scaler of bgrx frames (or bands of them) of this size to the format,
+// in the tags' range and matrix; throws std::runtime_error.
+media::Scaler NewFrameScaler(FrameSize size, AVPixelFormat format, const ColourTags& tags);
+
 // Tags a picture (or codec) the way the converter codes it.
 void TagPicture(AVFrame* picture, const ColourTags& tags, AVRational aspect);
 
