@@ -1,6 +1,7 @@
 #include "tessaly/media/prores_picture_encoder.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -35,8 +36,10 @@ int StartingQuantiser(const ProresPictureEncoder::Opener& open) {
   flat->format = codec->pix_fmt;
   LibavPictureEncoder encoder(std::move(codec));
   Check(av_frame_get_buffer(flat.get(), 0), "cannot make a ProRes picture");
-  for (int plane = 0; plane < 3; ++plane)
-    std::fill_n(flat->data[plane], static_cast<std::size_t>(flat->linesize[plane]) * kProbe.height, std::uint8_t{0});
+  const std::ptrdiff_t linesizes[4] = {flat->linesize[0], flat->linesize[1], flat->linesize[2], flat->linesize[3]};
+  Check(av_image_fill_black(flat->data, linesizes, static_cast<AVPixelFormat>(flat->format), AVCOL_RANGE_MPEG, kProbe.width,
+                            kProbe.height),
+        "cannot make a ProRes picture");
   const media::PacketPtr packet = encoder.Encode(flat.get());
   return PartsOfProresFrame(BytesOf(*packet.get())).lastQuantiser;
 }
@@ -55,7 +58,8 @@ void ViewRows(const AVFrame& picture, PictureBand band, AVFrame& rows) {
 
 }  // namespace
 
-ProresPictureEncoder::Strip::Strip(PictureBand where, media::CodecContext codec) : band(where), encoder(std::move(codec)), rows(av_frame_alloc()) {
+ProresPictureEncoder::Strip::Strip(PictureBand where, media::CodecContext codec)
+    : band(where), encoder(std::move(codec)), rows(av_frame_alloc()) {
   if (!rows) throw std::runtime_error("memory ran out: a strip of a ProRes picture");
 }
 
@@ -95,9 +99,10 @@ media::PacketPtr ProresPictureEncoder::Encode(const AVFrame* picture) {
 
 media::PacketPtr ProresPictureEncoder::EncodeWhole(const AVFrame* picture) const {
   // One at a time in the process, opened for the picture alone: its packet
-  // buffer is the whole frame's worst case, for a picture busy enough to
-  // need more than the finest quantiser at a seam, which a leader's cards,
-  // target and numerals seldom are.
+  // buffer is the whole frame's worst case, for a picture busy enough at a
+  // seam to need a coarser quantiser than a picture starts on, which a
+  // leader's cards, target and numerals seldom are (never at 1920 x 1080 and
+  // 3840 x 2160).
   static std::mutex one;
   const std::lock_guard hold(one);
   LibavPictureEncoder whole(open_(size_));

@@ -147,7 +147,8 @@ TEST(ProresPictureEncoder, CodesEveryPictureToTheBytesOfThePictureCodedWhole) {
 
     // That the case takes the path it names.
     const std::vector<int> seams = SeamQuantisers(expected, c.size);
-    const int start = PartsOfProresFrame(BytesOf(*whole.Encode(MakePicture(c.size, [](int, int, int) { return 0; }).get()).get())).lastQuantiser;
+    const media::FramePtr black = MakePicture(c.size, [](int, int, int) { return 0; });
+    const int start = PartsOfProresFrame(BytesOf(*whole.Encode(black.get()).get())).lastQuantiser;
     const bool allStart = std::all_of(seams.begin(), seams.end(), [&](int q) { return q == start; });
     EXPECT_EQ(allStart, c.joined);
     joinedAny = joinedAny || (c.joined && !seams.empty());
