@@ -61,18 +61,18 @@ AVRational AspectOf(PixelAspect aspect) {
 // at 3840 x 2160 for ProRes, in its strips' encoders together): one for
 // every two render threads, and one more, keeps them fed (the rest draw and
 // convert), or one for every four where a picture's parts are coded side by
-// side. Together they hold at most 280 MB, or 64 bytes a pixel of the frame
+// side. Together they hold at most 280 MB, or 48 bytes a pixel of the frame
 // where that is more, beside the pictures of two converters more
 // (video_sink.cpp): a render stays within 600 MB at 1920 x 1080 (three DNx
 // encoders, four ProRes) and within 1 GiB at 3840 x 2160 (one DNx encoder,
-// three ProRes).
+// two ProRes: a third was 150 MiB more and no faster).
 constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
 constexpr unsigned kRenderThreadsPerPictureEncoder = 2;
 // One that codes a picture's parts side by side keeps more threads busy: a
 // ProRes picture's eight strips.
 constexpr unsigned kRenderThreadsPerSpreadingEncoder = 4;
 constexpr std::size_t kPictureEncodersLeastBytes = std::size_t{280} << 20;
-constexpr std::size_t kPictureEncodersBytesPerPixel = 64;
+constexpr std::size_t kPictureEncodersBytesPerPixel = 48;
 // The packets kept for repeats, when picture encoders code them. A leader's
 // repeats follow their original (a card held, black after the 2), so a few
 // recent packets serve nearly all of them, while every distinct picture's
