@@ -16,7 +16,8 @@ namespace tessaly {
 
 // One converter per thread: a scaler context is not shared. A picture whose
 // chroma keeps every row is converted in bands side by side, each by a
-// scaler of its own; chroma of half the rows is filtered across them.
+// scaler of its own. One of half the rows (an .mp4's) is converted whole, as
+// it always was: its render waits on x264, not on its conversion.
 class PictureConverter {
  public:
   // Throws std::runtime_error when the conversion cannot be set up.
