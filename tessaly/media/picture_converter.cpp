@@ -71,9 +71,8 @@ const AVFrame* PictureConverter::Convert(Frix frame) {
     // The frame's rows run bottom-up: start at the band's last row and step back.
     const std::uint8_t* source[] = {pixels + static_cast<std::ptrdiff_t>(size_.height - 1 - band.top) * rowbytes};
     const int strides[] = {-rowbytes};
-    std::uint8_t* target[AV_NUM_DATA_POINTERS] = {};
-    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && picture_->data[plane] != nullptr; ++plane)
-      target[plane] = picture_->data[plane] + static_cast<std::ptrdiff_t>(band.top) * picture_->linesize[plane];
+    std::uint8_t* target[AV_NUM_DATA_POINTERS];
+    PlanesAtBand(*picture_.get(), band, target);
     sws_scale(scalers_[i].get(), source, strides, 0, band.height, target, picture_->linesize);
   };
   // Isolated, so that a thread waiting here for the other bands takes on no

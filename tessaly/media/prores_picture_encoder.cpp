@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
 }
 
 #include <oneapi/tbb/parallel_for.h>
@@ -47,13 +46,8 @@ int StartingQuantiser(const ProresPictureEncoder::Opener& open) {
 // A band of a picture's rows, sharing its buffers.
 void ViewRows(const AVFrame& picture, PictureBand band, AVFrame& rows) {
   Check(av_frame_ref(&rows, &picture), "cannot code a strip of a picture");
-  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
-  if (format == nullptr) throw std::logic_error("a picture of no pixel format");
   rows.height = band.height;
-  for (int plane = 0; plane < AV_NUM_DATA_POINTERS && rows.data[plane] != nullptr; ++plane) {
-    const int shift = plane == 1 || plane == 2 ? format->log2_chroma_h : 0;
-    rows.data[plane] += static_cast<std::ptrdiff_t>(band.top >> shift) * rows.linesize[plane];
-  }
+  PlanesAtBand(picture, band, rows.data);
 }
 
 }  // namespace
