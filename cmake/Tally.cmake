@@ -74,10 +74,11 @@ else()
   set(TALLY_DIALOG_TEST_PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endif()
 
-# tally_window_backend(target QT a_qt.cpp ... WIN32 a_win32.cpp ... [WIN32_LIBS lib ...])
+# tally_window_backend(target QT a_linux.cpp ... WIN32 a_windows.cpp ... [WIN32_LIBS lib ...])
 # The toolkit libraries draw their windows with Qt 6 Widgets on Linux and
 # with the system's own windows in the Windows build, where they go beside
-# the module as DLLs. Either form keeps a process without a display or
+# the module as DLLs. As every file that one build alone compiles, each
+# form's files are named for their build: _linux or _windows. Either form keeps a process without a display or
 # desktop to the answers it gave with no window system at all.
 function(tally_window_backend target)
   cmake_parse_arguments(B "" "" "QT;WIN32;WIN32_LIBS" ${ARGN})

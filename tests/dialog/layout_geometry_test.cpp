@@ -20,7 +20,7 @@
 #include "platform/kellum/automation.h"
 #include "platform/kellum/ui_lum.h"
 #include "platform/kelui/nodes.h"
-#include "platform/kelui/qt_text.h"
+#include "platform/kelui/qt_text_linux.h"
 #include "tests/dialog/window_system.h"
 
 namespace kellum::internal {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kelui/gdi_handles.h"
-#include "platform/kelui/win32_controls.h"
+#include "platform/kelui/gdi_handles_windows.h"
+#include "platform/kelui/controls_windows.h"
 
 namespace kelui::ui {
 namespace {

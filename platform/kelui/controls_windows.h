@@ -1,8 +1,8 @@
 // The Win32 form of the toolkit, as the dialog library that holds its
 // controls sees it. Controls are made before there is a dialog, as children
 // of a hidden window of the toolkit's; the dialog moves them into itself.
-#ifndef KELUI_WIN32_CONTROLS_H
-#define KELUI_WIN32_CONTROLS_H
+#ifndef KELUI_CONTROLS_WINDOWS_H
+#define KELUI_CONTROLS_WINDOWS_H
 
 #include <windows.h>
 

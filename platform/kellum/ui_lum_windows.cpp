@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "platform/kellum/dialog_window_win32.h"
+#include "platform/kellum/dialog_window_windows.h"
 #include "platform/kellum/lum_script.h"
 #include "platform/kellum/seam_state.h"
 

@@ -1,7 +1,7 @@
 // Owners of the GDI handles the Win32 form of the toolkit and the dialog
 // library draw and read pixels with, and the one kind of picture they use.
-#ifndef KELUI_GDI_HANDLES_H
-#define KELUI_GDI_HANDLES_H
+#ifndef KELUI_GDI_HANDLES_WINDOWS_H
+#define KELUI_GDI_HANDLES_WINDOWS_H
 
 #include <windows.h>
 

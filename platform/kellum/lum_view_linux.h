@@ -1,6 +1,6 @@
 // Turns a parsed layout into Qt widgets and the toolkit's nodes.
-#ifndef KELLUM_LUM_VIEW_H
-#define KELLUM_LUM_VIEW_H
+#ifndef KELLUM_LUM_VIEW_LINUX_H
+#define KELLUM_LUM_VIEW_LINUX_H
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/kellum/dialog_window_win32.h"
-#include "platform/kelui/gdi_handles.h"
+#include "platform/kellum/dialog_window_windows.h"
+#include "platform/kelui/gdi_handles_windows.h"
 
 namespace kellum::internal {
 

@@ -1,4 +1,4 @@
-#include "platform/kellum/lum_view.h"
+#include "platform/kellum/lum_view_linux.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "platform/kellum/lum_layout.h"
-#include "platform/kelui/qt_text.h"
+#include "platform/kelui/qt_text_linux.h"
 
 namespace kellum::internal {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/kellum/window_picture_win32.h"
+#include "platform/kellum/window_picture_windows.h"
 
 #include <spng.h>
 
@@ -8,8 +8,8 @@
 
 #include "platform/kelcore/unique_handle.h"
 #include "platform/kelcore/wide_text.h"
-#include "platform/kellum/dialog_window_win32.h"
-#include "platform/kelui/gdi_handles.h"
+#include "platform/kellum/dialog_window_windows.h"
+#include "platform/kelui/gdi_handles_windows.h"
 
 namespace kellum::internal {
 namespace {

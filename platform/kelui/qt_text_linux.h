@@ -1,6 +1,6 @@
 // Text between the toolkit's UTF-16 strings and Qt's.
-#ifndef KELUI_QT_TEXT_H
-#define KELUI_QT_TEXT_H
+#ifndef KELUI_QT_TEXT_LINUX_H
+#define KELUI_QT_TEXT_LINUX_H
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // A dialog's picture as a person sees it, written as PNG.
-#ifndef KELLUM_WINDOW_PICTURE_WIN32_H
-#define KELLUM_WINDOW_PICTURE_WIN32_H
+#ifndef KELLUM_WINDOW_PICTURE_WINDOWS_H
+#define KELLUM_WINDOW_PICTURE_WINDOWS_H
 
 #include <windows.h>
 

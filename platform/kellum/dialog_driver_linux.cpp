@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/kellum/dialog_driver_nodes.h"
-#include "platform/kellum/lum_view.h"
+#include "platform/kellum/lum_view_linux.h"
 #include "platform/kellum/shown_pixels.h"
 
 namespace kellum::automation {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/kellum/lum_script.h"
-#include "platform/kellum/lum_view.h"
+#include "platform/kellum/lum_view_linux.h"
 #include "platform/kellum/seam_state.h"
 
 namespace kellum {

@@ -1,7 +1,7 @@
 // The dialog's Win32 window: built from the script's layout, run modally,
 // and the state its window procedure, the modal run and the seam share.
-#ifndef KELLUM_DIALOG_WINDOW_WIN32_H
-#define KELLUM_DIALOG_WINDOW_WIN32_H
+#ifndef KELLUM_DIALOG_WINDOW_WINDOWS_H
+#define KELLUM_DIALOG_WINDOW_WINDOWS_H
 
 #include <windows.h>
 

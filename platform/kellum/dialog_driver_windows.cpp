@@ -7,8 +7,8 @@
 
 #include "platform/kelcore/wide_text.h"
 #include "platform/kellum/dialog_driver_nodes.h"
-#include "platform/kellum/dialog_window_win32.h"
-#include "platform/kellum/window_picture_win32.h"
+#include "platform/kellum/dialog_window_windows.h"
+#include "platform/kellum/window_picture_windows.h"
 
 namespace kellum::automation {
 namespace {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kellum/dialog_window_win32.h"
+#include "platform/kellum/dialog_window_windows.h"
 #include "platform/kellum/lum_geometry.h"
 #include "platform/kellum/lum_layout.h"
-#include "platform/kelui/gdi_handles.h"
-#include "platform/kelui/win32_controls.h"
+#include "platform/kelui/gdi_handles_windows.h"
+#include "platform/kelui/controls_windows.h"
 
 namespace kellum::internal {
 namespace {

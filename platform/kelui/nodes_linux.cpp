@@ -13,7 +13,7 @@
 
 #include <utility>
 
-#include "platform/kelui/qt_text.h"
+#include "platform/kelui/qt_text_linux.h"
 
 namespace kelui::ui {
 
