@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   }
   const tessaly::CommandLine& line = *parsed.commandLine;
   RouteLog(line.verbose);
-  for (const tessaly::CommandRow& command : tessaly::Commands()) {
+  for (const tessaly::CommandRow& command : tessaly::Commands().commands) {
     if (line.command != command.name || command.run == nullptr) continue;
     try {
       return command.run(line);

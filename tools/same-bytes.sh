@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the same leader many times over and counts the different files each
 # command gave: every container at sizes from its least (16x16; 256x120 for
-# .mxf) to 1920x1080, on one thread, two and all of them. A check for people
+# DNx) to 1920x1080, on one thread, two and all of them. A check for people
 # (it takes minutes), not a test step. Every count must be 1.
 #   tools/same-bytes.sh [TESSALY] [RUNS]    (default: the default build's, 10)
 set -euo pipefail
@@ -12,23 +12,35 @@ runs=${2:-10}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# The containers this tessaly writes, as its help names them, each at sizes
+# from the least its codec takes (as a refusal names it) to 1920x1080.
+extensions=$("$tessaly" render --help | sed -n 's/.*--out PATH=[^ ]* *the file (\([^;)]*\).*/\1/p' |
+  grep -oE '(^|, )\.[a-z0-9]+' | grep -oE '\.[a-z0-9]+')
+[[ -n $extensions ]] || { echo "same-bytes: $tessaly render --help names no containers" >&2; exit 2; }
 printf '%-10s %-10s %-8s %s\n' container size threads "distinct files in $runs runs"
 status=0
-for extension in mov mp4 mkv mxf; do
-  sizes="16x16 64x36 192x108 1280x720 1920x1080"
-  # DNxHR from its least frame; DNxHD at 1280x720 and 1920x1080.
-  [[ $extension == mxf ]] && sizes="256x120 256x144 1000x562 1280x720 1920x1080"
-  for size in $sizes; do
+for extension in $extensions; do
+  # A container whose codec takes no 16x16 frame says the least it takes.
+  least=16x16
+  if ! refusal=$("$tessaly" render --size "$least" --out "$scratch/leader$extension" 2>&1 >/dev/null); then
+    least=$(grep -o 'needs at least [0-9]*x[0-9]*' <<<"$refusal" | grep -o '[0-9]*x[0-9]*$') ||
+      { echo "same-bytes: $extension: $refusal" >&2; exit 2; }
+  fi
+  sizes=("$least")
+  for size in 64x36 192x108 256x144 1000x562 1280x720 1920x1080; do
+    ((${size%x*} >= ${least%x*} && ${size#*x} >= ${least#*x})) && sizes+=("$size")
+  done
+  for size in "${sizes[@]}"; do
     for threads in 1 2 all; do
       option=()
       [[ $threads != all ]] && option=(--threads "$threads")
       for ((run = 0; run < runs; ++run)); do
-        "$tessaly" render --size "$size" "${option[@]}" --out "$scratch/leader.$extension" >/dev/null
-        sha256sum <"$scratch/leader.$extension"
+        "$tessaly" render --size "$size" "${option[@]}" --out "$scratch/leader$extension" >/dev/null
+        sha256sum <"$scratch/leader$extension"
       done >"$scratch/sums"
       distinct=$(sort -u "$scratch/sums" | wc -l)
       ((distinct == 1)) || status=1
-      printf '%-10s %-10s %-8s %d\n' ".$extension" "$size" "$threads" "$distinct"
+      printf '%-10s %-10s %-8s %d\n' "$extension" "$size" "$threads" "$distinct"
     done
   done
 done

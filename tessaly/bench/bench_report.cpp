@@ -136,7 +136,7 @@ nlohmann::ordered_json BenchJson(const BenchReport& report) {
   }
   nlohmann::ordered_json json = {{"width", clip.size.width},
                                  {"height", clip.size.height},
-                                 {"aspect", {clip.aspect >> 16, clip.aspect & 0xFFFF}},
+                                 {"aspect", {clip.aspect.Numerator(), clip.aspect.Denominator()}},
                                  {"rate", FrameRateName(clip.rate)},
                                  {"frames", clip.frameCount},
                                  {"memsetMs", MemsetSeconds(report) * kMs},

@@ -24,7 +24,7 @@ struct DecodedVideo {
   int width = 0;
   int height = 0;
   FrameRate rate;                       // as the file declares it
-  std::uint32_t aspect = 0x00010001;    // pixel aspect, numerator << 16 | denominator
+  PixelAspect aspect;                   // square where the file says none
   std::string timecode;                 // of its first frame, as the file tags it; empty: none
   std::vector<DecodedPicture> pictures;  // in presentation order
 };

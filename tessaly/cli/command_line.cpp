@@ -3,23 +3,19 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
+#include "tessaly/base/parse_number.h"
+#include "tessaly/base/word_list.h"
 #include "tessaly/settings/leader_settings_file.h"
 
 namespace tessaly {
 namespace {
-
-template <class Number>
-bool ParseNumber(const std::string& text, Number& value) {
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
-}
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& what, const std::string& value) {
   throw CLI::ValidationError(option + " needs " + what + ", not '" + value + "'");
@@ -59,7 +55,7 @@ void ReadLike(ParseState& s, const std::string& v) {
 
 void ReadSize(ParseState& s, const std::string& v) {
   const auto choice = ParseFrameSize(v);
-  if (!choice) Refuse("--size", "WxH or a name (720p, 1080p, 2160p, uhd, 4k, 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide)", v);
+  if (!choice) Refuse("--size", "WxH or a name (" + ListOf(FrameSizeNames(), ", ") + ")", v);
   if (!DrawableFrameSize(choice->size))
     Refuse("--size", "a width from " + std::to_string(kLeastFrameWidth) + " to " + std::to_string(kMostFrameSide) +
                          " and a height from " + std::to_string(kLeastFrameHeight) + " to " +
@@ -93,7 +89,7 @@ void ReadTimecode(ParseState& s, const std::string& v) {
 
 void ReadChannels(ParseState& s, const std::string& v) {
   const std::optional<int> channels = ParseChannelLayout(v);
-  if (!channels) Refuse("--channels", "mono, stereo, 5.1 or 7.1", v);
+  if (!channels) Refuse("--channels", ListOf(ChannelLayoutNames(), " or "), v);
   s.line.channels = *channels;
 }
 
@@ -169,7 +165,8 @@ struct OptionRow {
   const char* help;
 };
 
-// Every option, in the order the help lists them.
+// Every option, in the order the help lists them. A name in braces in a help
+// stands for the names its table holds (HelpFacts).
 // clang-format off
 constexpr OptionRow kOptionRows[] = {
     // groups                           name              form                 value      default        read                 flag
@@ -188,28 +185,28 @@ constexpr OptionRow kOptionRows[] = {
     {kTimeOptions,                      "--frame",        OptionForm::kValue,    "N",       nullptr,       ReadFrame,          nullptr,
      "the instant as a frame number at --rate"},
     {kRateOption,                       "--rate",         OptionForm::kValue,    "RATE",    "29.97",       ReadRate,           nullptr,
-     "frame rate: 23.976 (23.98), 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 119.88, 120 or N/D; the pal sizes bring 25, ntsc 29.97"},
+     "frame rate: {rates} or N/D; {standard rates}"},
     {kTimecodeOption,                   "--timecode",     OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadTimecode,       nullptr,
      "the first frame's timecode, HH:MM:SS;FF for drop-frame [00:59:49:00, the hour less the leader]"},
     {kLikeOption,                       "--like",         OptionForm::kValue,    "FILE",    nullptr,       ReadLike,           nullptr,
      "a programme file whose size, rate, pixel aspect, colour tags, field order, sound, container, codec (and ProRes profile) and start "
      "(less the leader) the leader takes; options after it override it"},
     {kPictureOptions,                   "--size",         OptionForm::kValue,    "SIZE",    "1080p",       ReadSize,           nullptr,
-     "frame size: WxH or 720p, 1080p, 2160p (uhd, 4k), 2k, 4k-dci, ntsc, ntsc-wide, pal, pal-wide"},
+     "frame size: WxH or {sizes}"},
     {kPictureOptions,                   "--aspect",       OptionForm::kValue,    "N/D",     nullptr,       ReadAspect,         nullptr,
      "pixel aspect N/D [1/1, or what a named size implies]"},
     {kSoundOption,                      "--sample-rate",  OptionForm::kValue,    "HZ",      "48000",       ReadSampleRate,     nullptr,
      "audio samples per second"},
     {kChannelsOption,                   "--channels",     OptionForm::kValue,    "LAYOUT",  "stereo",      ReadChannels,       nullptr,
-     "the sound's channels, each with the leader's sound: mono, stereo, 5.1, 7.1"},
+     "the sound's channels, each with the leader's sound: {layouts}"},
     {kPopLevelOption,                   "--pop-level",    OptionForm::kValue,    "DB",      "0",           ReadPopLevel,       nullptr,
      "the blips' peak in dBFS: 0 is the module's own level, -20 broadcast line-up"},
     {kRenderOptions | kBenchOptions,    "--threads",      OptionForm::kValue,    "N",       "every core",  ReadThreads,        nullptr,
      "render threads"},
     {kRenderOptions,                    "--codec",        OptionForm::kValue,    "NAME",    nullptr,       ReadCodec,          nullptr,
-     "video codec in place of the container's own: prores, h264, ffv1, dnxhr"},
+     "video codec in place of the container's own: {codecs}"},
     {kBenchOptions,                     "--with-encoder", OptionForm::kValue,    "CODEC",   nullptr,       ReadWithEncoder,    nullptr,
-     "also time the whole job into a leader file of this codec: prores, h264, ffv1, dnxhr"},
+     "also time the whole job into a leader file of this codec: {codecs}"},
     {kCacheOption,                      "--cache-mb",     OptionForm::kValue,    "MB",      "32",          ReadCacheMegabytes, nullptr,
      "the host's frame cache budget"},
     {kSettingsOptions,                  "--settings",     OptionForm::kValue,    "FILE",    nullptr,       ReadSettingsFile,   nullptr,
@@ -224,6 +221,26 @@ constexpr OptionRow kOptionRows[] = {
      "say more, and show the host's log"},
 };
 // clang-format on
+
+// What a {name} in an option's help stands for: the names of one table.
+std::string HelpFact(std::string_view name, const CommandTable& table) {
+  if (name == "rates") return FrameRateNames();
+  if (name == "standard rates") return StandardRatesNote();
+  if (name == "sizes") return FrameSizeNamesGrouped();
+  if (name == "layouts") return ListOf(ChannelLayoutNames(), ", ");
+  if (name == "codecs") return ListOf(table.videoCodecs, ", ");
+  throw std::logic_error("no help fact named " + std::string(name));
+}
+
+std::string HelpText(std::string help, const CommandTable& table) {
+  for (std::size_t open = help.find('{'); open != std::string::npos; open = help.find('{', open)) {
+    const std::size_t close = help.find('}', open);
+    const std::string fact = HelpFact(std::string_view(help).substr(open + 1, close - open - 1), table);
+    help.replace(open, close - open + 1, fact);
+    open += fact.size();
+  }
+  return help;
+}
 
 // The colour and cue options, from the settings fields: a colour takes its
 // value as given, to be checked once the parse is over; a flag has its --no- form.
@@ -240,14 +257,14 @@ void AddSettingsFields(CLI::App& app, ParseState& s, const OptionRow& row) {
   }
 }
 
-void AddOption(CLI::App& app, ParseState& s, const OptionRow& row, const CommandRow& entry) {
+void AddOption(CLI::App& app, ParseState& s, const OptionRow& row, const CommandRow& entry, const CommandTable& table) {
   if (row.form == OptionForm::kSettings) return AddSettingsFields(app, s, row);
   if (row.form == OptionForm::kFlag) {
     app.add_flag(row.name, s.line.*row.flag, row.help);
     return;
   }
   const ReadValue read = row.read;
-  const char* help = row.form == OptionForm::kOut ? entry.outHelp : row.help;
+  const std::string help = HelpText(row.form == OptionForm::kOut ? entry.outHelp : row.help, table);
   CLI::Option* option =
       app.add_option_function<std::string>(row.name, [&s, read](const std::string& v) { read(s, v); }, help)
           ->type_name(row.valueName);
@@ -258,7 +275,7 @@ void AddOption(CLI::App& app, ParseState& s, const OptionRow& row, const Command
     option->required();
 }
 
-void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry) {
+void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry, const CommandTable& table) {
   CLI::App* command = app.add_subcommand(entry.name, entry.summary);
   command->callback([&s, command, name = entry.name] {
     s.line.command = name;
@@ -280,7 +297,7 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry) {
         ->required()
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   for (const OptionRow& row : kOptionRows)
-    if ((o & row.groups) != 0 || row.groups == kEveryCommand) AddOption(*command, s, row, entry);
+    if ((o & row.groups) != 0 || row.groups == kEveryCommand) AddOption(*command, s, row, entry, table);
   // One instant: a time or a frame number.
   if (o & kTimeOptions) command->get_option("--time")->excludes(command->get_option("--frame"));
 }
@@ -404,7 +421,8 @@ std::optional<std::string> NearestOption(const std::string& typed, const std::ve
   return best;
 }
 
-ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<const CommandRow> commands) {
+ParseResult ParseCommandLine(const std::vector<std::string>& words, const CommandTable& table) {
+  const std::span<const CommandRow> commands = table.commands;
   ParseState state;
   CLI::App app("tessaly renders the counting leader through its importer module.", "tessaly");
   app.set_version_flag("--version", "tessaly " TESSALY_VERSION);
@@ -414,7 +432,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<co
   // An option given twice means what it says the second time.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   for (const CommandRow& entry : commands)
-    if (entry.run != nullptr) AddCommand(app, state, entry);
+    if (entry.run != nullptr) AddCommand(app, state, entry, table);
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   if (words.size() == 1 && words[0] == "help") reversed = {"--help"};
   try {

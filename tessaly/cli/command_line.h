@@ -106,7 +106,14 @@ struct ParseResult {
   std::string error;   // what was wrong, for standard error
 };
 
-ParseResult ParseCommandLine(const std::vector<std::string>& words, std::span<const CommandRow> commands);
+// A build's commands, and what their help takes from the layers above the
+// command line: the video codecs render and bench can be asked for.
+struct CommandTable {
+  std::span<const CommandRow> commands;
+  std::vector<std::string> videoCodecs;  // "prores", "h264", ...
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& words, const CommandTable& table);
 
 // The option closest to a mistyped one, if any is close enough to be meant.
 std::optional<std::string> NearestOption(const std::string& typed, const std::vector<std::string>& options);

@@ -4,6 +4,8 @@
 #ifndef TESSALY_COMMANDS_COMMAND_ROWS_H
 #define TESSALY_COMMANDS_COMMAND_ROWS_H
 
+#include <string>
+
 #include "tessaly/commands/commands.h"
 
 namespace tessaly::rows {
@@ -11,17 +13,18 @@ namespace tessaly::rows {
 inline constexpr unsigned kClip = kModuleOption | kSettingsOptions | kCacheOption;
 inline constexpr const char* kRenderSummary = "render the whole leader: a video file, or PNG frames and leader.wav into a folder";
 
+// "the file (.mov ProRes 422 HQ + PCM, ...) or a folder DIR/": the containers
+// of the container table, those this build's FFmpeg cannot write named as not in it.
+std::string RenderOutHelp();
+
 // clang-format off
-inline constexpr CommandRow kRender{"render", kRenderSummary,
-    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption | kChannelsOption |
-        kPopLevelOption | kLikeOption,
-    "the file (.mov ProRes 422 HQ + PCM, .mp4 H.264 + AAC, .mkv FFV1 + FLAC, .mxf DNxHR HQ + PCM) or a folder DIR/", "leader.mov", RunRender};
-// A build whose FFmpeg has no H.264, AAC or DNx writes the two other containers.
-inline constexpr CommandRow kRenderWithoutH264{"render", kRenderSummary,
-    kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption | kChannelsOption |
-        kPopLevelOption | kLikeOption,
-    "the file (.mov ProRes 422 HQ + PCM, .mkv FFV1 + FLAC; .mp4 and .mxf are not in this build) or a folder DIR/", "leader.mov",
-    RunRender};
+// Its --out help is RenderOutHelp's, kept by the command table.
+constexpr CommandRow Render(const char* outHelp) {
+  return {"render", kRenderSummary,
+          kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption |
+              kChannelsOption | kPopLevelOption | kLikeOption,
+          outHelp, "leader.mov", RunRender};
+}
 inline constexpr CommandRow kBench{"bench", "the whole leader rendered in memory as render renders it, timed on one thread and on all",
     kClip | kPictureOptions | kRateOption | kSoundOption | kBenchOptions | kJsonOption, nullptr, nullptr, RunBench};
 inline constexpr CommandRow kFrame{"frame", "one frame as PNG",
@@ -39,6 +42,9 @@ inline constexpr CommandRow kCheck{"check", "the leader's sync in a media file: 
 inline constexpr CommandRow kSettings{"settings", "the setup dialog in a window: OK saves the --settings file, Cancel leaves it as it was",
     kModuleOption | kSettingsOptions | kScreenshotOption, nullptr, nullptr, RunSettings};
 // clang-format on
+
+// The table of those commands, with the codec names their help lists.
+CommandTable TableOf(std::span<const CommandRow> commands);
 
 // A command of other builds: known by name, run by none.
 constexpr CommandRow Absent(const CommandRow& row) { return {row.name, row.summary, 0, nullptr, nullptr, nullptr}; }

@@ -3,13 +3,14 @@
 #include "tessaly/commands/command_rows.h"
 
 namespace tessaly {
-namespace {
 
-constexpr CommandRow kCommands[] = {rows::kRender, rows::kBench, rows::kFrame, rows::kSheet,   rows::kAudio,
-                                    rows::kInfo,   rows::kPlugins, rows::kCheck, rows::kSettings};
-
-}  // namespace
-
-std::span<const CommandRow> Commands() { return kCommands; }
+const CommandTable& Commands() {
+  static const std::string renderOut = rows::RenderOutHelp();
+  static const CommandRow commands[] = {rows::Render(renderOut.c_str()), rows::kBench, rows::kFrame,
+                                        rows::kSheet, rows::kAudio, rows::kInfo, rows::kPlugins,
+                                        rows::kCheck, rows::kSettings};
+  static const CommandTable table = rows::TableOf(commands);
+  return table;
+}
 
 }  // namespace tessaly

@@ -22,7 +22,7 @@ int RunCheck(const CommandLine& line);
 int RunSettings(const CommandLine& line);
 
 // Every command with the options it takes, in the order the help lists them.
-std::span<const CommandRow> Commands();
+const CommandTable& Commands();
 
 class HostSession;
 // The clip's whole sound track as a mono float WAV file, lowered by popLevel dB.

@@ -10,10 +10,6 @@
 namespace tessaly {
 namespace {
 
-std::string ChannelsName(std::uint32_t channels) {
-  return channels == 1 ? "mono" : std::to_string(channels) + " channels";
-}
-
 // "48 kHz", "44.1 kHz".
 std::string KilohertzName(float sampleRate) {
   char text[32];
@@ -41,7 +37,7 @@ void PrintText(const InfoFacts& f) {
   std::printf("duration:      %.3f s, %lld frames at %s (%d/%d)\n", f.clip.Seconds(),
               static_cast<long long>(f.clip.frameCount), FrameRateName(rate).c_str(), rate.timeScale,
               rate.frameDuration);
-  std::printf("audio:         %s, 32-bit float, %s, %.3f s\n", ChannelsName(1).c_str(),
+  std::printf("audio:         %s, 32-bit float, %s, %.3f s\n", ChannelLayoutName(1).c_str(),
               KilohertzName(f.clip.sampleRate).c_str(), f.clip.AudioSeconds());
   std::printf("timecode:      %s, the first frame\n", TimecodeText(f.timecodes.first).c_str());
   std::printf("picture start: %s\n", TimecodeText(f.timecodes.pictureStart).c_str());

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "tessaly/base/word_list.h"
 #include "tessaly/media/container_formats.h"
 #include "tessaly/media/programme_format.h"
 #include "tessaly/media/read_media.h"
@@ -14,25 +15,6 @@ extern "C" {
 
 namespace tessaly {
 namespace {
-
-struct FieldOrderRow {
-  AVFieldOrder order;
-  const char* name;
-};
-
-constexpr FieldOrderRow kFieldOrders[] = {
-    {AV_FIELD_PROGRESSIVE, "progressive"},
-    {AV_FIELD_TT,          "interlaced, top field first"},
-    {AV_FIELD_BB,          "interlaced, bottom field first"},
-    {AV_FIELD_TB,          "interlaced, top field coded first, bottom shown first"},
-    {AV_FIELD_BT,          "interlaced, bottom field coded first, top shown first"},
-};
-
-std::string FieldOrderName(AVFieldOrder order) {
-  for (const FieldOrderRow& row : kFieldOrders)
-    if (row.order == order) return row.name;
-  return "progressive";  // a file that does not say is written progressive
-}
 
 // "BT.709" when every tag is BT.709's; else each tag by libav's name.
 std::string ColourName(const ColourTags& tags) {
@@ -93,7 +75,7 @@ Result<void> TakePictureAndSound(const media::ProgrammeFormat& programme, const 
       // An unlabelled layout is named by its count alone.
       const bool named = !programme.channelLayout.empty() && programme.channelLayout != count;
       return Failure{from + "its sound has " + count + (named ? " (" + programme.channelLayout + ")" : "") +
-                     "; a leader has mono, stereo, 5.1 or 7.1: give --channels after --like"};
+                     "; a leader has " + ListOf(ChannelLayoutNames(), " or ") + ": give --channels after --like"};
     }
     line.channels = programme.channels;
   }

@@ -32,7 +32,7 @@ constexpr int kLabelHeight = 18;
 
 // The thumbnail's height for the frame's shape as shown: its pixel aspect applied.
 int ThumbnailHeight(FrameSize size, PixelAspect aspect) {
-  const double shownWidth = static_cast<double>(size.width) * (aspect >> 16) / (aspect & 0xFFFF);
+  const double shownWidth = static_cast<double>(size.width) * aspect.Numerator() / aspect.Denominator();
   return std::max(1, static_cast<int>(std::lround(kThumbnailWidth * size.height / shownWidth)));
 }
 

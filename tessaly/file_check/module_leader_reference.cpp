@@ -24,7 +24,7 @@ FrameSize ReferenceSize(FrameSize file) {
 }
 
 ModuleLeaderReference::ModuleLeaderReference(const Importer& importer, const SettingsBytes& settings, FrameSize size,
-                                             std::uint32_t aspect, FrameRate rate, int sampleRate)
+                                             PixelAspect aspect, FrameRate rate, int sampleRate)
     : importer_(importer), settings_(settings), size_(ReferenceSize(size)), aspect_(aspect), rate_(rate), sampleRate_(sampleRate) {
   for (int role = 0; role < check::kRoleCount; ++role) {
     SettingsBytes& alone = roleSettings_[static_cast<std::size_t>(role)];

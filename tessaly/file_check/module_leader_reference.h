@@ -26,7 +26,7 @@ class ModuleLeaderReference : public check::LeaderReference {
   // The frames do not depend on the settings' colours: each colour is drawn
   // alone, and the file's levels for it are fitted. They are drawn at the
   // reference size for `size`.
-  ModuleLeaderReference(const Importer& importer, const SettingsBytes& settings, FrameSize size, std::uint32_t aspect,
+  ModuleLeaderReference(const Importer& importer, const SettingsBytes& settings, FrameSize size, PixelAspect aspect,
                         FrameRate rate, int sampleRate);
 
   const check::RolePlanes& Frame(std::int64_t index) override;
@@ -39,7 +39,7 @@ class ModuleLeaderReference : public check::LeaderReference {
   const Importer& importer_;
   SettingsBytes settings_;
   FrameSize size_;
-  std::uint32_t aspect_;
+  PixelAspect aspect_;
   FrameRate rate_;
   int sampleRate_;
   // The settings with one colour white and the others black, for each colour.

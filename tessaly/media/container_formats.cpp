@@ -12,6 +12,7 @@ extern "C" {
 #include <iterator>
 #include <vector>
 
+#include "tessaly/base/word_list.h"
 #include "tessaly/media/dnxhd_formats.h"
 
 namespace tessaly {
@@ -83,11 +84,11 @@ constexpr FrameSize kDnxLeastSize{256, 120};
 constexpr FrameSize kDnxMostSize{8192, 4320};
 
 const VideoCodecChoice kVideoCodecs[] = {
-    // name     title       encoder      pixel format            intra  coding                     threads bytes options         least         most          formats
-    {"prores", "ProRes",   "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  PictureCoding::kInStrips, 0, 17, kProresOptions, {0, 0},        {0, 0},       nullptr},
-    {"h264",   "H.264",    "libx264",   AV_PIX_FMT_YUV420P,     false, PictureCoding::kWhole,    8, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
-    {"ffv1",   "FFV1",     "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  PictureCoding::kOwn,      0, 0,  {},             {0, 0},        {0, 0},       nullptr},
-    {"dnxhr",  "DNxHR HQ", "dnxhd",     AV_PIX_FMT_YUV422P,     true,  PictureCoding::kWhole,    0, 33, kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
+    // name     title       written          encoder      pixel format            intra  coding                     threads bytes options         least         most          formats
+    {"prores", "ProRes",   "ProRes 422 HQ", "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  PictureCoding::kInStrips, 0, 17, kProresOptions, {0, 0},        {0, 0},       nullptr},
+    {"h264",   "H.264",    "H.264",         "libx264",   AV_PIX_FMT_YUV420P,     false, PictureCoding::kWhole,    8, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
+    {"ffv1",   "FFV1",     "FFV1",          "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  PictureCoding::kOwn,      0, 0,  {},             {0, 0},        {0, 0},       nullptr},
+    {"dnxhr",  "DNxHR HQ", "DNxHR HQ",      "dnxhd",     AV_PIX_FMT_YUV422P,     true,  PictureCoding::kWhole,    0, 33, kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
 };
 
 // The edit rates an MXF content package has a code for; its muxer refuses
@@ -103,21 +104,16 @@ constexpr FrameRate kMxfFrameRates[] = {
 // MXF's muxer takes 48 kHz sound only, says nothing of the codecs it
 // takes, and gives a DNx picture the display aspect of its pixel count (or
 // 16:9 for DNxHD), whatever its pixel aspect.
+// A file read back is known by its demuxer, and among the containers one
+// demuxer reads, by the brand it declares (QuickTime's is "qt  "; any other
+// is an .mp4's).
 constexpr ContainerChoice kContainers[] = {
-    // ext    muxer       video     sound                                          rates           sample rate  own only  square
-    {".mov", "mov",      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
-    {".mp4", "mp4",      "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false},
-    {".mkv", "matroska", "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
-    {".mxf", "mxf",      "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true},
+    // ext    muxer       demuxer     brand   video     sound                                          rates           sample rate  own only  square
+    {".mov", "mov",      "mov",      "qt",   "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
+    {".mp4", "mp4",      "mov",      "",     "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false},
+    {".mkv", "matroska", "matroska", "",     "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
+    {".mxf", "mxf",      "mxf",      "",     "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true},
 };
-
-// "a, b and c", or with "or".
-std::string ListOf(const std::vector<std::string>& items, const char* lastJoin) {
-  std::string list;
-  for (std::size_t i = 0; i < items.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == items.size() ? lastJoin : ", ") + items[i];
-  return list;
-}
 
 // "a (A) takes this size", "a (A) and b (B) take this rate"
 std::string TakeThis(const std::vector<std::string>& takers, const char* what) {
@@ -254,7 +250,7 @@ std::optional<std::string> RefuseFrameRate(const ContainerChoice& container, Fra
 }
 
 std::optional<std::string> RefusePixelAspect(const ContainerChoice& container, PixelAspect aspect) {
-  if (!container.squarePixelsOnly || aspect >> 16 == (aspect & 0xFFFF)) return std::nullopt;
+  if (!container.squarePixelsOnly || aspect.Square()) return std::nullopt;
   std::vector<std::string> takers;
   for (const ContainerChoice& other : kContainers)
     if (Built(other) && !other.squarePixelsOnly) takers.emplace_back(other.extension);
@@ -313,10 +309,43 @@ std::optional<CodecFormat> CodecFormatAt(const VideoCodecChoice& codec, FrameSiz
   return codec.formatAt != nullptr ? codec.formatAt(size, rate) : std::nullopt;
 }
 
-std::string VideoCodecNames() {
+std::vector<std::string> VideoCodecNameList() {
   std::vector<std::string> names;
   for (const VideoCodecChoice& codec : kVideoCodecs) names.emplace_back(codec.name);
-  return ListOf(names, " or ");
+  return names;
+}
+
+std::string VideoCodecNames() { return ListOf(VideoCodecNameList(), " or "); }
+
+std::span<const ContainerChoice> Containers() { return kContainers; }
+
+std::string ContainerContents() {
+  std::vector<std::string> built, absent;
+  for (const ContainerChoice& container : kContainers) {
+    if (Built(container))
+      built.push_back(std::string(container.extension) + " " + VideoCodecNamed(container.videoCodec)->written + " + " +
+                      container.audio.title);
+    else
+      absent.emplace_back(container.extension);
+  }
+  std::string contents = ListOf(built, ", ");
+  if (!absent.empty()) contents += "; " + ListOf(absent, " and ") + (absent.size() == 1 ? " is" : " are") + " not in this build";
+  return contents;
+}
+
+std::string ContainerReadBy(std::string_view demuxer, std::string_view brand) {
+  // libavformat names a demuxer by every format it reads: "mov,mp4,m4a,3gp,3g2,mj2".
+  const std::string_view first = demuxer.substr(0, demuxer.find(','));
+  const ContainerChoice* other = nullptr;
+  for (const ContainerChoice& container : kContainers) {
+    if (first != container.demuxer) continue;
+    if (*container.brand == '\0') {
+      if (other == nullptr) other = &container;
+    } else if (brand.starts_with(container.brand)) {
+      return container.extension;
+    }
+  }
+  return other != nullptr ? other->extension : "";
 }
 
 std::optional<ContainerChoice> ContainerFor(const std::string& extension) {
@@ -382,6 +411,43 @@ ColourTags ColourTagsFor(FrameSize size, const PictureTags& taken) {
     }
   if (taken.range != AVCOL_RANGE_UNSPECIFIED) tags.range = taken.range;
   return tags;
+}
+
+namespace {
+
+struct FieldOrderRow {
+  AVFieldOrder order;
+  const char* name;
+};
+
+constexpr FieldOrderRow kFieldOrders[] = {
+    {AV_FIELD_PROGRESSIVE, "progressive"},
+    {AV_FIELD_TT,          "interlaced, top field first"},
+    {AV_FIELD_BB,          "interlaced, bottom field first"},
+    {AV_FIELD_TB,          "interlaced, top field coded first, bottom shown first"},
+    {AV_FIELD_BT,          "interlaced, bottom field coded first, top shown first"},
+};
+
+}  // namespace
+
+AVFieldOrder WrittenFieldOrder(AVFieldOrder taken) {
+  for (const FieldOrderRow& row : kFieldOrders)
+    if (row.order == taken) return taken;
+  return AV_FIELD_PROGRESSIVE;
+}
+
+std::string FieldOrderName(AVFieldOrder order) {
+  for (const FieldOrderRow& row : kFieldOrders)
+    if (row.order == WrittenFieldOrder(order)) return row.name;
+  return "progressive";
+}
+
+AVRational RationalOf(PixelAspect aspect) { return {aspect.Numerator(), aspect.Denominator()}; }
+
+PixelAspect PixelAspectOf(AVRational aspect) {
+  if (aspect.num <= 0 || aspect.den <= 0) return kSquarePixels;
+  av_reduce(&aspect.num, &aspect.den, aspect.num, aspect.den, 0xFFFF);
+  return PixelAspect::Of(aspect.num, aspect.den).value_or(kSquarePixels);
 }
 
 }  // namespace tessaly

@@ -13,7 +13,9 @@ extern "C" {
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tessaly/units/units.h"
 
@@ -40,6 +42,7 @@ enum class PictureCoding {
 struct VideoCodecChoice {
   const char* name;     // as --codec takes it
   const char* title;    // as people write it: "H.264"
+  const char* written;  // what its files hold, as the help names it: "ProRes 422 HQ"
   const char* encoder;  // libavcodec's encoder
   AVPixelFormat pixelFormat;
   // Every frame coded alone: identical frames give identical packets.
@@ -71,6 +74,8 @@ struct AudioCodecChoice {
 struct ContainerChoice {
   const char* extension;  // ".mov"
   const char* muxer;      // libavformat's name
+  const char* demuxer;    // the first name of libavformat's demuxer that reads it back
+  const char* brand;      // the brand that tells it from the others that demuxer reads ("": any other)
   const char* videoCodec; // a VideoCodecChoice name
   AudioCodecChoice audio;
   std::span<const FrameRate> frameRates;  // the only rates it takes (empty: any)
@@ -88,6 +93,16 @@ std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name);
 std::string ContainerExtensions();
 // "prores, h264, ffv1 or dnxhr", for messages.
 std::string VideoCodecNames();
+// The same names, one each: "prores", "h264", ...
+std::vector<std::string> VideoCodecNameList();
+// Every container tessaly knows, built or not, in the table's order.
+std::span<const ContainerChoice> Containers();
+// ".mov ProRes 422 HQ + PCM, .mkv FFV1 + FLAC; .mp4 and .mxf are not in this
+// build": what each container this build writes holds, for the help.
+std::string ContainerContents();
+// The container of a file libavformat's demuxer of that name read, its
+// declared brand given ("" when it declares none); "" for one tessaly does not write.
+std::string ContainerReadBy(std::string_view demuxer, std::string_view brand);
 // Whether the container's muxer takes the codec's video.
 bool ContainerTakes(const ContainerChoice& container, const VideoCodecChoice& codec);
 // The codec's own format at that size and rate, if it has one there.
@@ -126,6 +141,17 @@ struct PictureTags {
   AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
 };
 ColourTags ColourTagsFor(FrameSize size, const PictureTags& taken);
+
+// The field order a leader file is flagged with: the one taken, and
+// progressive where none was taken or the file read said none.
+AVFieldOrder WrittenFieldOrder(AVFieldOrder taken);
+// "progressive", "interlaced, top field first", ...: a written field order as the line says it.
+std::string FieldOrderName(AVFieldOrder order);
+
+// A pixel aspect as libav carries it, and back: a ratio read from a file
+// comes to the nearest one whose parts fit 16 bits; one that says nothing is square.
+AVRational RationalOf(PixelAspect aspect);
+PixelAspect PixelAspectOf(AVRational aspect);
 
 }  // namespace tessaly
 

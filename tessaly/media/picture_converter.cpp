@@ -48,7 +48,7 @@ void TagPicture(AVFrame* picture, const ColourTags& tags, AVRational aspect) {
 PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAspect aspect, const ColourTags& tags)
     : size_(size),
       format_(format),
-      aspect_{static_cast<int>(aspect >> 16), static_cast<int>(aspect & 0xFFFF)},
+      aspect_(RationalOf(aspect)),
       tags_(tags),
       bands_(BandsFor(size, format)) {
   for (const PictureBand& band : bands_) scalers_.push_back(NewFrameScaler({size.width, band.height}, format, tags_));

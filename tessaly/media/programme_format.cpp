@@ -4,25 +4,16 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
-#include <cstring>
-
 #include "tessaly/media/av_handles.h"
+#include "tessaly/media/container_formats.h"
 #include "tessaly/media/media_input.h"
 
 namespace tessaly::media {
 namespace {
 
-// One demuxer reads both .mov and .mp4; the brand the file declares tells
-// them apart (QuickTime's is "qt  ").
 std::string ContainerOf(const AVFormatContext& format) {
-  const std::string demuxer = format.iformat->name;
-  if (demuxer.starts_with("mov,")) {
-    const AVDictionaryEntry* brand = av_dict_get(format.metadata, "major_brand", nullptr, 0);
-    return brand != nullptr && std::strncmp(brand->value, "qt", 2) == 0 ? ".mov" : ".mp4";
-  }
-  if (demuxer.starts_with("matroska")) return ".mkv";
-  if (demuxer == "mxf") return ".mxf";
-  return "";
+  const AVDictionaryEntry* brand = av_dict_get(format.metadata, "major_brand", nullptr, 0);
+  return ContainerReadBy(format.iformat->name, brand != nullptr ? brand->value : "");
 }
 
 // DNxHR and DNxHD are one codec to libav, told apart by the profile.
@@ -34,12 +25,6 @@ std::string CodecOf(const AVCodecParameters& picture) {
     case AV_CODEC_ID_DNXHD: return picture.profile == FF_PROFILE_DNXHD ? "dnxhd" : "dnxhr";
     default: return avcodec_get_name(picture.codec_id);
   }
-}
-
-PixelAspect AspectOf(AVRational aspect) {
-  if (aspect.num <= 0 || aspect.den <= 0) return kSquarePixels;
-  av_reduce(&aspect.num, &aspect.den, aspect.num, aspect.den, 0xFFFF);
-  return static_cast<PixelAspect>(aspect.num) << 16 | static_cast<PixelAspect>(aspect.den);
 }
 
 }  // namespace
@@ -62,7 +47,7 @@ Result<ProgrammeFormat> ReadProgrammeFormat(const std::string& path) {
   if (const char* profile = avcodec_profile_name(picture.codec_id, picture.profile)) programme.profile = profile;
   programme.size = {picture.width, picture.height};
   programme.rate = {rate.num, rate.den};
-  programme.aspect = AspectOf(av_guess_sample_aspect_ratio(format, video, nullptr));
+  programme.aspect = PixelAspectOf(av_guess_sample_aspect_ratio(format, video, nullptr));
   programme.primaries = picture.color_primaries;
   programme.transfer = picture.color_trc;
   programme.matrix = picture.color_space;

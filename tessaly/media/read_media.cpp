@@ -9,6 +9,7 @@ extern "C" {
 #include <cmath>
 
 #include "tessaly/media/av_handles.h"
+#include "tessaly/media/container_formats.h"
 #include "tessaly/media/media_input.h"
 #include "tessaly/media/thumbnail_scaler.h"
 
@@ -174,15 +175,12 @@ Result<check::DecodedMedia> ReadMedia(const std::string& path, const ReadOptions
 
   const AVRational rate = ExactRate(av_guess_frame_rate(format.get(), videoStream, nullptr));
   if (rate.num <= 0 || rate.den <= 0) return Failure{"the video stream has no frame rate"};
-  const AVRational aspect = videoStream->codecpar->sample_aspect_ratio;
   media.video = {.stream = videoIndex,
                  .codec = avcodec_get_name(videoStream->codecpar->codec_id),
                  .width = videoStream->codecpar->width,
                  .height = videoStream->codecpar->height,
                  .rate = {rate.num, rate.den},
-                 .aspect = aspect.num > 0 && aspect.den > 0 && aspect.num <= 0xFFFF && aspect.den <= 0xFFFF
-                               ? static_cast<std::uint32_t>(aspect.num) << 16 | static_cast<std::uint32_t>(aspect.den)
-                               : 0x00010001u,
+                 .aspect = PixelAspectOf(videoStream->codecpar->sample_aspect_ratio),
                  .timecode = TimecodeTag(format.get(), videoStream),
                  .pictures = {}};
   media.audio.stream = audioIndex;

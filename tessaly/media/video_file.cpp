@@ -48,10 +48,6 @@ std::size_t PixelsOf(FrameSize size) {
   return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
 }
 
-AVRational AspectOf(PixelAspect aspect) {
-  return {static_cast<int>(aspect >> 16), static_cast<int>(aspect & 0xFFFF)};
-}
-
 // Encoders of single pictures on the render threads, for a codec that codes
 // every frame alone and whose zeroed buffers are small enough to hold one of
 // per thread (DNx's rate-control table, 33 bytes a pixel, is; libavcodec's
@@ -218,7 +214,7 @@ media::CodecContext VideoFile::NewVideoCodec(FrameSize size) const {
   codec->pix_fmt = codec_.pixelFormat;
   codec->time_base = {request_.rate.frameDuration, request_.rate.timeScale};
   codec->framerate = {request_.rate.timeScale, request_.rate.frameDuration};
-  codec->sample_aspect_ratio = AspectOf(request_.aspect);
+  codec->sample_aspect_ratio = RationalOf(request_.aspect);
   codec->color_primaries = colour_.primaries;
   codec->color_trc = colour_.transfer;
   codec->colorspace = colour_.matrix;
@@ -226,8 +222,7 @@ media::CodecContext VideoFile::NewVideoCodec(FrameSize size) const {
   codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
   // Every frame is drawn whole at its own instant; one made to match an
   // interlaced programme is flagged with its field order, for the timeline it joins.
-  const AVFieldOrder taken = request_.tags ? request_.tags->fieldOrder : AV_FIELD_UNKNOWN;
-  codec->field_order = taken != AV_FIELD_UNKNOWN ? taken : AV_FIELD_PROGRESSIVE;
+  codec->field_order = WrittenFieldOrder(request_.tags ? request_.tags->fieldOrder : AV_FIELD_UNKNOWN);
   if (codec_.intraOnly) codec->gop_size = 1;
   return video;
 }
@@ -262,7 +257,7 @@ void VideoFile::OpenVideo() {
   video_ = codec_.coding == PictureCoding::kOwn ? OwnEncoderDescription() : OpenVideoEncoder(threads, request_.size);
   videoStream_ = NewStream(format_.get(), video_.get());
   videoStream_->avg_frame_rate = video_->framerate;
-  videoStream_->sample_aspect_ratio = AspectOf(request_.aspect);
+  videoStream_->sample_aspect_ratio = RationalOf(request_.aspect);
   // A .mov or .mp4 muxer makes it a timecode track, Matroska a tag of the stream.
   Check(av_dict_set(&videoStream_->metadata, "timecode", TimecodeText(request_.timecode).c_str(), 0),
         "cannot set the timecode");

@@ -32,7 +32,7 @@ Result<std::vector<std::uint8_t>> EncodePng(const BgrxRows& rows) {
   header.bit_depth = 8;
   header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
   // A pixel aspect N/D is N units wide for D high: D pixels a unit across, N down.
-  spng_phys phys{rows.aspect & 0xFFFF, rows.aspect >> 16, 0};
+  spng_phys phys{static_cast<std::uint32_t>(rows.aspect.Denominator()), static_cast<std::uint32_t>(rows.aspect.Numerator()), 0};
   // Each step only after the one before it worked.
   int error = 0;
   const auto failed = [&error](int answer) { return (error = answer) != 0; };
@@ -70,7 +70,7 @@ Result<std::vector<std::uint8_t>> EncodePng(Frix frame) {
   const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frame));
   return EncodePng(BgrxRows{pixels + static_cast<std::ptrdiff_t>(height - 1) * rowbytes, -rowbytes,
                             static_cast<std::uint32_t>(bounds.right - bounds.left), height,
-                            frixGetPixelAspectRatio(frame)});
+                            PixelAspect::Unpacked(frixGetPixelAspectRatio(frame)).value_or(kSquarePixels)});
 }
 
 Result<void> WritePng(Frix frame, const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "platform/pixhold/pixhold.h"
 #include "tessaly/base/result.h"
+#include "tessaly/units/units.h"
 
 namespace tessaly {
 
@@ -20,7 +21,7 @@ struct BgrxRows {
   std::ptrdiff_t stride;
   std::uint32_t width;
   std::uint32_t height;
-  std::uint32_t aspect;  // numerator << 16 | denominator
+  PixelAspect aspect;
 };
 Result<std::vector<std::uint8_t>> EncodePng(const BgrxRows& rows);
 

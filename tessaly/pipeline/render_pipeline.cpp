@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tessaly/pipeline/usable_cpus.h"
 #include "tessaly/session/frame_buffer.h"
 
 namespace tessaly {
@@ -153,7 +154,7 @@ class RenderThreads {
 
 }  // namespace
 
-unsigned EveryCore() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned EveryCore() { return UsableCpus(); }
 
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
                            const std::function<void(std::int64_t done)>& progress) {

@@ -66,7 +66,7 @@ struct RenderOutcome {
 // Renders frames 0 to frameCount − 1 into sink. Stops taking new frames
 // once stop is raised; progress hears of each frame accepted. Throws what a
 // stage threw: std::runtime_error when the module or the sink fails.
-// The threads a render runs on when nobody says: one for each core there is.
+// The threads a render runs on when nobody says: one for each CPU the process may use.
 unsigned EveryCore();
 
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,

@@ -26,10 +26,10 @@ bool MemoryRanOut(std::int32_t result, Frix destination) {
 
 }  // namespace
 
-FrameBuffer NewFrameBuffer(FrameSize size, std::uint32_t aspect) {
+FrameBuffer NewFrameBuffer(FrameSize size, PixelAspect aspect) {
   const tsRect bounds{0, 0, size.width, size.height};
   FrameBuffer buffer(frixNew(&bounds));
-  if (buffer) frixSetPixelAspectRatio(buffer.get(), aspect);
+  if (buffer) frixSetPixelAspectRatio(buffer.get(), aspect.Packed());
   return buffer;
 }
 

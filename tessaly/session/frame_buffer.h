@@ -8,13 +8,14 @@
 #include "platform/pixhold/pixhold.h"
 #include "tessaly/base/result.h"
 #include "tessaly/session/importer.h"
+#include "tessaly/units/units.h"
 
 namespace tessaly {
 
 using FrameBuffer = kelcore::utility::UniqueHandle<Frix, &frixDispose>;
 
 // A cleared buffer of that size and pixel aspect; null when none can be made.
-FrameBuffer NewFrameBuffer(FrameSize size, std::uint32_t aspect);
+FrameBuffer NewFrameBuffer(FrameSize size, PixelAspect aspect);
 
 // Draws the instant time / timeScale seconds; why not when the module fails.
 Result<void> DrawFrame(const Importer& importer, std::int32_t time, std::int32_t timeScale, Frix destination,

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <iterator>
 #include <cctype>
-#include <charconv>
 #include <limits>
 #include <numeric>
+#include <span>
+#include <vector>
+
+#include "tessaly/base/parse_number.h"
+#include "tessaly/base/word_list.h"
 
 namespace tessaly {
 namespace {
@@ -33,33 +37,41 @@ constexpr RateRow kRates[] = {
     {"120",    120,    1},
 };
 
+// The broadcast standards whose sizes bring their rate.
+struct StandardRow {
+  const char* name;
+  FrameRate rate;
+};
+
+constexpr StandardRow kStandards[] = {
+    {"pal",  {25,    1}},
+    {"ntsc", {30000, 1001}},
+};
+
 struct SizeRow {
   const char* name;
   std::int32_t width;
   std::int32_t height;
   PixelAspect aspect;
-  std::optional<FrameRate> rate;  // the rate the standard is broadcast at, for the sizes of a standard
+  const char* standard;  // the standard whose rate it brings, for the sizes of one; nullptr: none
 };
 
-constexpr PixelAspect Aspect(std::uint32_t numerator, std::uint32_t denominator) {
-  return numerator << 16 | denominator;
+constexpr PixelAspect Aspect(std::int64_t numerator, std::int64_t denominator) {
+  return *PixelAspect::Of(numerator, denominator);
 }
 
-constexpr FrameRate kNtscRate{30000, 1001};
-constexpr FrameRate kPalRate{25, 1};
-
-const SizeRow kSizes[] = {
-    {"720p",      1280, 720,  Aspect(1, 1),   std::nullopt},
-    {"1080p",     1920, 1080, Aspect(1, 1),   std::nullopt},
-    {"2160p",     3840, 2160, Aspect(1, 1),   std::nullopt},
-    {"uhd",       3840, 2160, Aspect(1, 1),   std::nullopt},
-    {"4k",        3840, 2160, Aspect(1, 1),   std::nullopt},
-    {"2k",        2048, 1080, Aspect(1, 1),   std::nullopt},
-    {"4k-dci",    4096, 2160, Aspect(1, 1),   std::nullopt},
-    {"ntsc",      720,  480,  Aspect(10, 11), kNtscRate},
-    {"ntsc-wide", 720,  480,  Aspect(40, 33), kNtscRate},
-    {"pal",       720,  576,  Aspect(12, 11), kPalRate},
-    {"pal-wide",  720,  576,  Aspect(16, 11), kPalRate},
+constexpr SizeRow kSizes[] = {
+    {"720p",      1280, 720,  Aspect(1, 1),   nullptr},
+    {"1080p",     1920, 1080, Aspect(1, 1),   nullptr},
+    {"2160p",     3840, 2160, Aspect(1, 1),   nullptr},
+    {"uhd",       3840, 2160, Aspect(1, 1),   nullptr},
+    {"4k",        3840, 2160, Aspect(1, 1),   nullptr},
+    {"2k",        2048, 1080, Aspect(1, 1),   nullptr},
+    {"4k-dci",    4096, 2160, Aspect(1, 1),   nullptr},
+    {"ntsc",      720,  480,  Aspect(10, 11), "ntsc"},
+    {"ntsc-wide", 720,  480,  Aspect(40, 33), "ntsc"},
+    {"pal",       720,  576,  Aspect(12, 11), "pal"},
+    {"pal-wide",  720,  576,  Aspect(16, 11), "pal"},
 };
 
 struct ChannelLayoutRow {
@@ -74,11 +86,31 @@ constexpr ChannelLayoutRow kChannelLayouts[] = {
     {"7.1",    8},
 };
 
-template <class Number>
-bool ParseNumber(std::string_view text, Number& value) {
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
+std::optional<FrameRate> StandardRate(const char* standard) {
+  if (standard == nullptr) return std::nullopt;
+  for (const StandardRow& row : kStandards)
+    if (std::string_view(standard) == row.name) return row.rate;
+  return std::nullopt;
+}
+
+bool SameSize(const SizeRow& a, const SizeRow& b) {
+  return a.width == b.width && a.height == b.height && a.aspect == b.aspect && StandardRate(a.standard) == StandardRate(b.standard);
+}
+
+// Names of a table, those that name what an earlier row names in brackets after it.
+template <class Row, class Same>
+std::string NamesGrouped(std::span<const Row> rows, Same same) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::size_t first = 0;
+    while (!same(rows[first], rows[i])) ++first;
+    if (first != i) continue;
+    std::vector<std::string> others;
+    for (std::size_t j = i + 1; j < rows.size(); ++j)
+      if (same(rows[i], rows[j])) others.emplace_back(rows[j].name);
+    names.push_back(std::string(rows[i].name) + (others.empty() ? "" : " (" + ListOf(others, ", ") + ")"));
+  }
+  return ListOf(names, ", ");
 }
 
 // "a/b" or "a", both whole numbers.
@@ -142,6 +174,20 @@ std::optional<FrameRate> ParseFrameRate(std::string_view text) {
   return FrameRate{reduced->time, reduced->timeScale};
 }
 
+std::string FrameRateNames() {
+  return NamesGrouped(std::span<const RateRow>(kRates), [](const RateRow& a, const RateRow& b) {
+    return a.timeScale == b.timeScale && a.frameDuration == b.frameDuration;
+  });
+}
+
+std::string StandardRatesNote() {
+  std::vector<std::string> standards;
+  for (const StandardRow& row : kStandards)
+    standards.push_back((standards.empty() ? "the " + std::string(row.name) + " sizes bring " : std::string(row.name) + " ") +
+                        FrameRateName(row.rate));
+  return ListOf(standards, ", ");
+}
+
 std::string FrameRateName(FrameRate rate) {
   for (const RateRow& row : kRates)
     if (rate.timeScale == row.timeScale && rate.frameDuration == row.frameDuration) return row.name;
@@ -167,13 +213,19 @@ bool HasChannelLayout(int channels) {
                      [channels](const ChannelLayoutRow& row) { return row.channels == channels; });
 }
 
+std::vector<std::string> ChannelLayoutNames() {
+  std::vector<std::string> names;
+  for (const ChannelLayoutRow& row : kChannelLayouts) names.emplace_back(row.name);
+  return names;
+}
+
 std::string PixelAspectName(PixelAspect aspect) {
-  return std::to_string(aspect >> 16) + "/" + std::to_string(aspect & 0xFFFF);
+  return std::to_string(aspect.Numerator()) + "/" + std::to_string(aspect.Denominator());
 }
 
 std::optional<SizeChoice> ParseFrameSize(std::string_view text) {
   for (const SizeRow& row : kSizes)
-    if (text == row.name) return SizeChoice{{row.width, row.height}, row.aspect, row.rate};
+    if (text == row.name) return SizeChoice{{row.width, row.height}, row.aspect, StandardRate(row.standard)};
   const auto x = text.find_first_of("xX");
   if (x == std::string_view::npos) return std::nullopt;
   FrameSize size;
@@ -181,6 +233,14 @@ std::optional<SizeChoice> ParseFrameSize(std::string_view text) {
   if (size.width <= 0 || size.height <= 0) return std::nullopt;
   return SizeChoice{size, std::nullopt, std::nullopt};
 }
+
+std::vector<std::string> FrameSizeNames() {
+  std::vector<std::string> names;
+  for (const SizeRow& row : kSizes) names.emplace_back(row.name);
+  return names;
+}
+
+std::string FrameSizeNamesGrouped() { return NamesGrouped(std::span<const SizeRow>(kSizes), SameSize); }
 
 bool DrawableFrameSize(FrameSize size) {
   return size.width >= kLeastFrameWidth && size.height >= kLeastFrameHeight && size.width <= kMostFrameSide &&
@@ -195,8 +255,7 @@ bool RenderableFrameRate(FrameRate rate) {
 std::optional<PixelAspect> ParsePixelAspect(std::string_view text) {
   std::int64_t numerator = 0, denominator = 0;
   if (!ParseFraction(text, numerator, denominator)) return std::nullopt;
-  if (numerator <= 0 || denominator <= 0 || numerator > 0xFFFF || denominator > 0xFFFF) return std::nullopt;
-  return Aspect(static_cast<std::uint32_t>(numerator), static_cast<std::uint32_t>(denominator));
+  return PixelAspect::Of(numerator, denominator);
 }
 
 std::optional<ClipTime> ParseSeconds(std::string_view text) {

@@ -4,15 +4,18 @@
 #define TESSALY_UNITS_UNITS_H
 
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaly {
 
 struct FrameRate {
   std::int32_t timeScale = 30000;     // units per second
   std::int32_t frameDuration = 1001;  // units per frame
+  friend constexpr bool operator==(FrameRate, FrameRate) = default;
 };
 
 struct FrameSize {
@@ -20,9 +23,39 @@ struct FrameSize {
   std::int32_t height = 1080;
 };
 
-// A pixel aspect as the pixel buffers keep it: numerator << 16 | denominator.
-using PixelAspect = std::uint32_t;
-inline constexpr PixelAspect kSquarePixels = 0x00010001;
+// A pixel's width over its height, in lowest terms, each part from 1 to
+// 65535: what the host's pixel buffers carry, packed numerator << 16 |
+// denominator. Made only by Of (or Unpacked), so every one is reduced and in range.
+class PixelAspect {
+ public:
+  constexpr PixelAspect() = default;  // square
+
+  // Nothing when a part is not positive or does not fit 16 bits once reduced.
+  static constexpr std::optional<PixelAspect> Of(std::int64_t numerator, std::int64_t denominator) {
+    if (numerator <= 0 || denominator <= 0) return std::nullopt;
+    const std::int64_t divisor = std::gcd(numerator, denominator);
+    numerator /= divisor;
+    denominator /= divisor;
+    if (numerator > kMostPart || denominator > kMostPart) return std::nullopt;
+    return PixelAspect(static_cast<std::uint16_t>(numerator), static_cast<std::uint16_t>(denominator));
+  }
+  // As the pixel buffers keep it; nothing for a part of 0.
+  static constexpr std::optional<PixelAspect> Unpacked(std::uint32_t packed) { return Of(packed >> 16, packed & 0xFFFF); }
+
+  constexpr std::uint32_t Packed() const { return std::uint32_t{numerator_} << 16 | denominator_; }
+  constexpr int Numerator() const { return numerator_; }
+  constexpr int Denominator() const { return denominator_; }
+  constexpr bool Square() const { return numerator_ == denominator_; }
+  friend constexpr bool operator==(PixelAspect, PixelAspect) = default;
+
+ private:
+  static constexpr std::int64_t kMostPart = 0xFFFF;
+  constexpr PixelAspect(std::uint16_t numerator, std::uint16_t denominator)
+      : numerator_(numerator), denominator_(denominator) {}
+  std::uint16_t numerator_ = 1;
+  std::uint16_t denominator_ = 1;
+};
+inline constexpr PixelAspect kSquarePixels{};
 
 // The frames tessaly draws. From 16 x 16, one H.264 macroblock, every
 // container takes the frame and the title cards' lettering can still be
@@ -59,6 +92,11 @@ struct ClipTime {
 
 // "29.97", "23.976", "25", "30000/1001", ...; nothing for a rate that is not one.
 std::optional<FrameRate> ParseFrameRate(std::string_view text);
+// The rates by name, another name of a rate in brackets after its first:
+// "23.976 (23.98), 24, ...".
+std::string FrameRateNames();
+// What the sizes of a broadcast standard bring: "the pal sizes bring 25, ntsc 29.97".
+std::string StandardRatesNote();
 // The name an editor would say: "29.97" for 30000/1001, "25" for 25/1, else "N/D".
 std::string FrameRateName(FrameRate rate);
 // Frames per second as a decimal, for messages.
@@ -66,6 +104,10 @@ double FramesPerSecond(FrameRate rate);
 
 // "1080p", "uhd", "ntsc-wide", "1920x1080", "720X576", ...
 std::optional<SizeChoice> ParseFrameSize(std::string_view text);
+// Every size's name, in the order of the table: "720p", "1080p", "2160p", "uhd", ...
+std::vector<std::string> FrameSizeNames();
+// The same, another name of a size in brackets after its first: "720p, 1080p, 2160p (uhd, 4k), ...".
+std::string FrameSizeNamesGrouped();
 // Stereo, what deliverables carry at the least: a leader file's channels unless asked otherwise.
 inline constexpr int kLeaderFileChannels = 2;
 // The sound's channel layouts by name: "mono", "stereo", "5.1", "7.1"; their channel counts.
@@ -74,8 +116,10 @@ std::optional<int> ParseChannelLayout(std::string_view text);
 std::string ChannelLayoutName(int channels);
 // Whether one of those layouts has that many channels.
 bool HasChannelLayout(int channels);
+// Every layout's name: "mono", "stereo", "5.1", "7.1".
+std::vector<std::string> ChannelLayoutNames();
 
-// "10/11" and the like, both parts from 1 to 65535.
+// "10/11" and the like, both parts from 1 to 65535 once reduced.
 std::optional<PixelAspect> ParsePixelAspect(std::string_view text);
 // "12/11", as ParsePixelAspect reads it.
 std::string PixelAspectName(PixelAspect aspect);

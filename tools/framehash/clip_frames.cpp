@@ -29,8 +29,8 @@ constexpr ColourSet kColourSets[] = {
     {"others",  "#2a6fd1", "#3b1f0e", "#f4c430", "#19e68c", "#e6194b"},
 };
 
-constexpr std::uint32_t kSquare = 0x00010001;
-constexpr std::uint32_t kTenElevenths = 10u << 16 | 11u;
+constexpr tessaly::PixelAspect kSquare = tessaly::kSquarePixels;
+constexpr tessaly::PixelAspect kTenElevenths = *tessaly::PixelAspect::Of(10, 11);
 
 constexpr FrameCase kFrameCases[] = {
     // name                    width height aspect         colours

@@ -12,6 +12,7 @@
 
 #include "platform/pixhold/pixhold.h"
 #include "tessaly/session/host_session.h"
+#include "tessaly/units/units.h"
 
 namespace tallyreel::framehash {
 
@@ -20,7 +21,7 @@ struct FrameCase {
   const char* name;
   std::int32_t width;
   std::int32_t height;
-  std::uint32_t aspect;  // numerator << 16 | denominator
+  tessaly::PixelAspect aspect;
   const char* colours;   // a row of kColourSets
 };
 

@@ -88,7 +88,7 @@ struct RenderedCase {
   const char* audioEncoder;
   FrameRate rate;
   FrameSize size;
-  std::uint32_t aspect;
+  PixelAspect aspect;
   double samples;
   std::int64_t blackAfterTwo;
 };
@@ -116,15 +116,17 @@ TEST_P(RenderedFile, IsFoundAndMeasuredAsMade) {
   }
 }
 
+constexpr PixelAspect kTenElevenths = *PixelAspect::Of(10, 11);
+
 INSTANTIATE_TEST_SUITE_P(
     Containers, RenderedFile,
     ::testing::Values(
         //           name            container  video      audio        rate               size        aspect      samples    black
-        RenderedCase{"Mov23976Ntsc", "mov",     "prores",  "pcm_s24le", {24000, 1001},     {720, 480}, 0x000A000B, kLossless, 1},
-        RenderedCase{"Mp4At25",      "mp4",     "libx264", "aac",       {25, 1},           {320, 180}, 0x00010001, kAac,      1},
-        RenderedCase{"Mkv2997",      "mkv",     "ffv1",    "flac",      {30000, 1001},     {320, 180}, 0x00010001, kLossless, 1},
-        RenderedCase{"Mov5994",      "mov",     "prores",  "pcm_s24le", {60000, 1001},     {320, 180}, 0x00010001, kLossless, 2},
-        RenderedCase{"Mp42997Ntsc",  "mp4",     "libx264", "aac",       {30000, 1001},     {720, 480}, 0x000A000B, kAac,      1}),
+        RenderedCase{"Mov23976Ntsc", "mov",     "prores",  "pcm_s24le", {24000, 1001},     {720, 480}, kTenElevenths, kLossless, 1},
+        RenderedCase{"Mp4At25",      "mp4",     "libx264", "aac",       {25, 1},           {320, 180}, kSquarePixels, kAac,      1},
+        RenderedCase{"Mkv2997",      "mkv",     "ffv1",    "flac",      {30000, 1001},     {320, 180}, kSquarePixels, kLossless, 1},
+        RenderedCase{"Mov5994",      "mov",     "prores",  "pcm_s24le", {60000, 1001},     {320, 180}, kSquarePixels, kLossless, 2},
+        RenderedCase{"Mp42997Ntsc",  "mp4",     "libx264", "aac",       {30000, 1001},     {720, 480}, kTenElevenths, kAac,      1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct ShiftCase {

@@ -260,7 +260,7 @@ LeaderTruth WriteLeaderFile(HostSession& session, const LeaderFileRecipe& recipe
       context->height = stored.height;
       context->time_base = {rate.frameDuration, rate.timeScale};
       context->framerate = {rate.timeScale, rate.frameDuration};
-      context->sample_aspect_ratio = {static_cast<int>(recipe.aspect >> 16), static_cast<int>(recipe.aspect & 0xFFFF)};
+      context->sample_aspect_ratio = {recipe.aspect.Numerator(), recipe.aspect.Denominator()};
       context->pix_fmt = codec->pix_fmts != nullptr ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
       if (recipe.videoEncoder == "libx264") {
         context->pix_fmt = AV_PIX_FMT_YUV420P;

@@ -23,7 +23,7 @@ struct LeaderFileRecipe {
   FrameRate rate{30000, 1001};
   FrameSize size{320, 180};          // as the module renders it
   std::optional<FrameSize> scaledTo;  // as the file holds it
-  std::uint32_t aspect = 0x00010001;
+  PixelAspect aspect;
   std::string videoEncoder = "ffv1";  // empty: no video stream
   std::int64_t videoBitRate = 0;      // 0: the encoder's default quality
   std::string audioEncoder = "flac";  // empty: no audio stream

@@ -269,6 +269,37 @@ bench)
   if "$tessaly" bench --module "$module" --with-encoder vp9 2>"$work/err"; then fail "an unknown encoder was accepted"; fi
   expect_line "$(cat "$work/err")" "tessaly writes prores, h264, ffv1 or dnxhr"
   ;;
+threads)
+  # Without --threads a render takes one thread for each CPU the process may
+  # use: those of its affinity mask, and no more than its cgroup's CPU quota.
+  allowed=()
+  IFS=, read -ra ranges < <(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+  for range in "${ranges[@]}"; do
+    for ((cpu = ${range%-*}; cpu <= ${range#*-}; ++cpu)); do allowed+=("$cpu"); done
+  done
+  ((${#allowed[@]} >= 3)) || { echo "skipped: fewer than 3 CPUs to choose from"; exit 77; }
+  render=("$tessaly" render --module "$module" --size 64x36 --out "$work/t.mov")
+  expect_line "$(taskset -c "${allowed[1]},${allowed[2]}" "${render[@]}")" "s on 2 threads"
+  expect_line "$(taskset -c "${allowed[2]}" "${render[@]}")" "s on 1 thread"
+  # A quota of two CPUs' time, where this system lets a test make a group:
+  # cgroup v1's cpu controller, or v2's.
+  group=""
+  if [[ -f /sys/fs/cgroup/cpu/cpu.cfs_quota_us ]] && mkdir "/sys/fs/cgroup/cpu/tessaly-test-$$" 2>/dev/null; then
+    group=/sys/fs/cgroup/cpu/tessaly-test-$$
+    echo 200000 >"$group/cpu.cfs_quota_us" && echo 100000 >"$group/cpu.cfs_period_us" || { rmdir "$group"; group=""; }
+  elif grep -qw cpu /sys/fs/cgroup/cgroup.subtree_control 2>/dev/null && mkdir "/sys/fs/cgroup/tessaly-test-$$" 2>/dev/null; then
+    group=/sys/fs/cgroup/tessaly-test-$$
+    echo "200000 100000" >"$group/cpu.max" || { rmdir "$group"; group=""; }
+  fi
+  if [[ -n $group ]]; then
+    out=$(sh -c 'echo $$ >"$1/cgroup.procs" && shift && exec "$@"' sh "$group" "${render[@]}") ||
+      fail "no render in $group"
+    rmdir "$group" 2>/dev/null || true
+    expect_line "$out" "s on 2 threads"
+  else
+    echo "no CPU quota tried: this system lets no test make a cgroup"
+  fi
+  ;;
 *) fail "unknown case $case" ;;
 esac
 echo "ok: $case"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sstream>
+
 #include "tessaly/commands/commands.h"
 
 namespace tessaly {
@@ -11,7 +14,7 @@ ParseResult Parse(const std::vector<std::string>& words) { return ParseCommandLi
 
 // A build whose render writes video files renders into one by default.
 bool VideoFileFormsBuilt() {
-  for (const CommandRow& row : Commands())
+  for (const CommandRow& row : Commands().commands)
     if (std::string(row.name) == "render") return row.outDefault != nullptr;
   return false;
 }
@@ -27,12 +30,72 @@ TEST(CommandLine, ReadsTheOptionsOfRenderInBothSpellings) {
   EXPECT_EQ(line.rate.frameDuration, 1001);
   EXPECT_EQ(line.size.width, 720);
   EXPECT_EQ(line.size.height, 480);
-  EXPECT_EQ(line.aspect, 0x000A000Bu);  // the pixel aspect ntsc implies
+  EXPECT_EQ(line.aspect, PixelAspect::Of(10, 11));  // the pixel aspect ntsc implies
   EXPECT_EQ(line.threads, 3u);
   EXPECT_EQ(line.cacheMegabytes, 96u);
   EXPECT_EQ(line.sampleRate, 44100.0f);
   EXPECT_EQ(line.codec, "ffv1");
   EXPECT_TRUE(line.verbose);
+}
+
+// The names an option's help lists after its colon, brackets opened: "a, b (c), d or N/D" gives a, b, c, d.
+std::vector<std::string> HelpNames(const std::string& help, const std::string& option) {
+  const std::size_t line = help.find("  " + option + " ");
+  EXPECT_NE(line, std::string::npos) << option << " in " << help;
+  if (line == std::string::npos) return {};
+  std::string text = help.substr(line, help.find('\n', line) - line);
+  text = text.substr(text.find(": ") + 2);
+  text = text.substr(0, text.find(';'));
+  for (const char* join : {" or ", " (", ")"}) {
+    for (std::size_t at = text.find(join); at != std::string::npos; at = text.find(join)) text.replace(at, std::strlen(join), ", ");
+  }
+  std::vector<std::string> names;
+  std::stringstream words(text);
+  for (std::string name; std::getline(words, name, ',');) {
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (!name.empty() && name != "N/D" && name != "WxH") names.push_back(name);
+  }
+  return names;
+}
+
+// The names a refusal lists: "--channels needs mono, stereo, 5.1 or 7.1, not 'x'".
+std::vector<std::string> RefusalNames(std::string error) {
+  error = error.substr(0, error.rfind(", not '"));
+  error = error.substr(error.find_first_of("(") != std::string::npos ? error.find('(') + 1 : error.find("needs ") + 6);
+  if (!error.empty() && error.back() == ')') error.pop_back();
+  return HelpNames("  --x : " + error + "\n", "--x");
+}
+
+// Each name the help lists is one the option takes, and the refusal of a
+// word it does not take lists the same names: one table speaks for all three.
+TEST(CommandLine, TheHelpAndTheRefusalsListTheNamesTheOptionsTake) {
+  const std::string help = Parse({"render", "--help"}).output;
+  struct Case {
+    const char* option;
+    const char* helpOf;  // the command whose help lists it
+    bool refusalLists;   // whether the refusal of a word it does not take lists them
+  };
+  const Case cases[] = {{"--size", "render", true}, {"--rate", "render", false}, {"--channels", "render", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::vector<std::string> names = HelpNames(Parse({c.helpOf, "--help"}).output, c.option);
+    EXPECT_GE(names.size(), 4u);
+    for (const std::string& name : names) {
+      const ParseResult parsed = Parse({c.helpOf, c.option, name});
+      EXPECT_TRUE(parsed.commandLine) << name << ": " << parsed.error;
+    }
+    if (c.refusalLists) {
+      EXPECT_EQ(RefusalNames(Parse({c.helpOf, c.option, "sparkle"}).error), names);
+    }
+  }
+  // The rates the help names, and the ones it says the standards' sizes bring.
+  EXPECT_NE(help.find("the pal sizes bring 25, ntsc 29.97"), std::string::npos) << help;
+  EXPECT_EQ(Parse({"render", "--size", "pal"}).commandLine->rate.timeScale, 25);
+  EXPECT_EQ(Parse({"render", "--size", "ntsc-wide"}).commandLine->rate.timeScale, 30000);
+  // Names given in brackets are the same thing by another name.
+  EXPECT_NE(help.find("2160p (uhd, 4k)"), std::string::npos) << help;
+  EXPECT_NE(help.find("23.976 (23.98)"), std::string::npos) << help;
 }
 
 TEST(CommandLine, AnExplicitAspectOverridesTheNamedSizes) {
@@ -101,8 +164,9 @@ TEST(CommandLine, AnswersAMistypeWithTheNearestName) {
 // A command that another build has is not a mistype in this one: it is named
 // as missing, refused as a usage error, and never run.
 TEST(CommandLine, NamesACommandOfOtherBuildsAsNotInThisOne) {
-  std::vector<CommandRow> commands(Commands().begin(), Commands().end());
-  commands.push_back({"rewind", "a command of another build", 0, nullptr, nullptr, nullptr});
+  std::vector<CommandRow> rows(Commands().commands.begin(), Commands().commands.end());
+  rows.push_back({"rewind", "a command of another build", 0, nullptr, nullptr, nullptr});
+  const CommandTable commands{rows, {}};
   const ParseResult parsed = ParseCommandLine({"rewind", "leader.mov"}, commands);
   EXPECT_FALSE(parsed.commandLine.has_value());
   EXPECT_EQ(parsed.exitCode, 2);

@@ -44,9 +44,9 @@ TEST(Units, NamesSizesWithTheirPixelAspectsAndRates) {
       {"720p", 1280, 720, kSquarePixels, kAny},         {"1080p", 1920, 1080, kSquarePixels, kAny},
       {"2160p", 3840, 2160, kSquarePixels, kAny},       {"uhd", 3840, 2160, kSquarePixels, kAny},
       {"4k", 3840, 2160, kSquarePixels, kAny},          {"2k", 2048, 1080, kSquarePixels, kAny},
-      {"4k-dci", 4096, 2160, kSquarePixels, kAny},      {"ntsc", 720, 480, 10u << 16 | 11, kNtsc},
-      {"ntsc-wide", 720, 480, 40u << 16 | 33, kNtsc},   {"pal", 720, 576, 12u << 16 | 11, kPal},
-      {"pal-wide", 720, 576, 16u << 16 | 11, kPal},     {"640x360", 640, 360, std::nullopt, kAny},
+      {"4k-dci", 4096, 2160, kSquarePixels, kAny},      {"ntsc", 720, 480, PixelAspect::Of(10, 11), kNtsc},
+      {"ntsc-wide", 720, 480, PixelAspect::Of(40, 33), kNtsc},   {"pal", 720, 576, PixelAspect::Of(12, 11), kPal},
+      {"pal-wide", 720, 576, PixelAspect::Of(16, 11), kPal},     {"640x360", 640, 360, std::nullopt, kAny},
       {"640X360", 640, 360, std::nullopt, kAny},        {"720x576", 720, 576, std::nullopt, kAny},
   };
   for (const Case& c : cases) {
@@ -61,6 +61,33 @@ TEST(Units, NamesSizesWithTheirPixelAspectsAndRates) {
     }
   }
   for (const char* bad : {"", "1080", "x1080", "0x10", "10x-1", "8k"}) EXPECT_FALSE(ParseFrameSize(bad)) << bad;
+}
+
+// A pixel aspect is kept in lowest terms, so that 20/22 and 10/11 are one
+// aspect, and only where both parts fit the pixel buffers' 16 bits.
+TEST(Units, KeepsPixelAspectsReducedAndWithinSixteenBits) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> packed;  // as the pixel buffers carry it
+  };
+  const Case cases[] = {
+      {"10/11", 10u << 16 | 11u},  {"20/22", 10u << 16 | 11u},    {"4/4", 1u << 16 | 1u},
+      {"131070/2", 65535u << 16 | 1u}, {"65535/65535", 1u << 16 | 1u}, {"1", 1u << 16 | 1u},
+      {"65536/1", std::nullopt},   {"0/1", std::nullopt},          {"1/0", std::nullopt},
+      {"-10/11", std::nullopt},    {"10:11", std::nullopt},        {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PixelAspect> aspect = ParsePixelAspect(c.text);
+    ASSERT_EQ(aspect.has_value(), c.packed.has_value()) << c.text;
+    if (!aspect) continue;
+    EXPECT_EQ(aspect->Packed(), *c.packed) << c.text;
+    EXPECT_EQ(PixelAspect::Unpacked(aspect->Packed()), aspect) << c.text;
+  }
+  EXPECT_EQ(PixelAspectName(*PixelAspect::Of(24, 22)), "12/11");
+  EXPECT_TRUE(PixelAspect::Of(7, 7)->Square());
+  EXPECT_FALSE(PixelAspect::Of(12, 11)->Square());
+  EXPECT_EQ(kSquarePixels.Packed(), 0x00010001u);
+  for (const std::uint32_t packed : {0u, 0x00010000u, 0x00000001u}) EXPECT_FALSE(PixelAspect::Unpacked(packed)) << packed;
 }
 
 TEST(Units, ReadsTimesInLowestTerms) {

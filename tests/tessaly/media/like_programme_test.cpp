@@ -125,7 +125,7 @@ TEST_F(LikeProgramme, TakesEachProgrammesFormatAndEndsWhereItStarts) {
        "-vf setsar=16/15,setparams=color_primaries=bt470bg:color_trc=smpte170m:colorspace=bt470bg -ac 1 -ar 44100 "
        "-c:v ffv1 -field_order tt -flags +ildct -c:a flac -timecode 01:00:00:00",
        "pal-leader.mkv",
-       {".mkv", "ffv1", nullptr, {720, 576}, {25, 1}, 16u << 16 | 15u, AVCOL_PRI_BT470BG, AVCOL_TRC_SMPTE170M,
+       {".mkv", "ffv1", nullptr, {720, 576}, {25, 1}, *PixelAspect::Of(16, 15), AVCOL_PRI_BT470BG, AVCOL_TRC_SMPTE170M,
         AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, AV_FIELD_TT, 44100, "mono", "00:59:49:00"}},
   };
   for (const Case& c : cases) {

@@ -53,7 +53,7 @@ TEST(PictureConverter, ConvertsInBandsTheSamplesOfTheWholeFrameConverted) {
       SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(size.width) + "x" + std::to_string(size.height));
       const ColourTags tags = ColourTagsFor(size);
       const FramePixels frame = NoisyFrame(size);
-      PictureConverter converter(size, format, 1 << 16 | 1, tags);
+      PictureConverter converter(size, format, kSquarePixels, tags);
       const AVFrame* banded = converter.Convert(frame.get());
 
       std::uint8_t* whole[4] = {};

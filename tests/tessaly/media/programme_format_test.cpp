@@ -75,7 +75,7 @@ TEST_F(ProgrammeFiles, ReadsContainerCodecPictureSoundAndTimecode) {
   ASSERT_TRUE(pal) << pal.why();
   EXPECT_EQ(pal->container, ".mkv");
   EXPECT_EQ(pal->codec, "ffv1");
-  EXPECT_EQ(pal->aspect, 64u << 16 | 45u);
+  EXPECT_EQ(pal->aspect, PixelAspect::Of(64, 45));
   EXPECT_EQ(pal->fieldOrder, AV_FIELD_TT);
   EXPECT_EQ(pal->sampleRate, 44100);
   EXPECT_EQ(pal->channelLayout, "mono");
