@@ -180,7 +180,7 @@ Result<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& setting
   const std::atomic<bool> stop{false};
   RenderFrames(RenderJob{importer, settings, clip.size, clip.aspect, clip.rate, clip.frameCount, threads}, sink, stop,
                nullptr);
-  if (Result<void> finished = file->Finish(stop); !finished) return finished.failure();
+  if (Result<void> finished = sink.Finish(stop); !finished) return finished.failure();
   run.seconds = SecondsSince(start);
   std::error_code error;
   run.fileBytes = std::filesystem::file_size(path, error);

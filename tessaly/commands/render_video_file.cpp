@@ -45,7 +45,7 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   VideoSink sink(*file, line.size, line.aspect);
   const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
                                              [&](std::int64_t done) { progress.Update(done); });
-  const Result<void> finished = outcome.stopped ? Result<void>{Failure{}} : file->Finish(interrupt.raised());
+  const Result<void> finished = outcome.stopped ? Result<void>{Failure{}} : sink.Finish(interrupt.raised());
   progress.End();
   if (interrupt.raised().load()) {
     file->Abandon();

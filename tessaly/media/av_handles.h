@@ -24,6 +24,7 @@ inline void CloseInput(AVFormatContext* context) { avformat_close_input(&context
 inline void FreeCodec(AVCodecContext* context) { avcodec_free_context(&context); }
 inline void FreeFrame(AVFrame* frame) { av_frame_free(&frame); }
 inline void FreePacket(AVPacket* packet) { av_packet_free(&packet); }
+inline void FreeParameters(AVCodecParameters* parameters) { avcodec_parameters_free(&parameters); }
 inline void FreeResampler(SwrContext* context) { swr_free(&context); }
 // An output file's context, with the file it opened (one it was handed is its owner's).
 inline void CloseOutput(AVFormatContext* context) {
@@ -43,6 +44,7 @@ using CustomIo = kelcore::utility::UniqueHandle<AVIOContext*, &release::FreeCust
 using CodecContext = kelcore::utility::UniqueHandle<AVCodecContext*, &release::FreeCodec>;
 using FramePtr = kelcore::utility::UniqueHandle<AVFrame*, &release::FreeFrame>;
 using PacketPtr = kelcore::utility::UniqueHandle<AVPacket*, &release::FreePacket>;
+using CodecParameters = kelcore::utility::UniqueHandle<AVCodecParameters*, &release::FreeParameters>;
 using Scaler = kelcore::utility::UniqueHandle<SwsContext*, &sws_freeContext>;
 using Resampler = kelcore::utility::UniqueHandle<SwrContext*, &release::FreeResampler>;
 
@@ -58,6 +60,13 @@ inline std::string AvErrorText(int code) {
 inline void CheckAv(int result, const std::string& what) {
   if (result == AVERROR(ENOMEM)) throw std::runtime_error("memory ran out: " + what);
   if (result < 0) throw std::runtime_error(what + ": " + AvErrorText(result));
+}
+
+// libavcodec's encoder of that name; throws one line when this FFmpeg lacks it.
+inline const AVCodec* FindEncoder(const char* name) {
+  const AVCodec* encoder = avcodec_find_encoder_by_name(name);
+  if (encoder == nullptr) throw std::runtime_error(std::string("this FFmpeg has no ") + name + " encoder");
+  return encoder;
 }
 
 }  // namespace tessaly::media

@@ -13,7 +13,7 @@ ffv1::PlaneView PlaneOf(const AVFrame& picture, int plane) {
 
 }  // namespace
 
-media::PacketPtr Ffv1PictureEncoder::Encode(const AVFrame* picture) {
+media::PacketPtr Ffv1PictureEncoder::EncodeAlone(const AVFrame* picture) {
   if (picture->format != kPixelFormat) throw std::logic_error("the FFV1 encoder takes 10-bit 4:4:4 pictures alone");
   const AVRational aspect = picture->sample_aspect_ratio;
   const std::span<const std::uint8_t> coded = encoder_.Encode(

@@ -11,12 +11,12 @@
 
 namespace tessaly {
 
-class Ffv1PictureEncoder final : public PictureEncoder {
+class Ffv1PictureEncoder final : public SinglePictureEncoder {
  public:
   // Takes pictures in this pixel format alone.
   static constexpr AVPixelFormat kPixelFormat = AV_PIX_FMT_YUV444P10LE;
 
-  media::PacketPtr Encode(const AVFrame* picture) override;
+  media::PacketPtr EncodeAlone(const AVFrame* picture) override;
 
  private:
   ffv1::Encoder encoder_;

@@ -79,13 +79,13 @@ media::PacketPtr JoinProresStrips(std::span<const ProresFrameParts> strips, int 
                        strip.pictureHeader.size() == first.pictureHeader.size() &&
                        std::equal(strip.pictureHeader.begin() + kSliceCountAt + 2, strip.pictureHeader.end(),
                                   first.pictureHeader.begin() + kSliceCountAt + 2);
-    if (!alike) throw std::runtime_error("the strips of a ProRes picture were coded unlike each other");
+    if (!alike) return {};
     sizes += strip.sliceSizes.size();
     slices += strip.slices.size();
   }
   const std::size_t pictureSize = first.pictureHeader.size() + sizes + slices;
   const std::size_t frameSize = first.header.size() + pictureSize;
-  if (sizes / 2 > 0xFFFF || frameSize > 0x7FFFFFFF) throw std::runtime_error("a ProRes picture too large to join");
+  if (sizes / 2 > 0xFFFF || frameSize > 0x7FFFFFFF) return {};
 
   media::PacketPtr packet(av_packet_alloc());
   if (!packet || av_new_packet(packet.get(), static_cast<int>(frameSize)) < 0)

@@ -26,8 +26,9 @@ ProresFrameParts PartsOfProresFrame(std::span<const std::uint8_t> frame);
 
 // The frames of a picture's strips, top to bottom, as one frame of the
 // whole picture: its slices in the same order, its header the first
-// strip's with the whole height. Throws std::runtime_error when the strips'
-// frames differ in anything but their height and slices.
+// strip's with the whole height. Empty when the strips' frames differ in
+// anything but their height and slices, or the whole would hold more
+// slices than a frame can; throws std::runtime_error when memory ran out.
 media::PacketPtr JoinProresStrips(std::span<const ProresFrameParts> strips, int height);
 
 }  // namespace tessaly

@@ -39,7 +39,7 @@ int StartingQuantiser(const ProresPictureEncoder::Opener& open) {
   Check(av_image_fill_black(flat->data, linesizes, static_cast<AVPixelFormat>(flat->format), AVCOL_RANGE_MPEG, kProbe.width,
                             kProbe.height),
         "cannot make a ProRes picture");
-  const media::PacketPtr packet = encoder.Encode(flat.get());
+  const media::PacketPtr packet = encoder.EncodeAlone(flat.get());
   return PartsOfProresFrame(BytesOf(*packet.get())).lastQuantiser;
 }
 
@@ -68,26 +68,35 @@ void ProresPictureEncoder::CodeStrip(const AVFrame& picture, Strip& strip) {
   // The rows let go on every path, so that the converter can write its next frame in place.
   const std::unique_ptr<AVFrame, decltype(&av_frame_unref)> release(strip.rows.get(), &av_frame_unref);
   ViewRows(picture, strip.band, *strip.rows.get());
-  strip.packet = strip.encoder.Encode(strip.rows.get());
+  strip.packet = strip.encoder.EncodeAlone(strip.rows.get());
 }
 
-media::PacketPtr ProresPictureEncoder::Encode(const AVFrame* picture) {
+media::PacketPtr ProresPictureEncoder::EncodeAlone(const AVFrame* picture) {
   if (picture->width != size_.width || picture->height != size_.height)
     throw std::logic_error("a ProRes picture of another size than its encoder's");
-  if (strips_.size() == 1) return strips_.front().encoder.Encode(picture);
+  if (strips_.size() == 1) return strips_.front().encoder.EncodeAlone(picture);
   // Isolated, so that a thread waiting here for the other strips takes on no
   // other frame's work, which could wait in turn for this encoder.
   tbb::this_task_arena::isolate([&] {
     tbb::parallel_for(std::size_t{0}, strips_.size(), [&](std::size_t i) { CodeStrip(*picture, strips_[i]); });
   });
+  media::PacketPtr joined = Join();
+  return joined ? std::move(joined) : EncodeWhole(picture);
+}
+
+media::PacketPtr ProresPictureEncoder::Join() {
   parts_.clear();
-  for (const Strip& strip : strips_) parts_.push_back(PartsOfProresFrame(BytesOf(*strip.packet.get())));
+  try {
+    for (const Strip& strip : strips_) parts_.push_back(PartsOfProresFrame(BytesOf(*strip.packet.get())));
+  } catch (const std::runtime_error&) {
+    return {};  // a strip's frame not laid out as the join reads it
+  }
   // Each slice is coded from the quantiser the slice before it ended on, a
   // strip's first from the picture's starting one: where the slice above a
   // seam ended on another, the strip below is not what the whole picture's
   // coding makes of it.
   for (std::size_t i = 0; i + 1 < parts_.size(); ++i)
-    if (parts_[i].lastQuantiser != startQuantiser_) return EncodeWhole(picture);
+    if (parts_[i].lastQuantiser != startQuantiser_) return {};
   return JoinProresStrips(parts_, size_.height);
 }
 
@@ -96,11 +105,11 @@ media::PacketPtr ProresPictureEncoder::EncodeWhole(const AVFrame* picture) const
   // buffer is the whole frame's worst case, for a picture busy enough at a
   // seam to need a coarser quantiser than a picture starts on, which a
   // leader's cards, target and numerals seldom are (never at 1920 x 1080 and
-  // 3840 x 2160).
+  // 3840 x 2160), or for strips an encoder coded unlike each other.
   static std::mutex one;
   const std::lock_guard hold(one);
   LibavPictureEncoder whole(open_(size_));
-  return whole.Encode(picture);
+  return whole.EncodeAlone(picture);
 }
 
 }  // namespace tessaly

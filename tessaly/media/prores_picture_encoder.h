@@ -1,9 +1,26 @@
-// ProRes pictures coded by libavcodec's encoder in horizontal strips side by
-// side and joined into one frame, byte for byte the frame of the picture
-// coded whole. That encoder codes a picture on one thread, and zeroes a
-// packet buffer of 16 bytes a pixel for it (141 MB at 3840 x 2160), so that
-// a bounded memory held few of them; in strips, one picture keeps many
-// cores busy in the same bytes.
+// ProRes pictures coded by libavcodec's prores_aw in horizontal strips side
+// by side and joined into one frame, byte for byte the frame of the picture
+// coded whole.
+//
+// Why strips: prores_aw codes a picture on one thread, and zeroes a packet
+// buffer of 16 bytes a pixel for it (141 MB at 3840 x 2160), so that a
+// bounded memory holds few of them; prores_ks, the encoder with slice
+// threads, costs several times the CPU for the same pictures. Sixteen
+// 3840 x 2160 frames of ffmpeg's testsrc2 in 4:2:2 HQ took 8.2 s of CPU
+// (2.6 to 3.0 s on the clock) in prores_ks on eight slice threads, 1.2 s in
+// prores_aw on one thread (the source's own 0.3 s taken off). In strips,
+// one picture keeps many cores busy at prores_aw's cost, in its bytes.
+//
+// What the join relies on in prores_aw: a frame header and picture header
+// that depend on the settings and the size alone; slices coded in raster
+// order, a fixed number along each row of macroblocks; each slice's bytes
+// fixed by its own macroblocks and the quantiser it starts from, which is
+// the one the slice before it ended on, a picture's first slice starting
+// from one quantiser whatever the picture. The headers and the quantiser
+// at each seam are checked; a picture whose strips differ in any of them
+// (another FFmpeg, a busy seam) is coded whole instead, to the same bytes
+// at its cost. The tests hold the strips' join against the whole picture's
+// frame for the rest.
 #ifndef TESSALY_MEDIA_PRORES_PICTURE_ENCODER_H
 #define TESSALY_MEDIA_PRORES_PICTURE_ENCODER_H
 
@@ -17,7 +34,7 @@
 
 namespace tessaly {
 
-class ProresPictureEncoder final : public PictureEncoder {
+class ProresPictureEncoder final : public SinglePictureEncoder {
  public:
   // Opens libavcodec's ProRes encoder for pictures of a size, on one thread.
   using Opener = std::function<media::CodecContext(FrameSize size)>;
@@ -25,7 +42,7 @@ class ProresPictureEncoder final : public PictureEncoder {
   // Throws what open throws.
   ProresPictureEncoder(FrameSize size, Opener open);
 
-  media::PacketPtr Encode(const AVFrame* picture) override;
+  media::PacketPtr EncodeAlone(const AVFrame* picture) override;
 
  private:
   struct Strip {
@@ -37,6 +54,8 @@ class ProresPictureEncoder final : public PictureEncoder {
   };
 
   static void CodeStrip(const AVFrame& picture, Strip& strip);
+  // The strips' frames as one, or empty where they cannot be joined.
+  media::PacketPtr Join();
   media::PacketPtr EncodeWhole(const AVFrame* picture) const;
 
   FrameSize size_;

@@ -4,12 +4,12 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-#include "tessaly/media/picture_converter.h"
+#include <stdexcept>
 
 namespace tessaly {
 namespace {
 
-// Converted here, encoded in frame order by the file.
+// Converted here, encoded in frame order by the sink.
 class PictureWork : public FrameSink::Work {
  public:
   PictureWork(FrameSize size, AVPixelFormat format, PixelAspect aspect, const ColourTags& tags)
@@ -29,7 +29,7 @@ class PacketWork : public FrameSink::Work {
   void Prepare(Frix frame) override {
     const auto converter = coders_.converters.Borrow();
     const AVFrame* picture = converter->Convert(frame);
-    packet = coders_.encoders.Borrow()->Encode(picture);
+    coders_.encoders.Borrow()->Encode(picture, [this](media::PacketPtr coded) { packet = std::move(coded); });
   }
 
   media::PacketPtr packet;
@@ -45,41 +45,57 @@ constexpr unsigned kConvertersBeyondEncoders = 2;
 
 }  // namespace
 
-PictureCoders::PictureCoders(const VideoFile& file, FrameSize size, PixelAspect aspect)
-    : converters(file.pictureEncoders() + kConvertersBeyondEncoders,
-                 [&file, size, aspect] {
-                   return std::make_unique<PictureConverter>(size, file.pixelFormat(), aspect, file.colourTags());
+PictureCoders::PictureCoders(const PictureEncoding& pictures, FrameSize size, PixelAspect aspect)
+    : converters(pictures.onRenderThreads() + kConvertersBeyondEncoders,
+                 [&pictures, size, aspect] {
+                   return std::make_unique<PictureConverter>(size, pictures.pixelFormat(), aspect, pictures.colourTags());
                  }),
-      encoders(file.pictureEncoders(), [&file] { return file.NewPictureEncoder(); }) {}
+      encoders(pictures.onRenderThreads(), [&pictures] { return pictures.NewEncoder(); }) {}
 
 VideoSink::VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect) : file_(file), size_(size), aspect_(aspect) {
-  if (file.pictureEncoders() != 0) coders_.emplace(file, size, aspect);
+  if (file.pictures().onRenderThreads() != 0)
+    coders_.emplace(file.pictures(), size, aspect);
+  else
+    inOrder_ = file.pictures().TakeInOrderEncoder();
 }
 
 std::uint64_t VideoSink::BytesBesideFrame() const {
   if (coders_) return 0;
-  const int bytes = av_image_get_buffer_size(file_.pixelFormat(), size_.width, size_.height, 1);
+  const int bytes = av_image_get_buffer_size(file_.pictures().pixelFormat(), size_.width, size_.height, 1);
   return bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0;
 }
 
 std::unique_ptr<FrameSink::Work> VideoSink::NewWork() {
   if (coders_) return std::make_unique<PacketWork>(*coders_);
-  return std::make_unique<PictureWork>(size_, file_.pixelFormat(), aspect_, file_.colourTags());
+  const PictureEncoding& pictures = file_.pictures();
+  return std::make_unique<PictureWork>(size_, pictures.pixelFormat(), aspect_, pictures.colourTags());
 }
 
 void VideoSink::Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) {
-  if (original != index && ReusesRepeats() && coders_ && !file_.KeepsPacketOf(original)) {
-    // Its original's packet was let go to bound memory: the same picture is coded again.
-    auto& coded = static_cast<PacketWork&>(work);
-    coded.Prepare(frame);
-    file_.WriteEncoded(index, std::move(coded.packet), original);
-  } else if (original != index && ReusesRepeats()) {
-    file_.RepeatPicture(index, original);
-  } else if (coders_) {
-    file_.WriteEncoded(index, std::move(static_cast<PacketWork&>(work).packet));
-  } else {
-    file_.WritePicture(static_cast<PictureWork&>(work).picture, index);
+  Muxer& muxer = file_.muxer();
+  const int stream = file_.pictureStream();
+  if (!coders_) {
+    inOrder_->Encode(static_cast<PictureWork&>(work).picture, [&](media::PacketPtr packet) { muxer.Write(stream, *packet.get()); });
+    return;
   }
+  if (original != index && muxer.RepeatPicture(stream, index, original)) return;
+  auto& coded = static_cast<PacketWork&>(work);
+  // A repeat whose original's packet was let go to bound memory: the same picture is coded again.
+  if (original != index) coded.Prepare(frame);
+  muxer.WritePicture(stream, index, std::move(coded.packet), original);
+}
+
+Result<void> VideoSink::Finish(const std::atomic<bool>& stop) {
+  if (inOrder_) {
+    Muxer& muxer = file_.muxer();
+    const int stream = file_.pictureStream();
+    try {
+      inOrder_->Flush([&](media::PacketPtr packet) { muxer.Write(stream, *packet.get()); }, stop);
+    } catch (const std::runtime_error& error) {
+      return Failure{error.what()};
+    }
+  }
+  return file_.Finish(stop);
 }
 
 }  // namespace tessaly

@@ -1,10 +1,13 @@
-// Rendered frames into a video file: converted on the render threads, and
-// for a codec that codes every frame alone encoded there too, each distinct
-// picture once; written in frame order, a repeat of an intra-only picture
-// as a copy of its packet.
+// Rendered frames into a video file's picture stream: converted on the
+// render threads, and where the codec codes every picture alone encoded
+// there too, each distinct picture once, a repeat written as a copy of its
+// original's packet; otherwise encoded in frame order by the one encoder.
+// Every packet goes to the file's muxer in frame order.
 #ifndef TESSALY_MEDIA_VIDEO_SINK_H
 #define TESSALY_MEDIA_VIDEO_SINK_H
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "tessaly/media/video_file.h"
@@ -18,7 +21,7 @@ namespace tessaly {
 // converters than encoders, so that a frame is converted while every
 // encoder is busy.
 struct PictureCoders {
-  PictureCoders(const VideoFile& file, FrameSize size, PixelAspect aspect);
+  PictureCoders(const PictureEncoding& pictures, FrameSize size, PixelAspect aspect);
   LendingPool<PictureConverter> converters;
   LendingPool<PictureEncoder> encoders;
 };
@@ -28,18 +31,23 @@ class VideoSink : public FrameSink {
   VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect);
 
   std::unique_ptr<Work> NewWork() override;
-  // A frame converted here for the file's own encoder holds its picture.
+  // A frame converted here for the encoder in frame order holds its picture.
   std::uint64_t BytesBesideFrame() const override;
-  bool ReusesRepeats() const override { return file_.repeatsAreCopies(); }
+  bool ReusesRepeats() const override { return coders_.has_value(); }
   // An encoder that codes a picture's parts side by side wants every core.
-  bool SpreadsFrameWork() const override { return coders_.has_value() && file_.spreadsPictures(); }
+  bool SpreadsFrameWork() const override { return file_.pictures().spreadsPictures(); }
   void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) override;
+
+  // Once every frame is accepted: what the encoder still holds written, and
+  // the file finished. A reason left empty when stop was raised meanwhile.
+  Result<void> Finish(const std::atomic<bool>& stop);
 
  private:
   VideoFile& file_;
   FrameSize size_;
   PixelAspect aspect_;
-  std::optional<PictureCoders> coders_;  // when the render threads encode
+  std::optional<PictureCoders> coders_;     // when the render threads encode
+  std::unique_ptr<PictureEncoder> inOrder_;  // otherwise
 };
 
 }  // namespace tessaly

@@ -2,10 +2,6 @@
 // libavcodec's encoder: the frames must be the same bytes.
 #include "tessaly/media/prores_picture_encoder.h"
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,27 +9,14 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "tests/tessaly/media/prores_encoder_for_tests.h"
+
 namespace tessaly {
 namespace {
 
 constexpr int kMostSample = 1023;
 
-// prores_aw as a leader file opens it.
-media::CodecContext OpenProres(FrameSize size) {
-  const AVCodec* encoder = avcodec_find_encoder_by_name("prores_aw");
-  if (encoder == nullptr) throw std::runtime_error("no prores_aw");
-  media::CodecContext codec(avcodec_alloc_context3(encoder));
-  codec->width = size.width;
-  codec->height = size.height;
-  codec->pix_fmt = AV_PIX_FMT_YUV422P10LE;
-  codec->time_base = {1001, 30000};
-  codec->flags |= AV_CODEC_FLAG_BITEXACT;
-  codec->thread_count = 1;
-  media::CheckAv(av_opt_set(codec.get(), "profile", "3", AV_OPT_SEARCH_CHILDREN), "profile");
-  media::CheckAv(av_opt_set(codec.get(), "vendor", "apl0", AV_OPT_SEARCH_CHILDREN), "vendor");
-  media::CheckAv(avcodec_open2(codec.get(), encoder, nullptr), "cannot open prores_aw");
-  return codec;
-}
+media::CodecContext OpenProres(FrameSize size) { return testing::OpenProres(size); }
 
 using Sample = std::function<int(int plane, int x, int y)>;
 
@@ -138,17 +121,17 @@ TEST(ProresPictureEncoder, CodesEveryPictureToTheBytesOfThePictureCodedWhole) {
     SCOPED_TRACE(c.name);
     const media::FramePtr picture = MakePicture(c.size, c.sample);
     LibavPictureEncoder whole(OpenProres(c.size));
-    const std::vector<std::uint8_t> expected = BytesOf(*whole.Encode(picture.get()).get());
+    const std::vector<std::uint8_t> expected = BytesOf(*whole.EncodeAlone(picture.get()).get());
     ProresPictureEncoder striped(c.size, &OpenProres);
     // Twice, so that a picture is coded alike after another one.
-    for (int time = 0; time < 2; ++time) EXPECT_EQ(FirstDifference(BytesOf(*striped.Encode(picture.get()).get()), expected), -1);
+    for (int time = 0; time < 2; ++time) EXPECT_EQ(FirstDifference(BytesOf(*striped.EncodeAlone(picture.get()).get()), expected), -1);
     // The picture's buffers let go by every strip: its converter writes the next frame in place.
     EXPECT_NE(av_frame_is_writable(picture.get()), 0);
 
     // That the case takes the path it names.
     const std::vector<int> seams = SeamQuantisers(expected, c.size);
     const media::FramePtr black = MakePicture(c.size, [](int, int, int) { return 0; });
-    const int start = PartsOfProresFrame(BytesOf(*whole.Encode(black.get()).get())).lastQuantiser;
+    const int start = PartsOfProresFrame(BytesOf(*whole.EncodeAlone(black.get()).get())).lastQuantiser;
     const bool allStart = std::all_of(seams.begin(), seams.end(), [&](int q) { return q == start; });
     EXPECT_EQ(allStart, c.joined);
     joinedAny = joinedAny || (c.joined && !seams.empty());
@@ -160,12 +143,12 @@ TEST(ProresPictureEncoder, CodesEveryPictureToTheBytesOfThePictureCodedWhole) {
 TEST(ProresPictureEncoder, RefusesAPictureOfAnotherSize) {
   ProresPictureEncoder striped({640, 360}, &OpenProres);
   const media::FramePtr picture = MakePicture({640, 352}, Card);
-  EXPECT_THROW(striped.Encode(picture.get()), std::logic_error);
+  EXPECT_THROW(striped.EncodeAlone(picture.get()), std::logic_error);
 }
 
 TEST(ProresFrame, RefusesBytesThatAreNotOneProgressiveFrame) {
   LibavPictureEncoder whole(OpenProres({640, 360}));
-  const std::vector<std::uint8_t> frame = BytesOf(*whole.Encode(MakePicture({640, 360}, Card).get()).get());
+  const std::vector<std::uint8_t> frame = BytesOf(*whole.EncodeAlone(MakePicture({640, 360}, Card).get()).get());
   const ProresFrameParts parts = PartsOfProresFrame(frame);
   const std::size_t picture = parts.header.size();
   struct Damage {

@@ -1,0 +1,176 @@
+#include "tessaly/media/picture_encoding.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+#include "tessaly/base/memory_probe.h"
+#include "tessaly/media/ffv1_picture_encoder.h"
+#include "tessaly/media/prores_picture_encoder.h"
+
+namespace tessaly {
+namespace {
+
+// libavcodec refuses more frame threads than this.
+constexpr unsigned kMostEncoderThreads = 16;
+
+void Check(int result, const std::string& what) { media::CheckAv(result, what); }
+
+// An encoder holds dozens of pictures ahead and behind (x264's lookahead,
+// its threads' frames) at a few bytes a pixel each; one that cannot reserve
+// as much as that was stopped by memory, whatever error its library gave.
+constexpr std::size_t kEncoderBytesPerPixel = 64;
+
+void CheckOpened(int result, std::size_t pixels, const std::string& what) {
+  if (result < 0 && (result == AVERROR(ENOMEM) || MemoryIsShort(kEncoderBytesPerPixel * pixels)))
+    throw std::runtime_error("memory ran out: " + what);
+  Check(result, what);
+}
+
+std::size_t PixelsOf(FrameSize size) {
+  return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+}
+
+// Encoders on the render threads, for a codec that codes every picture
+// alone. Each holds what libavcodec zeroes for the codec's worst case (its
+// packetBytesPerPixel: DNx's rate-control table, 33 bytes a pixel; ProRes's
+// packet buffer, 17, in its strips' encoders together) and a converted
+// picture. A codec that zeroes more than 40 bytes a pixel is not coded this
+// way (libavcodec's FFV1 would zero 148: tessaly codes FFV1 itself).
+// As many are made as fit in 280 MB, or in 48 bytes a pixel of the frame
+// where that is more, and no more than keep the render threads fed: one
+// for every two threads (the others draw and convert), or for every four
+// where an encoder spreads a picture's parts over the threads (ProRes's
+// eight strips), and one more. Beside them the converters hold their
+// pictures (video_sink.cpp): a render stays within 600 MB at 1920 x 1080
+// (three DNx encoders, four ProRes) and within 1 GiB at 3840 x 2160 (one
+// DNx, two ProRes: a third was 150 MiB more and no faster).
+constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
+constexpr std::size_t kPictureEncodersLeastBytes = std::size_t{280} << 20;
+constexpr std::size_t kPictureEncodersBytesPerPixel = 48;
+constexpr unsigned kRenderThreadsPerPictureEncoder = 2;
+constexpr unsigned kRenderThreadsPerSpreadingEncoder = 4;
+
+unsigned EncodersOnRenderThreads(const VideoCodecChoice& codec, const PictureStreamFormat& format) {
+  if (!codec.intraOnly || codec.packetBytesPerPixel > kMostPacketBytesPerPixelOnWorkers) return 0;
+  const unsigned threads = std::max(format.threads, 1u);
+  const std::size_t each = PixelsOf(format.size) * static_cast<std::size_t>(codec.packetBytesPerPixel) +
+                           static_cast<std::size_t>(av_image_get_buffer_size(codec.pixelFormat, format.size.width,
+                                                                             format.size.height, 1));
+  const std::size_t budget = std::max(kPictureEncodersLeastBytes, PixelsOf(format.size) * kPictureEncodersBytesPerPixel);
+  const std::size_t fit = budget / std::max<std::size_t>(each, 1);
+  const unsigned perEncoder =
+      codec.coding == PictureCoding::kWhole ? kRenderThreadsPerPictureEncoder : kRenderThreadsPerSpreadingEncoder;
+  const std::size_t fed = threads / perEncoder + 1;
+  return static_cast<unsigned>(std::clamp<std::size_t>(std::min(fit, fed), 1, threads));
+}
+
+media::CodecParameters DescriptionOf(const AVCodecContext& codec) {
+  media::CodecParameters description(avcodec_parameters_alloc());
+  if (!description) throw std::runtime_error("out of memory for a stream");
+  Check(avcodec_parameters_from_context(description.get(), &codec), "cannot describe the stream");
+  return description;
+}
+
+}  // namespace
+
+PictureEncoding::PictureEncoding(const VideoCodecChoice& codec, const PictureStreamFormat& format)
+    : codec_(codec),
+      format_(format),
+      codecFormat_(CodecFormatAt(codec, format.size, format.rate)),
+      onRenderThreads_(EncodersOnRenderThreads(codec, format)) {
+  if (codec_.coding == PictureCoding::kOwn) {
+    description_ = DescriptionOf(*OwnEncoderDescription().get());
+  } else if (onRenderThreads_ != 0) {
+    // Opened only to describe the stream: its buffers for the codec's worst
+    // case (DNx's rate-control table: 67 MB at 1920 x 1080) go at once.
+    description_ = DescriptionOf(*OpenEncoder(1, format_.size).get());
+  } else {
+    media::CodecContext encoder = OpenEncoder(InOrderThreads(), format_.size);
+    description_ = DescriptionOf(*encoder.get());
+    inOrder_ = std::make_unique<InOrderPictureEncoder>(std::move(encoder));
+  }
+}
+
+PictureEncoding::~PictureEncoding() = default;
+
+AVRational PictureEncoding::timeBase() const { return {format_.rate.frameDuration, format_.rate.timeScale}; }
+
+int PictureEncoding::InOrderThreads() const {
+  // The codec's format at this size, or the codec, may fix the count, when its bytes depend on it.
+  if (codecFormat_ && codecFormat_->threads != 0) return codecFormat_->threads;
+  if (codec_.fixedThreads != 0) return codec_.fixedThreads;
+  return static_cast<int>(std::clamp(format_.threads, 1u, kMostEncoderThreads));
+}
+
+media::CodecContext PictureEncoding::NewCodec(FrameSize size) const {
+  media::CodecContext video(avcodec_alloc_context3(media::FindEncoder(codec_.encoder)));
+  if (!video) throw std::runtime_error("out of memory for an encoder");
+  AVCodecContext* codec = video.get();
+  // No encoder name or version in the stream, so that runs give the same bytes.
+  codec->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (format_.globalHeader) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  codec->width = size.width;
+  codec->height = size.height;
+  codec->pix_fmt = codec_.pixelFormat;
+  codec->time_base = timeBase();
+  codec->framerate = {format_.rate.timeScale, format_.rate.frameDuration};
+  codec->sample_aspect_ratio = RationalOf(format_.aspect);
+  codec->color_primaries = format_.colour.primaries;
+  codec->color_trc = format_.colour.transfer;
+  codec->colorspace = format_.colour.matrix;
+  codec->color_range = format_.colour.range;
+  codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
+  codec->field_order = format_.fieldOrder;
+  if (codec_.intraOnly) codec->gop_size = 1;
+  return video;
+}
+
+media::CodecContext PictureEncoding::OpenEncoder(int threads, FrameSize size) const {
+  const AVCodec* encoder = media::FindEncoder(codec_.encoder);
+  media::CodecContext video = NewCodec(size);
+  AVCodecContext* codec = video.get();
+  codec->thread_count = threads;
+  const std::optional<CodecFormat>& format = codecFormat_;
+  if (format && format->bitRate != 0) codec->bit_rate = format->bitRate;
+  for (const EncoderOptions options : {codec_.options, format ? format->options : EncoderOptions{}})
+    for (const auto& [name, value] : options)
+      Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
+  if (format_.profile)
+    Check(av_opt_set(codec, "profile", format_.profile->c_str(), AV_OPT_SEARCH_CHILDREN), "cannot set the profile");
+  CheckOpened(avcodec_open2(codec, encoder, nullptr), PixelsOf(size),
+              std::string("cannot open the ") + codec_.name + " encoder at " + std::to_string(size.width) + "x" +
+                  std::to_string(size.height));
+  return video;
+}
+
+media::CodecContext PictureEncoding::OwnEncoderDescription() const {
+  if (codec_.pixelFormat != Ffv1PictureEncoder::kPixelFormat || onRenderThreads_ == 0)
+    throw std::logic_error(std::string("tessaly's own encoder cannot code ") + codec_.name + " here");
+  media::CodecContext video = NewCodec(format_.size);
+  video->bits_per_raw_sample = ffv1::kBitsPerSample;
+  SetFfv1Configuration(*video.get());
+  return video;
+}
+
+std::unique_ptr<PictureEncoder> PictureEncoding::NewEncoder() const {
+  switch (codec_.coding) {
+    case PictureCoding::kOwn: return std::make_unique<Ffv1PictureEncoder>();
+    case PictureCoding::kInStrips:
+      return std::make_unique<ProresPictureEncoder>(format_.size, [this](FrameSize size) { return OpenEncoder(1, size); });
+    case PictureCoding::kWhole: break;
+  }
+  return std::make_unique<LibavPictureEncoder>(OpenEncoder(1, format_.size));
+}
+
+std::unique_ptr<PictureEncoder> PictureEncoding::TakeInOrderEncoder() {
+  if (!inOrder_) throw std::logic_error("no encoder of pictures in frame order to take");
+  return std::move(inOrder_);
+}
+
+}  // namespace tessaly
