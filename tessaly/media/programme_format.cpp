@@ -45,7 +45,7 @@ PixelAspect AspectOf(AVRational aspect) {
 }  // namespace
 
 Result<ProgrammeFormat> ReadProgrammeFormat(const std::string& path) {
-  Result<InputFormat> opened = OpenMediaInput(path);
+  Result<MediaInput> opened = OpenMediaInput(path);
   if (!opened) return opened.failure();
   AVFormatContext* format = opened->get();
   const Result<int> videoIndex = ChooseStream(format, AVMEDIA_TYPE_VIDEO, -1);
