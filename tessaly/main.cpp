@@ -1,7 +1,5 @@
 // tessaly: the stand-in editing host, run from the command line.
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -38,12 +36,8 @@ int main(int argc, char** argv) {
     if (line.command != command.name || command.run == nullptr) continue;
     try {
       return command.run(line);
-    } catch (const tessaly::SelectorError& error) {
-      tessaly::Tell("the module failed: " + error.Describe());
-    } catch (const std::bad_alloc&) {
-      tessaly::Tell("out of memory");
-    } catch (const std::exception& error) {
-      tessaly::Tell(error.what());
+    } catch (...) {
+      tessaly::Tell(tessaly::CurrentFailure());
     }
     return tessaly::kExitFailed;
   }

@@ -18,30 +18,22 @@ bool Beyond(double offset, double tolerance) {
   return std::abs(offset) > tolerance + 1e-9;
 }
 
-bool WholeLeaderWatch::operator()(const DecodedMedia& media, LeaderReference& reference) {
-  if (media.video.pictures.empty()) return false;
-  if (!search_) search_.emplace(reference, media.video.rate);
-  search_->Update(media.video);
-  const Result<LeaderPicture> picture = search_->Locate(media.video);
-  if (!picture || !picture->blackFrame || media.audio.channels.empty() || media.audio.sampleRate <= 0) return false;
-  const double twoStarts = picture->countFrames.back()->start;
-  const double soundEnds =
-      media.audio.start + static_cast<double>(media.audio.channels[0].size()) / media.audio.sampleRate;
-  return soundEnds > twoStarts + kBlipReach + 0.1;
+TimeSpan BlipSearchSpan(double firstFrameStart) {
+  // The waveform is matched a little either side of the reach, and a blip lasts a fifth of a second at most.
+  return {firstFrameStart + kFirstCountdownSecond - kBlipReach - 0.5, firstFrameStart + kLastCountdownSecond + kBlipReach + 0.5};
 }
 
 double DefaultTolerance(FrameRate rate) { return 0.25 / FramesPerSecond(rate); }
 
-Result<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& reference, double tolerance) {
-  Result<LeaderPicture> picture = LocateLeader(media.video, reference);
-  if (!picture) return picture.failure();
-  if (!picture->countFrames.back()) return Failure{"the leader's 2 is not in the picture (the file may end before it)"};
+Result<SyncReport> MeasureSync(const DecodedMedia& media, LeaderReference& reference, const LeaderPicture& picture,
+                               double tolerance) {
+  if (!picture.countFrames.back()) return Failure{"the leader's 2 is not in the picture (the file may end before it)"};
   const DecodedAudio& audio = media.audio;
   const BlipTemplate templates[] = {{reference.Blip(kFirstCountdownSecond), 1000}, {reference.Blip(kLastCountdownSecond), 2000}};
 
-  SyncReport report{*picture, {}, tolerance, true};
+  SyncReport report{picture, {}, tolerance, true};
   for (int second = kFirstCountdownSecond; second <= kLastCountdownSecond; ++second) {
-    const auto frame = picture->countFrames[static_cast<std::size_t>(second - kFirstCountdownSecond)];
+    const auto frame = picture.countFrames[static_cast<std::size_t>(second - kFirstCountdownSecond)];
     if (!frame) continue;
     const double frameStart = frame->start;
     const double atFrame = (frameStart - audio.start) * audio.sampleRate;
@@ -54,7 +46,7 @@ Result<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& referen
                     .frame = frame->frame,
                     .frameStart = frameStart,
                     .onset = audio.start + onset->sample / audio.sampleRate,
-                    .onsetSample = onset->sample,
+                    .onsetSample = onset->sample + (audio.start - audio.origin) * audio.sampleRate,
                     .offset = (onset->sample - atFrame) / audio.sampleRate,
                     .channel = onset->channel,
                     .frequency = onset->frequency};

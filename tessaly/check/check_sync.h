@@ -39,19 +39,18 @@ double DefaultTolerance(FrameRate rate);
 // Whether an offset lies outside the tolerance either way.
 bool Beyond(double offset, double tolerance);
 
-// Says, as the media is decoded, once it holds the whole leader: its picture
-// to the black after the 2, and the sound past the 2's blip. Reading further
-// cannot change the findings. Each picture is searched once.
-class WholeLeaderWatch {
- public:
-  bool operator()(const DecodedMedia& media, LeaderReference& reference);
-
- private:
-  std::optional<LeaderSearch> search_;
+// The sound the blips of a leader whose first frame starts at `firstFrameStart`
+// are looked for in, in seconds.
+struct TimeSpan {
+  double from = 0;
+  double until = 0;
 };
+TimeSpan BlipSearchSpan(double firstFrameStart);
 
-// Why not when there is no leader or none of its blips sounds.
-Result<SyncReport> CheckSync(const DecodedMedia& media, LeaderReference& reference, double tolerance);
+// Each blip of the leader the picture shows, measured in the sound held; why
+// not when the 2 is not in the picture or none of its blips sounds.
+Result<SyncReport> MeasureSync(const DecodedMedia& media, LeaderReference& reference, const LeaderPicture& picture,
+                               double tolerance);
 
 }  // namespace tessaly::check
 

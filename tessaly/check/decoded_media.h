@@ -26,7 +26,8 @@ struct DecodedVideo {
   FrameRate rate;                       // as the file declares it
   PixelAspect aspect;                   // square where the file says none
   std::string timecode;                 // of its first frame, as the file tags it; empty: none
-  std::vector<DecodedPicture> pictures;  // in presentation order
+  double origin = 0;                    // seconds: when its frame 0 starts, the first picture's time
+  std::vector<DecodedPicture> pictures;  // in presentation order; those the check kept
 };
 
 struct DecodedAudio {
@@ -34,7 +35,9 @@ struct DecodedAudio {
   std::string codec;
   int sampleRate = 0;
   std::string layout;  // "mono", "stereo", ...
-  double start = 0;    // presentation time of the first sample, seconds
+  bool isDefault = false;  // flagged as the sound to play
+  double origin = 0;   // presentation time of the stream's first sample, seconds
+  double start = 0;    // presentation time of the first sample held, seconds
   std::vector<std::vector<float>> channels;
 };
 

@@ -9,10 +9,20 @@ namespace {
 
 // A blip quieter than this (about -34 dBFS) is not one.
 constexpr double kQuietest = 0.02;
+// A blip starts from quiet: its tone is below a quarter of its peak for the
+// 40 ms before it rises (a steady tone never rises), and at least 5 ms of
+// that are in the stretch searched...
+constexpr double kQuietBefore = 0.25;
+constexpr int kQuietMilliseconds = 40;
+constexpr int kQuietSeen = 5;
+// ...and it is the blip's waveform, not noise in its band: the samples
+// correlate with the module's blip at least this well.
+constexpr double kLeastLikeness = 0.5;
 
 struct ToneTrace {
   std::int64_t rise = 0;  // first window start where the tone reaches a third of its peak
   double level = 0;
+  bool fromQuiet = false;  // the tone was quiet just before it rose
 };
 
 // The tone's level in windows of 5 ms every millisecond (Goertzel), and where
@@ -35,7 +45,14 @@ ToneTrace TraceTone(std::span<const float> samples, int sampleRate, int frequenc
   if (levels.empty()) return {};
   const double peak = *std::max_element(levels.begin(), levels.end());
   const auto rise = std::find_if(levels.begin(), levels.end(), [peak](double level) { return level >= peak / 3; });
-  return {(rise - levels.begin()) * hop, peak};
+  const std::ptrdiff_t risen = rise - levels.begin();
+  // The windows of the 5 ms just before the rise hold some of it.
+  const std::ptrdiff_t overlap = window / hop;
+  const auto quietFrom = levels.begin() + std::max<std::ptrdiff_t>(0, risen - overlap - kQuietMilliseconds);
+  const auto quietTo = levels.begin() + std::max<std::ptrdiff_t>(0, risen - overlap);
+  const bool fromQuiet = risen - overlap >= kQuietSeen &&
+                         std::all_of(quietFrom, quietTo, [peak](double level) { return level < peak * kQuietBefore; });
+  return {risen * hop, peak, fromQuiet};
 }
 
 double Correlate(std::span<const float> samples, std::int64_t lag, std::span<const float> shape) {
@@ -45,6 +62,21 @@ double Correlate(std::span<const float> samples, std::int64_t lag, std::span<con
   for (std::int64_t i = std::max<std::int64_t>(0, -lag); i < end; ++i)
     sum += static_cast<double>(samples[static_cast<std::size_t>(lag + i)]) * shape[static_cast<std::size_t>(i)];
   return sum;
+}
+
+// How alike the samples from `lag` on and the shape are: their correlation
+// over the shape's length, 1 for the same waveform at any level.
+double Likeness(std::span<const float> samples, std::int64_t lag, std::span<const float> shape) {
+  double energy = 0, shapeEnergy = 0;
+  const std::int64_t end = std::min<std::int64_t>(static_cast<std::int64_t>(shape.size()),
+                                                  static_cast<std::int64_t>(samples.size()) - lag);
+  for (std::int64_t i = std::max<std::int64_t>(0, -lag); i < end; ++i) {
+    const double sample = samples[static_cast<std::size_t>(lag + i)], expected = shape[static_cast<std::size_t>(i)];
+    energy += sample * sample;
+    shapeEnergy += expected * expected;
+  }
+  const double scale = std::sqrt(energy * shapeEnergy);
+  return scale > 0 ? Correlate(samples, lag, shape) / scale : 0.0;
 }
 
 // The lag where the waveform matches best, near the tone's rise, refined to
@@ -80,11 +112,14 @@ std::optional<BlipOnset> FindBlip(const std::vector<std::vector<float>>& channel
     for (const BlipTemplate& shape : templates) {
       ToneTrace trace = TraceTone(stretch, sampleRate, shape.frequency);
       trace.rise += begin;
-      if (trace.level >= kQuietest && (!loudest || trace.level > loudest->trace.level)) loudest = Loudest{c, &shape, trace};
+      if (trace.level >= kQuietest && trace.fromQuiet && (!loudest || trace.level > loudest->trace.level))
+        loudest = Loudest{c, &shape, trace};
     }
   }
   if (!loudest) return std::nullopt;
-  const double onset = MatchWaveform(channels[loudest->channel], loudest->trace.rise, sampleRate, loudest->shape->samples);
+  const std::span<const float> channel = channels[loudest->channel];
+  const double onset = MatchWaveform(channel, loudest->trace.rise, sampleRate, loudest->shape->samples);
+  if (Likeness(channel, std::llround(onset), loudest->shape->samples) < kLeastLikeness) return std::nullopt;
   return BlipOnset{onset, static_cast<int>(loudest->channel), loudest->shape->frequency, loudest->trace.level};
 }
 

@@ -7,8 +7,6 @@
 namespace tessaly::check {
 namespace {
 
-// The leader's first frame must start within this of the video's first picture.
-constexpr double kSearchSeconds = 60;
 // A picture is taken for an anchor frame only when a colouring of the frame
 // explains this much of it...
 constexpr double kAnchorQuality = 0.8;
@@ -28,11 +26,6 @@ std::vector<std::int64_t> AnchorFrames(FrameRate rate) {
     if (second < kLastCountdownSecond) anchors.push_back((first + FirstFrameOfSecond(second + 1, rate)) / 2);
   }
   return anchors;
-}
-
-// Pictures up to the leader's length past the minute: the anchors lie before the black.
-bool Searched(const DecodedVideo& video, std::size_t picture) {
-  return video.pictures[picture].start <= video.pictures.front().start + kSearchSeconds + kLeaderSeconds;
 }
 
 // The first picture whose frame number is `frame` or later.
@@ -137,45 +130,72 @@ LeaderSearch::LeaderSearch(LeaderReference& reference, FrameRate rate) : referen
   for (const std::int64_t frame : AnchorFrames(rate)) anchors_.push_back({frame, ColouringMatch(reference.Frame(frame)), 0, std::nullopt});
 }
 
-void LeaderSearch::Update(const DecodedVideo& video) {
-  for (; seen_ < video.pictures.size() && Searched(video, seen_); ++seen_) {
-    const Thumbnail& picture = video.pictures[seen_].thumbnail;
-    for (Anchor& anchor : anchors_) {
-      const double quality = anchor.match.Quality(picture);
-      if (quality > std::max(kAnchorQuality, anchor.quality)) {
-        anchor.quality = quality;
-        anchor.picture = static_cast<std::int64_t>(seen_);
-      }
+void LeaderSearch::Take(const DecodedPicture& picture) {
+  for (Anchor& anchor : anchors_) {
+    const double quality = anchor.match.Quality(picture.thumbnail);
+    if (quality > std::max(kAnchorQuality, anchor.quality)) {
+      anchor.quality = quality;
+      anchor.picture = picture;
     }
   }
 }
 
-Result<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video) const {
-  const auto offsetOf = [&video](const Anchor& anchor) {
-    return video.pictures[static_cast<std::size_t>(*anchor.picture)].frame - anchor.frame;
-  };
+std::optional<std::int64_t> LeaderSearch::FirstFrame() const {
   std::map<std::int64_t, int> votes;
   for (const Anchor& anchor : anchors_)
-    if (anchor.picture) ++votes[offsetOf(anchor)];
+    if (anchor.picture) ++votes[anchor.picture->frame - anchor.frame];
   const auto winner = std::max_element(votes.begin(), votes.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-  if (winner == votes.end() || winner->second < kAgreeingAnchors) return Failure{"no leader in the first minute of the picture"};
+  if (winner == votes.end() || winner->second < kAgreeingAnchors) return std::nullopt;
+  return winner->first;
+}
+
+std::optional<LeaderStart> LeaderSearch::Start() const {
+  const std::optional<std::int64_t> first = FirstFrame();
+  if (!first) return std::nullopt;
+  LeaderStart start{*first, {}};
+  LevelFit fit;
+  for (const Anchor& anchor : anchors_)
+    if (anchor.picture && anchor.picture->frame - anchor.frame == start.firstFrame)
+      fit.Add(reference_.Frame(anchor.frame), anchor.picture->thumbnail);
+  start.levels = fit.Solve();
+  return start;
+}
+
+// Each event is looked for within a quarter second of where the clock puts
+// it, from as many frames before as the clip repeats its picture, and the
+// black up to as many after the 2.
+std::vector<FrameSpan> EventSpans(std::int64_t firstFrame, FrameRate rate) {
+  const std::int64_t reach = std::max<std::int64_t>(2, std::llround(FramesPerSecond(rate) / 4));
+  constexpr std::int64_t kMargin = 16;
+  std::vector<FrameSpan> spans{{firstFrame, firstFrame}};
+  for (int second = kFirstCountdownSecond; second <= kLastCountdownSecond; ++second) {
+    const std::int64_t at = firstFrame + FirstFrameOfSecond(second, rate);
+    const FrameSpan span{at - reach - kMargin, at + reach + kMargin};
+    if (span.first <= spans.back().last + 1)
+      spans.back().last = std::max(spans.back().last, span.last);
+    else
+      spans.push_back(span);
+  }
+  return spans;
+}
+
+bool InSpans(const std::vector<FrameSpan>& spans, std::int64_t frame) {
+  return std::any_of(spans.begin(), spans.end(), [frame](const FrameSpan& span) { return frame >= span.first && frame <= span.last; });
+}
+
+LeaderPicture PlaceLeader(const DecodedVideo& video, LeaderReference& reference, const LeaderStart& start) {
   LeaderPicture leader;
-  leader.firstFrame = winner->first;
-  const DecodedPicture& first = video.pictures.front();
+  leader.firstFrame = start.firstFrame;
+  leader.levels = start.levels;
   const std::int64_t firstIndex = IndexFrom(video, leader.firstFrame);
   const bool decoded = firstIndex < static_cast<std::int64_t>(video.pictures.size()) &&
                        video.pictures[static_cast<std::size_t>(firstIndex)].frame == leader.firstFrame;
   leader.firstFrameStart = decoded ? video.pictures[static_cast<std::size_t>(firstIndex)].start
-                                   : first.start + static_cast<double>(leader.firstFrame - first.frame) / FramesPerSecond(video.rate);
-  if (leader.firstFrameStart > first.start + kSearchSeconds) return Failure{"no leader in the first minute of the picture"};
-  LevelFit fit;
-  for (const Anchor& anchor : anchors_)
-    if (anchor.picture && offsetOf(anchor) == leader.firstFrame)
-      fit.Add(reference_.Frame(anchor.frame), video.pictures[static_cast<std::size_t>(*anchor.picture)].thumbnail);
-  leader.levels = fit.Solve();
+                                   : video.origin + static_cast<double>(leader.firstFrame) / FramesPerSecond(video.rate);
+  if (video.pictures.empty()) return leader;
 
-  const EventFinder finder(video, reference_, leader.levels);
+  const EventFinder finder(video, reference, leader.levels);
   std::array<std::optional<std::int64_t>, kCountSeconds> shown;  // as indices of the pictures
   // The 8's first frame shows the second half of the picture-start card:
   // which picture starts its second is for the leader's clock to say.
@@ -199,13 +219,6 @@ Result<LeaderPicture> LeaderSearch::Locate(const DecodedVideo& video) const {
     leader.blackFrame = pictureOf(finder.FirstShowing(black, *two + (black - last), *two + 1));
   }
   return leader;
-}
-
-Result<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference) {
-  if (video.pictures.empty()) return Failure{"no picture could be decoded"};
-  LeaderSearch search(reference, video.rate);
-  search.Update(video);
-  return search.Locate(video);
 }
 
 }  // namespace tessaly::check

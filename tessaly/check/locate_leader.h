@@ -31,32 +31,49 @@ struct LeaderPicture {
   std::optional<FilePicture> blackFrame;  // the first black picture after the 2
 };
 
-// Looks at pictures that start in the first minute of the video, as they are
-// decoded: each picture is held against the frames that anchor the search once.
+// Where the anchors put the leader: the file's frame that is the clip's frame 0.
+struct LeaderStart {
+  std::int64_t firstFrame = 0;
+  RoleLevels levels;  // how the file shows black and each colour, fitted on the anchors' pictures
+};
+
+// Looks for the leader in pictures as they are decoded: each picture is held
+// against the frames that anchor the search once, and only each anchor's best
+// picture is kept.
 class LeaderSearch {
  public:
   LeaderSearch(LeaderReference& reference, FrameRate rate);
 
-  // Takes in the pictures decoded since the last call.
-  void Update(const DecodedVideo& video);
-  // Why not when the leader is not among the pictures taken in.
-  Result<LeaderPicture> Locate(const DecodedVideo& video) const;
+  void Take(const DecodedPicture& picture);
+  // The leader's first frame, once enough anchors agree on it.
+  std::optional<std::int64_t> FirstFrame() const;
+  // It with the levels fitted on the anchors' pictures.
+  std::optional<LeaderStart> Start() const;
 
  private:
   struct Anchor {
     std::int64_t frame;
     ColouringMatch match;
     double quality = 0;
-    std::optional<std::int64_t> picture;  // the best so far
+    std::optional<DecodedPicture> picture;  // the best so far
   };
 
   LeaderReference& reference_;
   std::vector<Anchor> anchors_;
-  std::size_t seen_ = 0;
 };
 
-// The whole search over every picture at once.
-Result<LeaderPicture> LocateLeader(const DecodedVideo& video, LeaderReference& reference);
+// The runs of the file's frames that the numerals and the black after the 2
+// are looked for in, for a leader that starts at `firstFrame`: the pictures
+// to keep, in order.
+struct FrameSpan {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+};
+std::vector<FrameSpan> EventSpans(std::int64_t firstFrame, FrameRate rate);
+bool InSpans(const std::vector<FrameSpan>& spans, std::int64_t frame);
+
+// The numerals and the black found among the pictures kept of EventSpans.
+LeaderPicture PlaceLeader(const DecodedVideo& video, LeaderReference& reference, const LeaderStart& start);
 
 }  // namespace tessaly::check
 

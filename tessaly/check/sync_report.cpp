@@ -117,6 +117,10 @@ std::string ReportText(const std::string& path, const DecodedMedia& media, const
   return text + SummaryLine(report) + "\n" + Verdict(report, video.rate) + "\n";
 }
 
+std::string JsonText(const nlohmann::json& json) {
+  return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, const SyncReport& report) {
   const DecodedVideo& video = media.video;
   const DecodedAudio& audio = media.audio;

@@ -16,6 +16,10 @@ std::string SummaryLine(const SyncReport& report);
 // The findings as lines of text, ending with the summary and the verdict.
 std::string ReportText(const std::string& path, const DecodedMedia& media, const SyncReport& report);
 
+// JSON as printed: text from the file (its tags) or its name that is not
+// UTF-8 has each such byte replaced by U+FFFD.
+std::string JsonText(const nlohmann::json& json);
+
 nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, const SyncReport& report);
 
 }  // namespace tessaly::check

@@ -12,10 +12,12 @@
 namespace tessaly {
 namespace {
 
-// Scripts read the answer from the exit code.
+// Scripts read the answer from the exit code. A check that could not finish
+// (memory ran out, the module failed) has a code of its own: never a verdict.
 constexpr int kExitInSync = 0;
 constexpr int kExitOutOfSync = 1;
 constexpr int kExitNoLeader = 2;
+constexpr int kExitCheckFailed = 3;
 
 // The check draws each reference frame once per colour and keeps what it
 // needs of it; the module's cache only has to hold its pictures and masks.
@@ -23,15 +25,11 @@ constexpr std::uint64_t kCheckCacheMegabytes = 64;
 
 int Refuse(const CommandLine& line, const std::string& path, const std::string& why) {
   Tell(path + ": " + why);
-  if (line.json) std::printf("%s\n", nlohmann::json({{"file", path}, {"error", why}}).dump(2).c_str());
+  if (line.json) std::printf("%s\n", check::JsonText({{"file", path}, {"error", why}}).c_str());
   return kExitNoLeader;
 }
 
-}  // namespace
-
-int RunCheck(const CommandLine& line) {
-  if (line.arguments.size() != 1) return Complain(kExitUsage, "check needs one media file");
-  const std::string& path = line.arguments[0];
+int CheckAndReport(const CommandLine& line, const std::string& path) {
   media::ShowLibavMessages(line.verbose);
   CommandLine sessionLine = line;
   sessionLine.cacheMegabytes = kCheckCacheMegabytes;
@@ -42,10 +40,23 @@ int RunCheck(const CommandLine& line) {
   const FileCheck checked = CheckFile(session->host->importer(), session->settings, path, options);
   if (!checked.report) return Refuse(line, path, checked.why);
   if (line.json)
-    std::printf("%s\n", check::ReportJson(path, checked.media, *checked.report).dump(2).c_str());
+    std::printf("%s\n", check::JsonText(check::ReportJson(path, checked.media, *checked.report)).c_str());
   else
     std::fputs(check::ReportText(path, checked.media, *checked.report).c_str(), stdout);
   return checked.report->inSync ? kExitInSync : kExitOutOfSync;
+}
+
+}  // namespace
+
+int RunCheck(const CommandLine& line) {
+  if (line.arguments.size() != 1) return Complain(kExitUsage, "check needs one media file");
+  const std::string& path = line.arguments[0];
+  try {
+    return CheckAndReport(line, path);
+  } catch (...) {
+    Tell(path + ": the check could not finish: " + CurrentFailure());
+  }
+  return kExitCheckFailed;
 }
 
 }  // namespace tessaly

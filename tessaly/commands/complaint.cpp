@@ -1,11 +1,29 @@
 #include "tessaly/commands/complaint.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
+
+#include "tessaly/session/importer.h"
 
 namespace tessaly {
 
 void Tell(std::string_view line) {
   std::fprintf(stderr, "tessaly: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::string CurrentFailure() {
+  try {
+    throw;
+  } catch (const SelectorError& error) {
+    return "the module failed: " + error.Describe();
+  } catch (const std::bad_alloc&) {
+    return "memory ran out";
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "an unknown failure";
+  }
 }
 
 int Complain(int exitCode, std::string_view why) {

@@ -23,9 +23,11 @@ struct FileCheckOptions {
   std::optional<double> tolerance;  // seconds; default a quarter of a frame at the file's rate
 };
 
-// Reads the file only as far as the whole leader (or the first minute and
-// the leader's length after it), with reference frames and blips rendered by
-// the module at the file's size, rate and sample rate.
+// Looks for the leader's anchors in the first minute of the picture, keeping
+// only each anchor's best picture, then reads again only the pictures around
+// its numerals and the sound around their blips; reference frames and blips
+// rendered by the module at the file's size, rate and sample rate. Memory that
+// runs out is thrown, not answered as a finding.
 FileCheck CheckFile(const Importer& importer, const SettingsBytes& settings, const std::string& path,
                     const FileCheckOptions& options);
 

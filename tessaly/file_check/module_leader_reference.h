@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "tessaly/check/leader_reference.h"
@@ -20,6 +21,12 @@ namespace tessaly {
 // check compares thumbnails, which do not depend on the size they come from,
 // and a frame of each colour at the file's size would not be bounded.
 FrameSize ReferenceSize(FrameSize file);
+
+// The module could not draw or sound what the check asked of it: the file
+// cannot be measured. Memory running out is not this.
+struct ReferenceFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class ModuleLeaderReference : public check::LeaderReference {
  public:

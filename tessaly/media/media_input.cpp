@@ -6,8 +6,11 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <system_error>
+#include <new>
+
+#include "tessaly/base/read_only_file.h"
 
 namespace tessaly::media {
 namespace {
@@ -18,34 +21,110 @@ bool IsKind(const AVStream* stream, AVMediaType kind) {
   return stream->codecpar->codec_type == kind && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
-// Opening a FIFO waits for a writer, and a directory or a device is no media
-// file: only a regular file (or a path that names nothing, which libav
-// refuses in its own words) is opened.
-Result<void> OrdinaryFile(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_type type = fs::status(path, error).type();
-  switch (type) {
-    case fs::file_type::regular:
-    case fs::file_type::not_found:
-    case fs::file_type::none:
-    case fs::file_type::unknown: return {};
-    case fs::file_type::directory: return Failure{"a directory, not a media file"};
-    case fs::file_type::fifo: return Failure{"a FIFO, not a media file"};
-    default: return Failure{"a device or socket, not a media file"};
+// libav reads in blocks of this many bytes.
+constexpr int kReadBlockBytes = 64 << 10;
+
+int ReadBlock(void* opaque, std::uint8_t* into, int most) {
+  const std::int64_t got = static_cast<ReadOnlyFile*>(opaque)->Read(into, static_cast<std::size_t>(most));
+  if (got < 0) return AVERROR(EIO);
+  return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+}
+
+std::int64_t SeekFile(void* opaque, std::int64_t offset, int whence) {
+  auto* file = static_cast<ReadOnlyFile*>(opaque);
+  if (whence & AVSEEK_SIZE) return file->Size();
+  const std::int64_t at = file->Seek(offset, whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(EIO) : at;
+}
+
+// The I/O context owns the file it reads: its opaque pointer.
+void CloseLocalIo(AVIOContext* io) {
+  delete static_cast<ReadOnlyFile*>(io->opaque);
+  av_freep(&io->buffer);
+  avio_context_free(&io);
+}
+
+using LocalIo = kelcore::utility::UniqueHandle<AVIOContext*, &CloseLocalIo>;
+
+// A directory, a FIFO or a device is no media file, and opening a FIFO to
+// find out would wait for a writer: the file is looked at once it is open.
+Result<LocalIo> OpenLocalIo(const std::string& name) {
+  ReadOnlyFile::Refusal refusal;
+  Result<ReadOnlyFile> opened = ReadOnlyFile::Open(name, refusal);
+  if (!opened) {
+    switch (refusal.type) {
+      case std::filesystem::file_type::directory: return Failure{"a directory, not a media file"};
+      case std::filesystem::file_type::fifo: return Failure{"a FIFO, not a media file"};
+      case std::filesystem::file_type::not_found: return Failure{"not a media file that can be read (" + refusal.why + ")"};
+      default: return Failure{"a device or socket, not a media file"};
+    }
   }
+  auto file = std::make_unique<ReadOnlyFile>(std::move(*opened));
+  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kReadBlockBytes));
+  if (buffer == nullptr) throw std::bad_alloc();
+  AVIOContext* io = avio_alloc_context(buffer, kReadBlockBytes, 0, file.get(), &ReadBlock, nullptr, &SeekFile);
+  if (io == nullptr) {
+    av_free(buffer);
+    throw std::bad_alloc();
+  }
+  file.release();
+  return LocalIo(io);
+}
+
+// A file the container refers to (a playlist's entry, say) is a local file
+// too, and a regular one: a name with "file:" before it is the name after it,
+// and any other URL is taken as a local name, which names nothing.
+int OpenReferredFile(AVFormatContext*, AVIOContext** io, const char* url, int flags, AVDictionary**) {
+  if (flags & AVIO_FLAG_WRITE) return AVERROR(EPERM);
+  std::string name = url;
+  if (name.starts_with("file:")) name.erase(0, 5);
+  Result<LocalIo> opened = OpenLocalIo(name);
+  if (!opened) return AVERROR(ENOENT);
+  *io = opened->release();
+  return 0;
+}
+
+int CloseReferredFile(AVFormatContext*, AVIOContext* io) {
+  CloseLocalIo(io);
+  return 0;
 }
 
 }  // namespace
 
-Result<InputFormat> OpenMediaInput(const std::string& path) {
-  if (Result<void> ordinary = OrdinaryFile(path); !ordinary) return ordinary.failure();
-  InputFormat format;
-  if (const int error = avformat_open_input(format.out(), path.c_str(), nullptr, nullptr); error < 0)
-    return Failure{"not a media file that can be read (" + AvErrorText(error) + ")"};
-  if (const int error = avformat_find_stream_info(format.get(), nullptr); error < 0)
-    return Failure{"no streams can be read (" + AvErrorText(error) + ")"};
-  return format;
+struct MediaInput::Source {
+  LocalIo io;
+};
+
+MediaInput::MediaInput(std::unique_ptr<Source> source, InputFormat format)
+    : source_(std::move(source)), format_(std::move(format)) {}
+MediaInput::MediaInput(MediaInput&&) noexcept = default;
+// The format goes first: it reads through the source.
+MediaInput::~MediaInput() { format_.reset(); }
+
+Result<MediaInput> OpenMediaInput(const std::string& path) {
+  Result<LocalIo> io = OpenLocalIo(path);
+  if (!io) return io.failure();
+  auto source = std::make_unique<MediaInput::Source>();
+  source->io = std::move(*io);
+  AVFormatContext* context = avformat_alloc_context();
+  if (context == nullptr) throw std::bad_alloc();
+  context->pb = source->io.get();
+  context->flags |= AVFMT_FLAG_CUSTOM_IO;
+  context->io_open = &OpenReferredFile;
+  context->io_close2 = &CloseReferredFile;
+  // A demuxer that opens a file in a context of its own (a list of files)
+  // opens it by name through libav's protocols, where a FIFO would block the
+  // open: no protocol is allowed there. Every other open comes through ours.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "none", 0);
+  // On failure libav frees the context it was handed.
+  const int error = avformat_open_input(&context, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (error < 0) return Failure{"not a media file that can be read (" + AvErrorText(error) + ")"};
+  MediaInput input(std::move(source), InputFormat(context));
+  if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
+    return Failure{"no streams can be read (" + AvErrorText(found) + ")"};
+  return input;
 }
 
 Result<int> ChooseStream(AVFormatContext* format, AVMediaType kind, int wanted) {

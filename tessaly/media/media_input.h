@@ -3,6 +3,7 @@
 #ifndef TESSALY_MEDIA_MEDIA_INPUT_H
 #define TESSALY_MEDIA_MEDIA_INPUT_H
 
+#include <memory>
 #include <string>
 
 #include "tessaly/base/result.h"
@@ -10,9 +11,26 @@
 
 namespace tessaly::media {
 
+// A media file as libav reads it, through the file tessaly opened: a path
+// names a local file, never a URL, a pipe or a list of files, and a file the
+// container names in turn is opened the same way.
+class MediaInput {
+ public:
+  struct Source;
+  MediaInput(std::unique_ptr<Source> source, InputFormat format);
+  MediaInput(MediaInput&&) noexcept;
+  MediaInput& operator=(MediaInput&&) = delete;
+  ~MediaInput();
+  AVFormatContext* get() const { return format_.get(); }
+
+ private:
+  std::unique_ptr<Source> source_;  // outlives the format that reads through it
+  InputFormat format_;
+};
+
 // The file opened and its streams found; one line why not ("a FIFO, not a
 // media file", "not a media file that can be read (…)").
-Result<InputFormat> OpenMediaInput(const std::string& path);
+Result<MediaInput> OpenMediaInput(const std::string& path);
 
 // The stream asked for, or the first of its kind, whatever the file flags as
 // its default; a cover picture is not a video. Why not if there is none.

@@ -30,7 +30,7 @@ std::string CodecOf(const AVCodecParameters& picture) {
 }  // namespace
 
 Result<ProgrammeFormat> ReadProgrammeFormat(const std::string& path) {
-  Result<InputFormat> opened = OpenMediaInput(path);
+  Result<MediaInput> opened = OpenMediaInput(path);
   if (!opened) return opened.failure();
   AVFormatContext* format = opened->get();
   const Result<int> videoIndex = ChooseStream(format, AVMEDIA_TYPE_VIDEO, -1);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/tessaly/check/check_program.h"
 #include "tests/tessaly/check/leader_file_maker.h"
 #include "tests/tessaly/peak_kilobytes.h"
 
@@ -19,18 +20,8 @@ namespace fs = std::filesystem;
 using testing::LeaderFileRecipe;
 using testing::PeakKilobytes;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::Outcome;
+using testing::Slurp;
 
 class CheckCommandTest : public testing::LeaderFileTest {
  protected:
@@ -52,10 +43,7 @@ class CheckCommandTest : public testing::LeaderFileTest {
 
   // Killed after a minute: a check that hangs fails instead of stalling the suite.
   Outcome Check(const std::string& arguments) const {
-    const std::string command = "timeout 60 '" TESSALY_PROGRAM "' check --module '" TALLY_MODULE_PATH "' " + arguments +
-                                " >'" + PathOf("out") + "' 2>'" + PathOf("err") + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(PathOf("out")), Slurp(PathOf("err"))};
+    return testing::RunCommand("'" TESSALY_PROGRAM "' check --module '" TALLY_MODULE_PATH "' " + arguments, folder_.string());
   }
 
 };
