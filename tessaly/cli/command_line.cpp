@@ -101,6 +101,35 @@ void ReadPopLevel(ParseState& s, const std::string& v) {
   s.line.popLevel = level;
 }
 
+// The line-up levels by the practice that sets them.
+struct LineUpRow {
+  const char* name;
+  double level;  // dBFS
+};
+
+constexpr LineUpRow kLineUps[] = {
+    {"us",  kLeaderPopLevel},
+    {"ebu", -18},
+};
+
+std::vector<std::string> LineUpNames(bool withLevels) {
+  std::vector<std::string> names;
+  for (const LineUpRow& row : kLineUps) {
+    names.emplace_back(row.name);
+    if (withLevels) names.back() += " (" + std::to_string(static_cast<int>(row.level)) + " dBFS)";
+  }
+  return names;
+}
+
+void ReadLineUp(ParseState& s, const std::string& v) {
+  for (const LineUpRow& row : kLineUps)
+    if (v == row.name) {
+      s.line.popLevel = row.level;
+      return;
+    }
+  Refuse("--line-up", ListOf(LineUpNames(false), " or "), v);
+}
+
 void ReadSampleRate(ParseState& s, const std::string& v) {
   double rate = 0;
   if (!ParseNumber(v, rate) || rate != std::floor(rate) || rate < kLeastSampleRate || rate > kMostSampleRate)
@@ -199,8 +228,10 @@ constexpr OptionRow kOptionRows[] = {
      "audio samples per second"},
     {kChannelsOption,                   "--channels",     OptionForm::kValue,    "LAYOUT",  "stereo",      ReadChannels,       nullptr,
      "the sound's channels, each with the leader's sound: {layouts}"},
-    {kPopLevelOption,                   "--pop-level",    OptionForm::kValue,    "DB",      "0",           ReadPopLevel,       nullptr,
-     "the blips' peak in dBFS: 0 is the module's own level, -20 broadcast line-up"},
+    {kPopLevelOption,                   "--pop-level",    OptionForm::kValue,    "DB",      nullptr,       ReadPopLevel,       nullptr,
+     "the blips' peak in dBFS: 0 is the module's own level [render: -20, line-up as in the US; audio: 0]"},
+    {kPopLevelOption,                   "--line-up",      OptionForm::kValue,    "NAME",    nullptr,       ReadLineUp,         nullptr,
+     "the blips' peak at the line-up level of a practice: {line-ups}"},
     {kRenderOptions | kBenchOptions,    "--threads",      OptionForm::kValue,    "N",       "every core",  ReadThreads,        nullptr,
      "render threads"},
     {kRenderOptions,                    "--codec",        OptionForm::kValue,    "NAME",    nullptr,       ReadCodec,          nullptr,
@@ -229,6 +260,7 @@ std::string HelpFact(std::string_view name, const CommandTable& table) {
   if (name == "sizes") return FrameSizeNamesGrouped();
   if (name == "layouts") return ListOf(ChannelLayoutNames(), ", ");
   if (name == "codecs") return ListOf(table.videoCodecs, ", ");
+  if (name == "line-ups") return ListOf(LineUpNames(true), " or ");
   throw std::logic_error("no help fact named " + std::string(name));
 }
 
@@ -300,6 +332,8 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry, const Com
     if ((o & row.groups) != 0 || row.groups == kEveryCommand) AddOption(*command, s, row, entry, table);
   // One instant: a time or a frame number.
   if (o & kTimeOptions) command->get_option("--time")->excludes(command->get_option("--frame"));
+  // One level: a number or a practice's.
+  if (o & kPopLevelOption) command->get_option("--pop-level")->excludes(command->get_option("--line-up"));
 }
 
 // Which options stand after the last --like, and so keep their own value.

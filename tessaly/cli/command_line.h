@@ -19,6 +19,11 @@ inline constexpr unsigned kMaxThreads = 256;
 // The quietest pop --pop-level takes: 16-bit sound's last bit. Any lower and
 // the blip is lost under a codec's rounding, and nothing could find it.
 inline constexpr double kQuietestPopLevel = -96;
+// A leader's pop unless asked otherwise: line-up level as US practice sets
+// it, its true peak far below EBU R128's -1 dBTP.
+inline constexpr double kLeaderPopLevel = -20;
+// audio's WAV keeps the module's own level, so that its bytes are the module's sound.
+inline constexpr double kModulePopLevel = 0;
 
 // --like FILE: a programme file whose format the leader takes, and which of
 // the options were given after it, and so keep their own value.
@@ -51,7 +56,7 @@ struct CommandLine {
   std::optional<Timecode> timecode;  // of the first frame; nothing: the hour less the leader
   std::optional<LikeProgramme> like;
   std::optional<int> channels;       // the sound's channels in a video file, each the module's sound; nothing: stereo
-  double popLevel = 0;               // dB applied to the module's sound; 0 leaves it as it is
+  std::optional<double> popLevel;    // dB applied to the module's sound (0 leaves it as it is); nothing: the command's own
   float sampleRate = 48000.0f;
   std::optional<ClipTime> time;
   std::optional<std::int64_t> frame;  // a frame number at the rate, in place of time
@@ -86,7 +91,7 @@ enum OptionGroup : unsigned {
   kBenchOptions = 1u << 15,   // --threads, --with-encoder
   kTimecodeOption = 1u << 16, // --timecode
   kChannelsOption = 1u << 17, // --channels
-  kPopLevelOption = 1u << 18, // --pop-level
+  kPopLevelOption = 1u << 18, // --pop-level, --line-up
   kLikeOption = 1u << 19,     // --like
 };
 

@@ -20,7 +20,7 @@ int RunAudio(const CommandLine& line) {
   const std::optional<ClipSession> session = OpenClipSession(line);
   if (!session) return kExitFailed;
   const Result<void> written =
-      WriteLeaderAudio(*session->host, session->settings, line.rate, line.sampleRate, line.popLevel, *line.out);
+      WriteLeaderAudio(*session->host, session->settings, line.rate, line.sampleRate, line.popLevel.value_or(kModulePopLevel), *line.out);
   if (!written) return Complain(kExitFailed, written.why());
   std::printf("wrote %s: the leader's sound at %g Hz, mono 32-bit float\n", line.out->c_str(),
               static_cast<double>(line.sampleRate));

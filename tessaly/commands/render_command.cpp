@@ -105,7 +105,7 @@ int RunRender(const CommandLine& given) {
   Result<std::vector<float>> sound =
       RenderClipSamples(importer.entry(), importer.context(), session->settings, line.rate, line.sampleRate);
   if (!sound) return Complain(kExitFailed, sound.why());
-  ApplyPopLevel(*sound, line.popLevel);
+  ApplyPopLevel(*sound, line.popLevel.value_or(kLeaderPopLevel));
   const RenderPlan plan{out, folder, session->clip, RenderThreads(line), like ? like->tags : std::nullopt,
                         like ? like->profile : std::nullopt};
   host.cache().KeepFramesAtMost(kFramesKeptWhileRendering);

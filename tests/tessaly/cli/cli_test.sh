@@ -269,6 +269,35 @@ bench)
   if "$tessaly" bench --module "$module" --with-encoder vp9 2>"$work/err"; then fail "an unknown encoder was accepted"; fi
   expect_line "$(cat "$work/err")" "tessaly writes prores, h264, ffv1 or dnxhr"
   ;;
+levels)
+  # A level meter's reading of each leader file: the pop at line-up level,
+  # -20 dBFS unless told, its true peak within EBU R128's -1 dBTP; --line-up
+  # ebu's -18; --pop-level 0 and audio's WAV the module's full-scale pop.
+  peaks() {  # "SAMPLE TRUE", in dBFS, as ffmpeg's loudness meter reads the file
+    ffmpeg -nostats -hide_banner -i "$1" -af ebur128=peak=sample+true -f null - 2>&1 |
+      awk '/Sample peak:/ { kind = "sample" } /True peak:/ { kind = "true" } /Peak:/ { peak[kind] = $2 }
+           END { print peak["sample"], peak["true"] }'
+  }
+  expect_peaks() {  # FILE SAMPLE MOST-OFF MOST-TRUE
+    read -r sample true < <(peaks "$1")
+    awk -v s="$sample" -v want="$2" -v off="$3" 'BEGIN { exit !(s - want <= off && want - s <= off) }' ||
+      fail "$1: sample peak $sample dBFS, not $2"
+    awk -v t="$true" -v most="$4" 'BEGIN { exit !(t <= most) }' || fail "$1: true peak $true dBTP, above $4"
+  }
+  for extension in mov mkv mxf; do
+    "$tessaly" render --module "$module" --size 256x144 --rate 25 --out "$work/default.$extension" >/dev/null
+    expect_peaks "$work/default.$extension" -20.0 0 -1
+  done
+  # AAC's coding moves the peak by a little.
+  "$tessaly" render --module "$module" --size 256x144 --rate 25 --out "$work/default.mp4" >/dev/null
+  expect_peaks "$work/default.mp4" -20.0 0.2 -1
+  "$tessaly" render --module "$module" --size 256x144 --rate 25 --line-up ebu --out "$work/ebu.mkv" >/dev/null
+  expect_peaks "$work/ebu.mkv" -18.0 0 -1
+  "$tessaly" render --module "$module" --size 256x144 --rate 25 --pop-level 0 --out "$work/full.mov" >/dev/null
+  expect_peaks "$work/full.mov" 0.0 0 1
+  "$tessaly" audio --module "$module" --rate 25 --out "$work/module.wav" >/dev/null
+  expect_peaks "$work/module.wav" 0.0 0 1
+  ;;
 threads)
   # Without --threads a render takes one thread for each CPU the process may
   # use: those of its affinity mask, and no more than its cgroup's CPU quota.

@@ -284,7 +284,9 @@ TEST(CommandLine, ReadsTimecodeChannelsAndPopLevel) {
   ASSERT_TRUE(audio.commandLine) << audio.error;
   EXPECT_EQ(audio.commandLine->popLevel, -20);
   EXPECT_TRUE(Parse({"audio", "--out", "a.wav", "--pop-level", "-96"}).commandLine);
-  EXPECT_EQ(Parse({"audio", "--out", "a.wav"}).commandLine->popLevel, 0);
+  EXPECT_FALSE(Parse({"audio", "--out", "a.wav"}).commandLine->popLevel);  // the command's own
+  EXPECT_EQ(Parse({"audio", "--out", "a.wav", "--line-up", "ebu"}).commandLine->popLevel, -18);
+  EXPECT_EQ(Parse({"render", "--line-up", "us"}).commandLine->popLevel, -20);
   if (!VideoFileFormsBuilt()) return;  // channels and timecodes are for video files
   const ParseResult render = Parse({"render", "--timecode", "01:00:00:00", "--channels", "5.1", "--pop-level", "-6.5"});
   ASSERT_TRUE(render.commandLine) << render.error;
@@ -321,6 +323,8 @@ TEST(CommandLine, RefusesTimecodesChannelsAndLevelsThatAreNone) {
        "--pop-level needs a level in dBFS from -96 to 0, such as -20, not 'nan'"},
       {{"audio", "--out", "a.wav", "--pop-level", "-inf"},
        "--pop-level needs a level in dBFS from -96 to 0, such as -20, not '-inf'"},
+      {{"render", "--line-up", "uk"}, "--line-up needs us or ebu, not 'uk'"},
+      {{"render", "--line-up", "ebu", "--pop-level", "-10"}, "--pop-level excludes --line-up"},
   };
   for (const Case& c : cases) {
     const ParseResult parsed = Parse(c.words);

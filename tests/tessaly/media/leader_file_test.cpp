@@ -301,8 +301,9 @@ TEST_F(LeaderFile, CarriesTheTimecodeAndChannelsAskedForInEveryContainer) {
   }
 }
 
-// The host lowers the module's sound by --pop-level: every sample of every
-// channel, read back from the 24-bit files, is the module's times the gain.
+// The host lowers the module's sound by --pop-level (or a --line-up's level;
+// -20 dB unless told): every sample of every channel, read back from the
+// 24-bit files, is the module's times the gain, and at 0 dB the module's own.
 TEST_F(LeaderFile, LowersThePopByTheLevelAskedFor) {
   constexpr FrameRate kRate{30000, 1001};
   const std::vector<float> module = ModuleSound(kRate);
@@ -310,18 +311,21 @@ TEST_F(LeaderFile, LowersThePopByTheLevelAskedFor) {
   const float modulePeak = *std::max_element(module.begin(), module.end());
   struct Case {
     const char* name;
-    const char* level;
+    const char* options;
     double decibels;
   };
   const Case cases[] = {
-      {"level0.mov",  "0",    0},
-      {"level20.mov", "-20",  -20},
-      {"level20.mkv", "-20",  -20},
-      {"level65.mkv", "-6.5", -6.5},
+      {"level0.mov",  "--pop-level 0",    0},
+      {"level20.mov", "--pop-level -20",  -20},
+      {"level20.mkv", "--pop-level -20",  -20},
+      {"level65.mkv", "--pop-level -6.5", -6.5},
+      {"default.mov", "",                 -20},
+      {"ebu.mkv",     "--line-up ebu",    -18},
+      {"us.mov",      "--line-up us",     -20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodedLeader leader = Decode(Render(c.name, std::string("--channels 5.1 --pop-level ") + c.level));
+    const DecodedLeader leader = Decode(Render(c.name, std::string("--channels 5.1 ") + c.options));
     ASSERT_EQ(leader.sound.size(), 6u);
     const double gain = std::pow(10.0, c.decibels / 20);
     for (const std::vector<float>& channel : leader.sound) {
