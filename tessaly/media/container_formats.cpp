@@ -105,14 +105,14 @@ constexpr FrameRate kMxfFrameRates[] = {
 // takes, and gives a DNx picture the display aspect of its pixel count (or
 // 16:9 for DNxHD), whatever its pixel aspect.
 // A file read back is known by its demuxer, and among the containers one
-// demuxer reads, by the brand it declares (QuickTime's is "qt  "; any other
-// is an .mp4's).
+// demuxer reads, by the brand it declares: QuickTime's is "qt  ", and a
+// QuickTime file from before the ftyp atom declares none; any other is an .mp4's.
 constexpr ContainerChoice kContainers[] = {
-    // ext    muxer       demuxer     brand   video     sound                                          rates           sample rate  own only  square
-    {".mov", "mov",      "mov",      "qt",   "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
-    {".mp4", "mp4",      "mov",      "",     "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false},
-    {".mkv", "matroska", "matroska", "",     "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
-    {".mxf", "mxf",      "mxf",      "",     "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true},
+    // ext    muxer       demuxer     brand  unbranded  video     sound                                          rates           sample rate  own only  square
+    {".mov", "mov",      "mov",      "qt",  true,      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
+    {".mp4", "mp4",      "mov",      "",    false,     "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false},
+    {".mkv", "matroska", "matroska", "",    true,      "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
+    {".mxf", "mxf",      "mxf",      "",    true,      "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true},
 };
 
 // "a (A) takes this size", "a (A) and b (B) take this rate"
@@ -339,11 +339,9 @@ std::string ContainerReadBy(std::string_view demuxer, std::string_view brand) {
   const ContainerChoice* other = nullptr;
   for (const ContainerChoice& container : kContainers) {
     if (first != container.demuxer) continue;
-    if (*container.brand == '\0') {
-      if (other == nullptr) other = &container;
-    } else if (brand.starts_with(container.brand)) {
+    if (brand.empty() ? container.unbranded : *container.brand != '\0' && brand.starts_with(container.brand))
       return container.extension;
-    }
+    if (!brand.empty() && *container.brand == '\0' && other == nullptr) other = &container;
   }
   return other != nullptr ? other->extension : "";
 }

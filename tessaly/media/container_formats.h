@@ -76,6 +76,7 @@ struct ContainerChoice {
   const char* muxer;      // libavformat's name
   const char* demuxer;    // the first name of libavformat's demuxer that reads it back
   const char* brand;      // the brand that tells it from the others that demuxer reads ("": any other)
+  bool unbranded;         // whether a file of that demuxer that declares no brand is one
   const char* videoCodec; // a VideoCodecChoice name
   AudioCodecChoice audio;
   std::span<const FrameRate> frameRates;  // the only rates it takes (empty: any)

@@ -82,6 +82,40 @@ TEST_F(ProgrammeFiles, ReadsContainerCodecPictureSoundAndTimecode) {
   EXPECT_EQ(pal->timecode, "01:00:00:00");
 }
 
+// QuickTime files older than the ftyp atom declare no brand: such a file is
+// a .mov still, and so is one that declares QuickTime's; any other brand the
+// same demuxer reads is an .mp4's.
+TEST_F(ProgrammeFiles, AQuickTimeFileWithoutABrandIsAMov) {
+  struct Case {
+    const char* name;
+    const char* options;
+    bool withoutBrand;  // its ftyp atom made a free one, the offsets of the rest kept
+    const char* container;
+    const char* codec;
+  };
+  const Case cases[] = {
+      {"branded.mov",   "-c:v prores_ks -c:a pcm_s24le",           false, ".mov", "prores"},
+      {"unbranded.mov", "-c:v prores_ks -c:a pcm_s24le",           true,  ".mov", "prores"},
+      {"branded.mp4",   "-c:v libx264 -preset ultrafast -c:a aac", false, ".mp4", "h264"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Make(c.name, "testsrc2=size=64x36:rate=25:duration=1", c.options);
+    if (c.withoutBrand) {
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      char atom[8] = {};
+      file.read(atom, sizeof atom);
+      ASSERT_EQ(std::string(atom + 4, 4), "ftyp");
+      file.seekp(4);
+      file.write("free", 4);
+    }
+    const Result<ProgrammeFormat> programme = ReadProgrammeFormat(path);
+    ASSERT_TRUE(programme) << programme.why();
+    EXPECT_EQ(programme->container, c.container);
+    EXPECT_EQ(programme->codec, c.codec);
+  }
+}
+
 TEST_F(ProgrammeFiles, APictureIsNeededButSoundAndTimecodeAreNot) {
   const Result<ProgrammeFormat> silent =
       ReadProgrammeFormat(Make("silent.mkv", "testsrc2=size=64x36:rate=24:duration=1", "-map 0:v -c:v ffv1"));
