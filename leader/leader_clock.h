@@ -17,6 +17,14 @@ inline constexpr std::int32_t kLeaderSeconds = 11;
 inline constexpr std::int32_t kFirstCountdownSecond = 3;
 inline constexpr std::int32_t kLastCountdownSecond = 9;
 
+// The timeline's steps: thirty to a second.
+inline constexpr std::int32_t kSubStepsPerSecond = 30;
+
+// The picture start card: on the last sub-step of the second before the
+// count and on the count's first, where the 8 would begin.
+inline constexpr std::int32_t kPictureStartSecond = kFirstCountdownSecond - 1;
+inline constexpr std::int32_t kPictureStartSubStep = kSubStepsPerSecond - 1;
+
 constexpr std::int32_t NumeralOfSecond(std::int32_t second) { return kLeaderSeconds - second; }
 constexpr std::int32_t SecondOfNumeral(std::int32_t numeral) { return kLeaderSeconds - numeral; }
 

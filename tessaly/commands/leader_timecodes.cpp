@@ -12,10 +12,13 @@ constexpr TimecodeLabel kProgrammeStart{1, 0, 0, 0, false};
 
 LeaderTimecodes TimecodesOf(const std::optional<Timecode>& given, const ClipLength& clip) {
   const Timecode first = given.value_or(FramesLater(TimecodeOfLabel(kProgrammeStart, clip.rate), -clip.frameCount));
-  // The picture start card stands in place of the 8, at the first count second.
   const auto at = [&](int second) { return FramesLater(first, FirstFrameOfSecond(second, clip.rate)); };
-  return {first, at(tallyreel::kFirstCountdownSecond), at(tallyreel::SecondOfNumeral(2)),
-          FramesLater(first, clip.frameCount)};
+  // The card's own first frame: the first to start within its first sub-step,
+  // a frame before the count's first second at rates whose frames fall there.
+  const std::int64_t cardFrame = FirstFrameAtOrAfter(
+      std::int64_t{tallyreel::kPictureStartSecond} * tallyreel::kSubStepsPerSecond + tallyreel::kPictureStartSubStep,
+      tallyreel::kSubStepsPerSecond, clip.rate);
+  return {first, FramesLater(first, cardFrame), at(tallyreel::SecondOfNumeral(2)), FramesLater(first, clip.frameCount)};
 }
 
 }  // namespace tessaly

@@ -1,6 +1,6 @@
 // Where the leader falls on the programme's timecode: its first frame, the
-// picture start card, the 2, and the first frame after it, where the
-// programme's action starts.
+// picture start card's first frame, the 2, and the first frame after it,
+// where the programme's action starts.
 #ifndef TESSALY_COMMANDS_LEADER_TIMECODES_H
 #define TESSALY_COMMANDS_LEADER_TIMECODES_H
 

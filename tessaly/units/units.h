@@ -131,11 +131,14 @@ std::optional<ClipTime> FrameTime(std::int64_t frame, FrameRate rate);
 // Seconds as a decimal, for messages.
 double Seconds(ClipTime time);
 
-// The first frame that starts at or after the second: the one that shows what the second begins with.
-constexpr std::int64_t FirstFrameOfSecond(int second, FrameRate rate) {
-  const std::int64_t units = std::int64_t{second} * rate.timeScale;
-  return (units + rate.frameDuration - 1) / rate.frameDuration;
+// The first frame that starts at or after numerator / denominator seconds (both positive).
+constexpr std::int64_t FirstFrameAtOrAfter(std::int64_t numerator, std::int64_t denominator, FrameRate rate) {
+  const std::int64_t units = numerator * rate.timeScale, perFrame = denominator * rate.frameDuration;
+  return (units + perFrame - 1) / perFrame;
 }
+
+// The first frame that starts at or after the second: the one that shows what the second begins with.
+constexpr std::int64_t FirstFrameOfSecond(int second, FrameRate rate) { return FirstFrameAtOrAfter(second, 1, rate); }
 
 }  // namespace tessaly
 

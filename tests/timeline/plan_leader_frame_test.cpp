@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "leader/leader_clock.h"
 #include "tests/timeline/distinct_settings.h"
 
 namespace tallyreel {
@@ -260,6 +261,23 @@ TEST(SplitLeaderTime, WalksWholeClipAtCommonRates) {
       // into a thirtieth to the next sub-step. At 30 frames this is the frame's
       // number in its second; at 60 every sub-step falls on two frames in a row.
       EXPECT_EQ(at->subStep, (withinSecond + 32) / 1000) << n;
+    }
+  }
+}
+
+// The host names the picture start card's timecode from the clock's place
+// for it: the card shows on those two sub-steps and on no others.
+TEST(PlanLeaderFrame, ShowsPictureStartWhereTheClockSaysAndNowhereElse) {
+  for (std::int32_t second = 0; second < kLeaderSeconds; ++second) {
+    for (std::int32_t subStep = 0; subStep <= kSubStepsPerSecond; ++subStep) {
+      // The middle of the sub-step; the last one's sliver just below the next second.
+      const double t = second + (subStep < kSubStepsPerSecond ? (subStep + 0.5) / kSubStepsPerSecond : 0.9999);
+      ASSERT_EQ(SplitLeaderTime(t)->subStep, subStep) << t;
+      const char* card = PlanLeaderFrame(t, kSettings).cardName;
+      const bool start = card != nullptr && std::string(card) == "start";
+      const bool clock = (second == kPictureStartSecond && subStep == kPictureStartSubStep) ||
+                         (second == kFirstCountdownSecond && subStep == 0);
+      EXPECT_EQ(start, clock) << second << "/" << subStep;
     }
   }
 }

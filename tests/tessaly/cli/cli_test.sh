@@ -15,13 +15,13 @@ info)
   expect_line "$out" "audio:         mono, 32-bit float, 44.1 kHz, 11.000 s"
   # By default the programme after the leader starts at the hour.
   expect_line "$out" "timecode:      00:59:49:00, the first frame"
-  expect_line "$out" "picture start: 00:59:52:00"
+  expect_line "$out" "picture start: 00:59:51:29"
   expect_line "$out" "the 2:         00:59:58:00"
   expect_line "$out" "after it:      01:00:00:00, the first frame after the leader"
   # 119.88's 11 s are a frame short of 11 s of timecode: the leader starts a frame later.
   json=$("$tessaly" info "$module" --rate 119.88 --json)
   [[ $(jq -r '.timecode | .first, .pictureStart, .two, .afterLeader, .dropFrame' <<<"$json" | tr '\n' ' ') == \
-     "00:59:49:001 00:59:52:001 00:59:58:000 01:00:00:000 false " ]] || fail "json: $json"
+     "00:59:49:001 00:59:51:117 00:59:58:000 01:00:00:000 false " ]] || fail "json: $json"
   out=$("$tessaly" info "$module" --rate 29.97 --timecode '00:59:49;00')
   expect_line "$out" "after it:      01:00:00;00, the first frame after the leader"
   json=$("$tessaly" info "$module" --rate 25 --json)
@@ -268,6 +268,28 @@ bench)
   expect_line "$table" "with the encoder: leader.mkv in ffv1"
   if "$tessaly" bench --module "$module" --with-encoder vp9 2>"$work/err"; then fail "an unknown encoder was accepted"; fi
   expect_line "$(cat "$work/err")" "tessaly writes prores, h264, ffv1 or dnxhr"
+  ;;
+picture-start)
+  # info's picture start is the timecode of the card's own first frame, as
+  # the file shows it: the first of the run of frames identical to the one
+  # that starts the count's first second, where the 8 would be.
+  label_frames() {  # HH:MM:SS:FF at N labels a second, as a frame count
+    IFS=: read -r h m s f <<<"$1"
+    echo $(((10#$h * 3600 + 10#$m * 60 + 10#$s) * $2 + 10#$f))
+  }
+  for rate in 24000/1001 25 30000/1001 60000/1001 120000/1001 48; do
+    "$tessaly" render --module "$module" --size 64x36 --rate "$rate" --out "$work/ps.mkv" >/dev/null
+    ffmpeg -v error -i "$work/ps.mkv" -map 0:v -f framemd5 - | grep -v '^#' | awk -F', *' '{ print $6 }' >"$work/frames"
+    count=$(awk -v r="$rate" 'BEGIN { split(r, p, "/"); d = p[2] ? p[2] : 1; f = 3 * p[1] / d; print (f == int(f) ? f : int(f) + 1) }')
+    card=$(awk -v at=$((count + 1)) 'NR <= at { hash[NR] = $0 } END { i = at; while (i > 1 && hash[i - 1] == hash[at]) --i; print i - 1 }' "$work/frames")
+    info=$("$tessaly" info "$module" --rate "$rate")
+    labels=$(awk -v r="$rate" 'BEGIN { split(r, p, "/"); d = p[2] ? p[2] : 1; printf "%d", p[1] / d + 0.5 }')
+    first=$(sed -n 's/^timecode: *\([0-9:]*\),.*/\1/p' <<<"$info")
+    start=$(sed -n 's/^picture start: *\([0-9:]*\)$/\1/p' <<<"$info")
+    [[ -n $first && -n $start ]] || fail "$rate: no timecodes in: $info"
+    said=$(($(label_frames "$start" "$labels") - $(label_frames "$first" "$labels")))
+    ((said == card)) || fail "$rate: info's picture start $start is frame $said; the card starts on frame $card"
+  done
   ;;
 levels)
   # A level meter's reading of each leader file: the pop at line-up level,
