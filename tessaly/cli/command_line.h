@@ -62,7 +62,7 @@ struct CommandLine {
   std::optional<std::int64_t> frame;  // a frame number at the rate, in place of time
   FrameSize size;
   PixelAspect aspect = kSquarePixels;
-  unsigned threads = 0;  // 0: every core
+  unsigned threads = 0;  // 0: one for each CPU the process may use
   std::uint64_t cacheMegabytes = 32;
   bool verbose = false;
   bool json = false;

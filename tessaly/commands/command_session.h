@@ -29,7 +29,7 @@ std::optional<CommandSession> OpenCommandSession(const CommandLine& line);
 // The same, and the clip at the command line's rate and sample rate.
 std::optional<ClipSession> OpenClipSession(const CommandLine& line);
 
-// The threads a render runs on: as many as asked for, or every core.
+// The threads a render runs on: as many as asked for, or one for each CPU the process may use.
 unsigned RenderThreads(const CommandLine& line);
 
 }  // namespace tessaly

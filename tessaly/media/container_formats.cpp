@@ -352,6 +352,13 @@ std::optional<ContainerChoice> ContainerFor(const std::string& extension) {
   return std::nullopt;
 }
 
+std::optional<VideoCodecChoice> VideoCodecCoding(AVCodecID id) {
+  for (const VideoCodecChoice& codec : kVideoCodecs)
+    if (const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder); encoder != nullptr && encoder->id == id)
+      return codec;
+  return std::nullopt;
+}
+
 std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name) {
   for (const VideoCodecChoice& codec : kVideoCodecs)
     if (name == codec.name) return codec;

@@ -90,6 +90,8 @@ struct ContainerChoice {
 // The container an extension names ("" when none); nothing for others.
 std::optional<ContainerChoice> ContainerFor(const std::string& extension);
 std::optional<VideoCodecChoice> VideoCodecNamed(const std::string& name);
+// The one whose encoder codes libavcodec's codec of that id, where this build has the encoder.
+std::optional<VideoCodecChoice> VideoCodecCoding(AVCodecID id);
 // ".mov, .mp4, .mkv or .mxf", for messages: the containers this build writes.
 std::string ContainerExtensions();
 // "prores, h264, ffv1 or dnxhr", for messages.

@@ -16,15 +16,12 @@ std::string ContainerOf(const AVFormatContext& format) {
   return ContainerReadBy(format.iformat->name, brand != nullptr ? brand->value : "");
 }
 
-// DNxHR and DNxHD are one codec to libav, told apart by the profile.
+// The codec table's name for it; DNxHR and DNxHD are one codec to libav,
+// told apart by the profile.
 std::string CodecOf(const AVCodecParameters& picture) {
-  switch (picture.codec_id) {
-    case AV_CODEC_ID_PRORES: return "prores";
-    case AV_CODEC_ID_H264: return "h264";
-    case AV_CODEC_ID_FFV1: return "ffv1";
-    case AV_CODEC_ID_DNXHD: return picture.profile == FF_PROFILE_DNXHD ? "dnxhd" : "dnxhr";
-    default: return avcodec_get_name(picture.codec_id);
-  }
+  if (picture.codec_id == AV_CODEC_ID_DNXHD) return picture.profile == FF_PROFILE_DNXHD ? "dnxhd" : "dnxhr";
+  if (const std::optional<VideoCodecChoice> codec = VideoCodecCoding(picture.codec_id)) return codec->name;
+  return avcodec_get_name(picture.codec_id);
 }
 
 }  // namespace
