@@ -112,11 +112,18 @@ constexpr LineUpRow kLineUps[] = {
     {"ebu", -18},
 };
 
+// "-20", "-6.5".
+std::string LevelName(double level) {
+  std::ostringstream name;
+  name << level;
+  return name.str();
+}
+
 std::vector<std::string> LineUpNames(bool withLevels) {
   std::vector<std::string> names;
   for (const LineUpRow& row : kLineUps) {
     names.emplace_back(row.name);
-    if (withLevels) names.back() += " (" + std::to_string(static_cast<int>(row.level)) + " dBFS)";
+    if (withLevels) names.back() += " (" + LevelName(row.level) + " dBFS)";
   }
   return names;
 }
@@ -195,7 +202,7 @@ struct OptionRow {
 };
 
 // Every option, in the order the help lists them. A name in braces in a help
-// stands for the names its table holds (HelpFacts).
+// or a default stands for what its table holds (HelpFact).
 // clang-format off
 constexpr OptionRow kOptionRows[] = {
     // groups                           name              form                 value      default        read                 flag
@@ -213,7 +220,7 @@ constexpr OptionRow kOptionRows[] = {
      "the instant, in seconds: 7.6 or N/D"},
     {kTimeOptions,                      "--frame",        OptionForm::kValue,    "N",       nullptr,       ReadFrame,          nullptr,
      "the instant as a frame number at --rate"},
-    {kRateOption,                       "--rate",         OptionForm::kValue,    "RATE",    "29.97",       ReadRate,           nullptr,
+    {kRateOption,                       "--rate",         OptionForm::kValue,    "RATE",    "{rate}",      ReadRate,           nullptr,
      "frame rate: {rates} or N/D; {standard rates}"},
     {kTimecodeOption,                   "--timecode",     OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadTimecode,       nullptr,
      "the first frame's timecode, HH:MM:SS;FF for drop-frame [00:59:49:00, the hour less the leader]"},
@@ -226,10 +233,10 @@ constexpr OptionRow kOptionRows[] = {
      "pixel aspect N/D [1/1, or what a named size implies]"},
     {kSoundOption,                      "--sample-rate",  OptionForm::kValue,    "HZ",      "48000",       ReadSampleRate,     nullptr,
      "audio samples per second"},
-    {kChannelsOption,                   "--channels",     OptionForm::kValue,    "LAYOUT",  "stereo",      ReadChannels,       nullptr,
+    {kChannelsOption,                   "--channels",     OptionForm::kValue,    "LAYOUT",  "{layout}",    ReadChannels,       nullptr,
      "the sound's channels, each with the leader's sound: {layouts}"},
     {kPopLevelOption,                   "--pop-level",    OptionForm::kValue,    "DB",      nullptr,       ReadPopLevel,       nullptr,
-     "the blips' peak in dBFS: 0 is the module's own level [render: -20, line-up as in the US; audio: 0]"},
+     "the blips' peak in dBFS: 0 is the module's own level [render: {leader level}, line-up as in the US; audio: {module level}]"},
     {kPopLevelOption,                   "--line-up",      OptionForm::kValue,    "NAME",    nullptr,       ReadLineUp,         nullptr,
      "the blips' peak at the line-up level of a practice: {line-ups}"},
     {kRenderOptions | kBenchOptions,    "--threads",      OptionForm::kValue,    "N",       nullptr,       ReadThreads,        nullptr,
@@ -253,14 +260,30 @@ constexpr OptionRow kOptionRows[] = {
 };
 // clang-format on
 
-// What a {name} in an option's help stands for: the names of one table.
+// What a {name} in an option's help or default stands for: what one table holds.
+struct HelpFactRow {
+  const char* name;
+  std::string (*fact)(const CommandTable& table);
+};
+
+// clang-format off
+const HelpFactRow kHelpFacts[] = {
+    {"rates",          [](const CommandTable&) { return FrameRateNames(); }},
+    {"rate",           [](const CommandTable&) { return FrameRateName(CommandLine{}.rate); }},
+    {"standard rates", [](const CommandTable&) { return StandardRatesNote(); }},
+    {"sizes",          [](const CommandTable&) { return FrameSizeNamesGrouped(); }},
+    {"layouts",        [](const CommandTable&) { return ListOf(ChannelLayoutNames(), ", "); }},
+    {"layout",         [](const CommandTable&) { return ChannelLayoutName(kLeaderFileChannels); }},
+    {"codecs",         [](const CommandTable& table) { return ListOf(table.videoCodecs, ", "); }},
+    {"line-ups",       [](const CommandTable&) { return ListOf(LineUpNames(true), " or "); }},
+    {"leader level",   [](const CommandTable&) { return LevelName(kLeaderPopLevel); }},
+    {"module level",   [](const CommandTable&) { return LevelName(kModulePopLevel); }},
+};
+// clang-format on
+
 std::string HelpFact(std::string_view name, const CommandTable& table) {
-  if (name == "rates") return FrameRateNames();
-  if (name == "standard rates") return StandardRatesNote();
-  if (name == "sizes") return FrameSizeNamesGrouped();
-  if (name == "layouts") return ListOf(ChannelLayoutNames(), ", ");
-  if (name == "codecs") return ListOf(table.videoCodecs, ", ");
-  if (name == "line-ups") return ListOf(LineUpNames(true), " or ");
+  for (const HelpFactRow& row : kHelpFacts)
+    if (name == row.name) return row.fact(table);
   throw std::logic_error("no help fact named " + std::string(name));
 }
 
@@ -302,7 +325,7 @@ void AddOption(CLI::App& app, ParseState& s, const OptionRow& row, const Command
           ->type_name(row.valueName);
   const char* defaultText = row.form == OptionForm::kOut ? entry.outDefault : row.defaultText;
   if (defaultText != nullptr)
-    option->default_str(defaultText);
+    option->default_str(HelpText(defaultText, table));
   else if (row.form == OptionForm::kOut)
     option->required();
 }
