@@ -1,15 +1,13 @@
 // Linux says which CPUs a process may use in its affinity mask (taskset,
 // a container's cpuset), and how much of them its cgroup's quota allows
-// (as a container's --cpus sets it); elsewhere every CPU counts.
+// (as a container's --cpus sets it).
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#ifdef __linux__
 #include <sched.h>
-#endif
 
 #include "tessaly/base/parse_number.h"
 #include "tessaly/pipeline/usable_cpus.h"
@@ -17,7 +15,6 @@
 namespace tessaly {
 namespace {
 
-#ifdef __linux__
 unsigned AffinityCpus() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -84,17 +81,12 @@ unsigned CgroupCpus() {
   }
   return least;
 }
-#endif
 
 }  // namespace
 
 unsigned UsableCpus() {
-#ifdef __linux__
   unsigned cpus = AffinityCpus();
   if (const unsigned quota = CgroupCpus(); quota != 0) cpus = std::min(cpus, quota);
-#else
-  const unsigned cpus = std::thread::hardware_concurrency();
-#endif
   return std::max(1u, cpus);
 }
 
