@@ -39,6 +39,13 @@ class KELLUM_API DialogDriver {
   // What the window shows of a picture control, once the repaints already
   // asked for have landed; no pixels while the window is not on the screen.
   std::optional<Picture> Preview(std::string_view identifier) const;
+  // What the window system shows of any node now, pixel for pixel (device
+  // pixels on a scaled screen), once the input and repaints already sent
+  // have landed; no pixels while the window is not on the screen.
+  std::optional<Picture> Shown(std::string_view identifier) const;
+  // Lets the input and repaints already sent to the window land, as the
+  // modal run does between a person's key presses.
+  void Settle() const;
   // Left, top, width, height of a node in the window; the view's own
   // identifier gives the window's size.
   std::optional<std::vector<int>> Frame(std::string_view identifier) const;

@@ -27,14 +27,17 @@ bool DialogDriver::Click(std::string_view identifier) {
   return true;
 }
 
-std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const {
-  Picture picture;
-  const kelui::controls::UI_StaticImage* control = internal::StartPreview(nodes_, identifier, picture);
-  if (control == nullptr) return std::nullopt;
-  QWidget* widget = control->Widget();
-  if (widget == nullptr) return picture;
-  internal::LetWindowSettle(*widget);
-  const QImage shown = internal::ShownPixels(*widget);
+namespace {
+
+QWidget* NodeWidget(const internal::NodeMap& nodes, const UI_LumDialog& view, std::string_view identifier) {
+  if (identifier == view.GetIdentifier()) return view.Widget();
+  const auto* node = FindNode<kelui::ui::UI_Node>(nodes, identifier);
+  return node != nullptr ? node->Widget() : nullptr;
+}
+
+void TakeShownPixels(QWidget& widget, Picture& picture) {
+  internal::LetWindowSettle(widget);
+  const QImage shown = internal::ShownPixels(widget);
   picture.width = shown.width();
   picture.height = shown.height();
   const std::size_t rowLength = static_cast<std::size_t>(shown.width()) * 4;
@@ -42,7 +45,28 @@ std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const 
   for (int y = 0; y < shown.height(); ++y) {
     std::memcpy(picture.bgrx.data() + static_cast<std::size_t>(y) * rowLength, shown.constScanLine(y), rowLength);
   }
+}
+
+}  // namespace
+
+std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const {
+  Picture picture;
+  const kelui::controls::UI_StaticImage* control = internal::StartPreview(nodes_, identifier, picture);
+  if (control == nullptr) return std::nullopt;
+  if (QWidget* widget = control->Widget()) TakeShownPixels(*widget, picture);
   return picture;
+}
+
+std::optional<Picture> DialogDriver::Shown(std::string_view identifier) const {
+  QWidget* widget = NodeWidget(nodes_, view_, identifier);
+  if (widget == nullptr) return std::nullopt;
+  Picture picture;
+  TakeShownPixels(*widget, picture);
+  return picture;
+}
+
+void DialogDriver::Settle() const {
+  if (QWidget* window = view_.Widget()) internal::LetWindowSettle(*window);
 }
 
 std::vector<std::string> DialogDriver::Texts() const {

@@ -50,14 +50,29 @@ std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const 
   Picture picture;
   const kelui::controls::UI_StaticImage* control = internal::StartPreview(nodes_, identifier, picture);
   if (control == nullptr) return std::nullopt;
-  internal::DialogWindow* dialog = internal::FindDialogWindow(view_.Widget());
-  if (control->Widget() == nullptr || dialog == nullptr) return picture;
-  internal::RunPendingMessages(*dialog, kSettle);
-  internal::ShownPicture shown = internal::ShownPixels(control->Widget());
+  if (std::optional<Picture> shown = Shown(identifier)) {
+    picture.width = shown->width;
+    picture.height = shown->height;
+    picture.bgrx = std::move(shown->bgrx);
+  }
+  return picture;
+}
+
+std::optional<Picture> DialogDriver::Shown(std::string_view identifier) const {
+  const auto* node = identifier == view_.GetIdentifier() ? &view_ : FindNode<kelui::ui::UI_Node>(nodes_, identifier);
+  if (node == nullptr) return std::nullopt;
+  Picture picture;
+  if (node->Widget() == nullptr || internal::FindDialogWindow(view_.Widget()) == nullptr) return picture;
+  Settle();
+  internal::ShownPicture shown = internal::ShownPixels(node->Widget());
   picture.width = shown.width;
   picture.height = shown.height;
   picture.bgrx = std::move(shown.bgrx);
   return picture;
+}
+
+void DialogDriver::Settle() const {
+  if (internal::DialogWindow* dialog = internal::FindDialogWindow(view_.Widget())) internal::RunPendingMessages(*dialog, kSettle);
 }
 
 // In the order the windows were made, which is the script's.

@@ -116,8 +116,10 @@ class Builder {
     auto* cancelWidget = static_cast<QPushButton*>(cancel->Widget());
     okWidget->setParent(row);
     cancelWidget->setParent(row);
+    // OK is the default: Enter presses it wherever the focus is, except on
+    // a button, which Enter presses itself (a dialog's buttons are
+    // auto-default), as Space does.
     okWidget->setDefault(true);
-    cancelWidget->setAutoDefault(false);
     // pressed comes before clicked, whose functions may close the dialog.
     const auto chooseResponse = [row](kelui::ui::UI_DialogViewContainer::Response response) {
       if (auto* window = dynamic_cast<DialogWindow*>(row->window()); window != nullptr && window->view != nullptr) {

@@ -17,6 +17,9 @@ constexpr int kExposeLimitMs = 5000;
 // Long enough for the repaints asked for before to land: the toolkit posts
 // them to the event loop rather than painting at once.
 constexpr int kSettleMs = 50;
+// A window manager hands the keyboard to a new window a little after it is
+// mapped; key presses sent before would go elsewhere.
+constexpr int kActivateLimitMs = 2000;
 constexpr int kPollMs = 5;
 
 bool OnScreen(const QWidget& widget) {
@@ -37,7 +40,8 @@ void LetWindowSettle(QWidget& widget) {
     const qint64 now = clock.elapsed();
     if (OnScreen(widget) && shownSince < 0) shownSince = now;
     // A hidden window is not on its way to the screen; nothing to wait for.
-    const bool waitedEnough = shownSince >= 0 ? now - shownSince >= kSettleMs : now >= kExposeLimitMs;
+    const bool active = widget.window()->isActiveWindow() || now - shownSince >= kActivateLimitMs;
+    const bool waitedEnough = shownSince >= 0 ? now - shownSince >= kSettleMs && active : now >= kExposeLimitMs;
     if (waitedEnough || !widget.window()->isVisible()) loop.quit();
   });
   poll.start(kPollMs);

@@ -41,7 +41,8 @@ class KELUI_API UI_Node : public kelcore::utility::RefCounted<kelcore::utility::
   UI_Node& operator=(const UI_Node&) = delete;
 
   const std::string& GetIdentifier() const { return identifier_; }
-  // Left, top, width, height in pixels; relative to the window when
+  // Left, top, width, height in the screen's pixels (device pixels, which a
+  // scaled screen has more of than points); relative to the window when
   // inWindow, else to the parent. All 0 once the widget is gone.
   virtual void GetFrame(float (&rect)[4], bool inWindow) const;
 

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyleOptionFocusRect>
 #include <QWidget>
 
 #include <utility>
@@ -34,11 +33,15 @@ void UI_Node::GetFrame(float (&rect)[4], bool inWindow) const {
   rect[0] = rect[1] = rect[2] = rect[3] = 0;
   const QWidget* widget = Widget();
   if (widget == nullptr) return;
+  // In the screen's own pixels: on a screen of 1.5 device pixels to the
+  // point a 330-point control is 495 pixels wide, and what is drawn for it at
+  // that size is shown pixel for pixel.
+  const auto ratio = static_cast<float>(widget->devicePixelRatioF());
   const QPoint origin = inWindow ? widget->mapTo(widget->window(), QPoint(0, 0)) : widget->pos();
-  rect[0] = static_cast<float>(origin.x());
-  rect[1] = static_cast<float>(origin.y());
-  rect[2] = static_cast<float>(widget->width());
-  rect[3] = static_cast<float>(widget->height());
+  rect[0] = static_cast<float>(origin.x()) * ratio;
+  rect[1] = static_cast<float>(origin.y()) * ratio;
+  rect[2] = static_cast<float>(widget->width()) * ratio;
+  rect[3] = static_cast<float>(widget->height()) * ratio;
 }
 
 }  // namespace kelui::ui
@@ -46,7 +49,9 @@ void UI_Node::GetFrame(float (&rect)[4], bool inWindow) const {
 namespace kelui::controls {
 namespace {
 
-// A swatch: a framed button filled with its colour.
+// A swatch: a framed button filled with its colour. The focus ring goes in a
+// margin around the frame, on the window's own background, so that it never
+// tints the colour and shows the same on a dark swatch as on a light one.
 class SwatchWidget final : public QAbstractButton {
  public:
   QColor colour = Qt::black;
@@ -57,17 +62,23 @@ class SwatchWidget final : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    const QRect outside = rect();
+    const QRect frame = outside.adjusted(kRing, kRing, -kRing - 1, -kRing - 1);
     painter.setPen(palette().color(isDown() ? QPalette::Highlight : QPalette::Mid));
     painter.setBrush(colour);
     painter.drawRect(frame);
     if (hasFocus()) {
-      QStyleOptionFocusRect option;
-      option.initFrom(this);
-      option.rect = rect().adjusted(2, 2, -2, -2);
-      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+      const QColor ring = palette().color(QPalette::Highlight);
+      const QRect hole = outside.adjusted(kRing, kRing, -kRing, -kRing);
+      painter.fillRect(QRect(outside.left(), outside.top(), outside.width(), kRing), ring);
+      painter.fillRect(QRect(outside.left(), hole.bottom() + 1, outside.width(), kRing), ring);
+      painter.fillRect(QRect(outside.left(), hole.top(), kRing, hole.height()), ring);
+      painter.fillRect(QRect(hole.right() + 1, hole.top(), kRing, hole.height()), ring);
     }
   }
+
+ private:
+  static constexpr int kRing = 2;  // the focus ring's width, outside the frame
 };
 
 // Draws what the node's supply function hands it, at the widget's size.
@@ -101,7 +112,10 @@ class PictureWidget final : public QWidget {
       auto* target = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
       for (int x = 0; x < picture.width(); ++x) target[x] = source[x] | 0xFF000000u;
     }
-    painter.drawImage(QPoint(0, 0), picture);
+    // The picture is in device pixels (the frame's size), so it is shown
+    // one to one, never enlarged.
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), picture);
   }
 
  private:
