@@ -49,13 +49,18 @@ const std::u16string& LeaderSetupIdentifier() { return kLeaderSetupIdentifier; }
 void RunLeaderSetupDialog(HostSettingsBytes settings, penwork::SupplierInterface* supplier, kelui::ui::UI_Node* parent,
                           std::uint8_t* cancelFlag) {
   std::vector<std::uint8_t> script;
-  if (const host::ModuleHandle module = host::ThisModuleHandle()) {
+  const host::ModuleHandle module = host::ThisModuleHandle();
+  if (module != nullptr) {
     kelcore::utility::GetBinaryFromModule(module, kLeaderSetupIdentifier, kelcore::string::AsciiToUTF16("lum", 3), script);
   }
   std::stringstream stream;
   if (script.empty()) return;
   stream << std::string(script.begin(), script.end());
 
+  // The dialog's windows, made, run and destroyed in here, get the system's
+  // current controls that the module's own manifest asks for, whatever the
+  // host's manifest says (without one, a host gets the oldest).
+  const host::ModuleManifestScope look(module);
   const RestoreUnlessAccepted restore(settings, cancelFlag);
   LeaderSetupDialog dialog(supplier, parent, settings, cancelFlag);
   dialog.ParseLumScript(stream, false);

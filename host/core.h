@@ -12,6 +12,7 @@ namespace tallyreel::host {
 
 using RecursiveMutex = kelcore::threads::RecursiveMutex;
 using ModuleHandle = kelcore::module::ModuleHandle;
+using ModuleManifestScope = kelcore::module::ModuleManifestScope;
 
 class ScopedLock {
  public:

@@ -3,6 +3,7 @@
 #ifndef KELCORE_MODULE_H
 #define KELCORE_MODULE_H
 
+#include <cstdint>
 #include <string>
 
 #include "platform/kelcore/export.h"
@@ -23,6 +24,23 @@ KELCORE_API std::string ModuleFilePath(ModuleHandle handle);
 // however often it is freed (GetModuleHandleExW(FROM_ADDRESS | PIN) on
 // Windows, RTLD_NODELETE elsewhere); false when no module holds address.
 KELCORE_API bool PinModuleContaining(const void* address);
+
+// While it lives, the windows this thread makes (and the modal runs it
+// holds) take their controls, and so their look, from the manifest the
+// module carries as resource 2, not from the process's own manifest, which
+// belongs to the host. Where the module carries none, or off Windows,
+// nothing changes.
+class KELCORE_API ModuleManifestScope {
+ public:
+  explicit ModuleManifestScope(ModuleHandle module);
+  ModuleManifestScope(const ModuleManifestScope&) = delete;
+  ModuleManifestScope& operator=(const ModuleManifestScope&) = delete;
+  ~ModuleManifestScope();
+
+ private:
+  void* context_ = nullptr;
+  std::uintptr_t cookie_ = 0;
+};
 
 }  // namespace kelcore::module
 

@@ -85,4 +85,8 @@ std::string ModuleFilePath(ModuleHandle handle) {
   return search.name;
 }
 
+// A window system without manifests: the look is the toolkit's alone.
+ModuleManifestScope::ModuleManifestScope(ModuleHandle) {}
+ModuleManifestScope::~ModuleManifestScope() = default;
+
 }  // namespace kelcore::module

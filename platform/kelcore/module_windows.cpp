@@ -41,4 +41,35 @@ std::string ModuleFilePath(ModuleHandle handle) {
   }
 }
 
+// Resource 2 is the manifest a DLL keeps for its own use (the system reads a
+// program's from resource 1), made into an activation context of its own.
+ModuleManifestScope::ModuleManifestScope(ModuleHandle module) {
+  constexpr WORD kOwnManifest = 2;
+  constexpr WORD kManifestType = 24;  // RT_MANIFEST, whichever of its A and W forms the headers pick
+  const auto handle = static_cast<HMODULE>(module);
+  if (handle == nullptr || FindResourceW(handle, MAKEINTRESOURCEW(kOwnManifest), MAKEINTRESOURCEW(kManifestType)) == nullptr) return;
+  const std::wstring path = text::WideFromUtf8(ModuleFilePath(module));
+  ACTCTXW request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = path.c_str();
+  request.hModule = handle;
+  request.lpResourceName = MAKEINTRESOURCEW(kOwnManifest);
+  const HANDLE context = CreateActCtxW(&request);
+  if (context == INVALID_HANDLE_VALUE) return;
+  ULONG_PTR cookie = 0;
+  if (!ActivateActCtx(context, &cookie)) {
+    ReleaseActCtx(context);
+    return;
+  }
+  context_ = context;
+  cookie_ = cookie;
+}
+
+ModuleManifestScope::~ModuleManifestScope() {
+  if (context_ == nullptr) return;
+  DeactivateActCtx(0, cookie_);
+  ReleaseActCtx(context_);
+}
+
 }  // namespace kelcore::module

@@ -61,6 +61,14 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   if (dialog == nullptr) return FALSE;
   switch (message) {
     case WM_COMMAND: {
+      // IDOK or IDCANCEL from no control (lParam 0) is what the dialog
+      // manager and automation send for Enter and Escape: taken as a press of
+      // that button, as every dialog takes it.
+      if (lParam == 0 && HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        if (const HWND button = GetDlgItem(window, LOWORD(wParam)); button != nullptr && IsWindowEnabled(button)) {
+          lParam = reinterpret_cast<LPARAM>(button);
+        }
+      }
       // A press of OK or Cancel chooses what a close reports before the
       // button's functions run, which may close the dialog.
       const auto control = reinterpret_cast<HWND>(lParam);
@@ -237,18 +245,35 @@ class Builder {
   HFONT font_;
 };
 
-// The window outside an inside of client, centred over the owner (or the screen).
+// The window outside an inside of client, centred on its owner when it fits
+// there on the owner's monitor, else centred on that monitor's work area
+// (the screen less the task bar), and never beyond its top or left.
 void SizeAndCentre(HWND window, HWND owner, const LayoutSize& client) {
   RECT frame{0, 0, client.width, client.height};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  const HMONITOR screen = owner != nullptr ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
+                                           : MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
+  if (!GetMonitorInfoW(screen, &monitor)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
+  const RECT& work = monitor.rcWork;
+  const auto centredOn = [&](const RECT& over) {
+    return POINT{(over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2};
+  };
   RECT over{};
-  if (owner == nullptr || !GetWindowRect(owner, &over)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
-  const int left = std::max<int>(0, (over.left + over.right - width) / 2);
-  const int top = std::max<int>(0, (over.top + over.bottom - height) / 2);
-  SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  POINT at = centredOn(work);
+  if (owner != nullptr && GetWindowRect(owner, &over)) {
+    const POINT onOwner = centredOn(over);
+    if (onOwner.x >= work.left && onOwner.y >= work.top && onOwner.x + width <= work.right && onOwner.y + height <= work.bottom) {
+      at = onOwner;
+    }
+  }
+  at.x = std::max<LONG>(at.x, work.left);
+  at.y = std::max<LONG>(at.y, work.top);
+  SetWindowPos(window, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace

@@ -34,11 +34,24 @@ UI_LumDialog::Response RunModal(DialogWindow& dialog) {
   if (owner != nullptr) EnableWindow(owner, FALSE);
   ShowWindow(dialog.window, SW_SHOW);
   SetForegroundWindow(dialog.window);
-  MSG message{};
+  // The keyboard starts on the first control, as in every dialog: Space
+  // presses it and Tab goes on to the second.
+  if (const HWND first = GetNextDlgTabItem(dialog.window, nullptr, FALSE)) {
+    SendMessageW(dialog.window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+  }
+  // The dialog may end inside a message sent to it from another thread (a
+  // BM_CLICK sent to OK), which the system delivers while this thread waits
+  // and after which no posted message need ever come; so the loop waits for
+  // anything, sent messages included, and looks at ended after each.
   while (!dialog.ended) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the loop outside
-    if (got <= 0) {
+    MSG message{};
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (dialog.ended) break;
+      MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      continue;
+    }
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the loop outside
       dialog.End(kelui::ui::UI_DialogViewContainer::kCancelled);
       break;
     }

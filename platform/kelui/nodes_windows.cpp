@@ -122,15 +122,22 @@ COLORREF Colour(const penwork::ColorRGBA& colour) {
   return RGB(byte(colour.red), byte(colour.green), byte(colour.blue));
 }
 
-// A swatch: a framed button filled with its colour.
+// A swatch: a framed button filled with its colour. The focus ring goes in a
+// margin around the frame, on the dialog's own face, so that it never tints
+// the colour and shows the same on a dark swatch as on a light one.
 void DrawSwatch(const UI_Swatch& swatch, const DRAWITEMSTRUCT& item) {
-  const RECT& frame = item.rcItem;
+  constexpr int kRing = 2;
+  const RECT& outside = item.rcItem;
+  FillRect(item.hDC, &outside, GetSysColorBrush(COLOR_BTNFACE));
+  const RECT frame{outside.left + kRing, outside.top + kRing, outside.right - kRing, outside.bottom - kRing};
   const win32::GdiBrush fill(CreateSolidBrush(Colour(swatch.Shown())));
   FillRect(item.hDC, &frame, fill.get());
   FrameRect(item.hDC, &frame, GetSysColorBrush((item.itemState & ODS_SELECTED) != 0 ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
   if ((item.itemState & ODS_FOCUS) != 0) {
-    RECT focus{frame.left + 2, frame.top + 2, frame.right - 2, frame.bottom - 2};
-    DrawFocusRect(item.hDC, &focus);
+    for (int inset = 0; inset < kRing; ++inset) {
+      const RECT ring{outside.left + inset, outside.top + inset, outside.right - inset, outside.bottom - inset};
+      FrameRect(item.hDC, &ring, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
   }
 }
 

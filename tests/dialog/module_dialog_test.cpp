@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <cwctype>
+#endif
 
 #include "platform/kelcore/library.h"
 #include "platform/kellum/automation.h"
@@ -105,6 +112,47 @@ TEST_F(ModuleDialogTest, AScriptTheToolkitCannotReadIsAnErrorNotADialog) {
   EXPECT_EQ(Edit(settings), kHostError);
   EXPECT_TRUE(SameSettings(settings.Get(), kDefaultLeaderSettings));
 }
+
+#if defined(_WIN32)
+
+// The DLL whose code runs a window: the common controls' (comctl32, their
+// current version, drawn in the system's look) or the old ones of user32.
+std::wstring ControlsOf(HWND window) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(GetWindowLongPtrW(window, GWLP_WNDPROC)), &module);
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = module != nullptr ? GetModuleFileNameW(module, path, MAX_PATH) : 0;
+  std::wstring name(path, length);
+  name = name.substr(name.find_last_of(L"\\/") + 1);
+  for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
+  return name;
+}
+
+// This program has no manifest, so its own buttons are user32's; the
+// module's dialog still gets the current common controls from the module's
+// own manifest.
+TEST_F(ModuleDialogTest, TheDialogHasTheSystemsCurrentControlsWhateverTheHostsManifest) {
+  const HWND hostButton = CreateWindowExW(0, L"BUTTON", L"host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hostButton, nullptr);
+  EXPECT_EQ(ControlsOf(hostButton), L"user32.dll") << "the host program's own controls are not the old ones";
+  DestroyWindow(hostButton);
+  std::vector<std::wstring> makers;
+  SettingsBuffer settings;
+  ScopedDialogScript seam([&](DialogDriver& dialog) {
+    const HWND window = FindWindowW(nullptr, L"Quorrel Counting Leader Setup");
+    ASSERT_NE(window, nullptr);
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (IsWindowVisible(child)) makers.push_back(ControlsOf(child));
+    }
+    dialog.Click("okButton");
+  });
+  EXPECT_EQ(Edit(settings), 0);
+  ASSERT_GE(makers.size(), 11u) << "fewer controls than the dialog has";
+  for (const std::wstring& maker : makers) EXPECT_EQ(maker, L"comctl32.dll");
+}
+
+#endif
 
 }  // namespace
 }  // namespace tallyreel::testing
