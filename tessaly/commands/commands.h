@@ -33,6 +33,8 @@ Result<void> WriteLeaderAudio(const HostSession& session, const SettingsBytes& s
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// tessaly settings left with Cancel, as dialog programs answer it.
+inline constexpr int kExitCancelled = 1;
 
 }  // namespace tessaly
 

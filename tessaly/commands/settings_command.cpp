@@ -35,9 +35,21 @@ Result<void> SaveSettingsFile(const SettingsBytes& settings, const std::string& 
   return {};
 }
 
+// OK saves into the file's folder; a folder that is not there is found
+// before the person makes any choice, not after, when the choices would be lost.
+Result<void> CanSaveThere(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_directory(folder, error)) return {};
+  return Failure{"cannot save the settings to " + path + ": there is no folder " + folder.string()};
+}
+
 }  // namespace
 
 int RunSettings(const CommandLine& line) {
+  if (line.settingsFile) {
+    if (const Result<void> savable = CanSaveThere(*line.settingsFile); !savable) return Complain(kExitFailed, savable.why());
+  }
   // The defaults come from the module before there is a window system, so
   // that asking for them shows no dialog; then the file, if there is one yet
   // (OK makes it), and the options on the command line.
@@ -67,9 +79,11 @@ int RunSettings(const CommandLine& line) {
     std::printf("saved the dialog's picture to %s\n", line.screenshot->c_str());
     return kExitOk;
   }
+  // As dialog programs answer: 0 for OK, 1 for Cancel, so that a script
+  // can tell the two apart.
   if (!accepted) {
     std::printf("cancelled%s\n", line.settingsFile ? (": " + *line.settingsFile + " is left as it was").c_str() : "");
-    return kExitOk;
+    return kExitCancelled;
   }
   if (!line.settingsFile) {
     std::fputs(SettingsFileText(settings).c_str(), stdout);

@@ -62,7 +62,7 @@ TEST_F(SettingsCommandTest, CancelLeavesTheFileExactlyAsItWas) {
               dialog.Click("cueblipon2");
               dialog.Click("cancelButton");
             }),
-            kExitOk);
+            kExitCancelled);
   EXPECT_EQ(Contents(), before);
 }
 
