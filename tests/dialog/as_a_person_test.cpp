@@ -15,7 +15,7 @@
 #include "tests/dialog/setup_dialog_fixture.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "tests/dialog/own_dialog_windows.h"
 #endif
 
 namespace tallyreel::testing {
@@ -169,8 +169,6 @@ TEST_F(DialogAsAPersonTest, ThePreviewIsDrawnAtTheScreensOwnPixels) {
 
 #if defined(_WIN32)
 
-constexpr wchar_t kTitle[] = L"Quorrel Counting Leader Setup";
-
 // What automation and the dialog manager send for Enter and Escape: IDOK or
 // IDCANCEL from no control.
 TEST_F(DialogAsAPersonTest, ACommandFromNoControlIsOkOrCancel) {
@@ -185,7 +183,7 @@ TEST_F(DialogAsAPersonTest, ACommandFromNoControlIsOkOrCancel) {
     bool closed = false;
     const std::int32_t result = Edit(settings, [&](DialogDriver& dialog) {
       ASSERT_TRUE(dialog.Click("cueblipall"));
-      const HWND window = FindWindowW(nullptr, kTitle);
+      const HWND window = FindOwnDialog();
       ASSERT_NE(window, nullptr);
       SendMessageW(window, WM_COMMAND, MAKEWPARAM(row.command, BN_CLICKED), 0);
       dialog.Settle();
@@ -205,7 +203,7 @@ TEST_F(DialogAsAPersonTest, ADialogEndedFromAnotherThreadEndsItsRun) {
   std::thread other([&] {
     HWND window = nullptr;
     for (int tries = 0; tries < 400 && window == nullptr; ++tries) {
-      window = FindWindowW(nullptr, kTitle);
+      window = FindOwnDialog();
       if (window == nullptr || !IsWindowVisible(window)) {
         window = nullptr;
         Sleep(50);
@@ -265,7 +263,7 @@ TEST_F(DialogAsAPersonTest, TheDialogOpensCentredOnItsOwnerOrItsScreen) {
     SettingsBuffer settings(kDefaultLeaderSettings);
     Edit(settings, [&](DialogDriver& dialog) {
       dialog.Settle();
-      const HWND window = FindWindowW(nullptr, kTitle);
+      const HWND window = FindOwnDialog();
       ASSERT_NE(window, nullptr);
       EXPECT_EQ(GetWindow(window, GW_OWNER), owner);
       GetWindowRect(window, &dialogRect);

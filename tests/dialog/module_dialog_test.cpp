@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <cwctype>
+
+#include "tests/dialog/own_dialog_windows.h"
 #endif
 
 #include "platform/kelcore/library.h"
@@ -140,7 +142,7 @@ TEST_F(ModuleDialogTest, TheDialogHasTheSystemsCurrentControlsWhateverTheHostsMa
   std::vector<std::wstring> makers;
   SettingsBuffer settings;
   ScopedDialogScript seam([&](DialogDriver& dialog) {
-    const HWND window = FindWindowW(nullptr, L"Quorrel Counting Leader Setup");
+    const HWND window = FindOwnDialog();
     ASSERT_NE(window, nullptr);
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
       if (IsWindowVisible(child)) makers.push_back(ControlsOf(child));
