@@ -36,8 +36,10 @@ for preset in default debug windows; do
   fi
 done
 
-# CTest holds the dialog tests to Qt's offscreen platform; once more they run
-# in an X server, where the window is mapped and painted as on a desk.
+# CTest holds the dialog tests to Qt's offscreen platform (those that press
+# keys have an X server and a window manager of their own, under CTest
+# too); once more they run in an X server, where the window is mapped and
+# painted as on a desk.
 step "dialog tests on X11" xvfb-run -a env QT_QPA_PLATFORM=xcb bash -c \
   'for test in "$@"; do build/default/tests/dialog/$test --gtest_brief=1 || exit 1; done' _ \
   leader_setup_dialog_test dialog_without_script_test module_dialog_test
