@@ -3,11 +3,11 @@
 // pixels the screen shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,7 +27,6 @@ using kellum::automation::QueuePickerAnswer;
 using kellum::automation::TakePickerCalls;
 
 constexpr std::uint32_t kRed = 0x0000FF;
-constexpr std::uint32_t kNoPicker = 0xFFFFFFFF;
 
 using DialogAsAPersonTest = SetupDialogTest;
 
@@ -36,6 +35,12 @@ void Press(DialogDriver& dialog, const std::vector<Key>& keys) {
   dialog.Settle();
   ASSERT_TRUE(PressKeys(keys)) << "the window system takes no key presses";
   dialog.Settle();
+}
+
+// Tab count times, then the keys.
+std::vector<Key> Tabs(int count, std::vector<Key> then) {
+  then.insert(then.begin(), static_cast<std::size_t>(count), Key::Tab);
+  return then;
 }
 
 TEST_F(DialogAsAPersonTest, KeysActWhereTheFocusIs) {
@@ -52,15 +57,15 @@ TEST_F(DialogAsAPersonTest, KeysActWhereTheFocusIs) {
   const std::uint8_t out = kDefaultLeaderSettings.cueBlipOnOut;
   const std::uint8_t flipped = out != 0 ? 0 : 1;
   const Row rows[] = {
-      // what                                       keys                                          answer           picker                        wipe  out
-      {"Enter at open presses OK",                  {Enter},                                      resultOk,        nullptr,                      grey, out},
-      {"Space at open presses the first swatch",    {Space, Enter},                               resultOk,        "Select a Wipe Color:",       kRed, out},
-      {"the first Tab goes to the second swatch",   {Tab, Space, Enter},                          resultOk,        "Select a Background Color:", grey, out},
-      {"Enter on a check box presses OK",           {Tab, Tab, Tab, Tab, Tab, Space, Enter},      resultOk,        nullptr,                      grey, flipped},
-      {"Shift+Tab to Cancel, then Enter",           {ShiftTab, Enter},                            resultCancelled, nullptr,                      grey, out},
-      {"Tab to Cancel, then Enter",                 {Tab, Tab, Tab, Tab, Tab, Tab, Tab, Tab, Tab, Enter}, resultCancelled, nullptr,        grey, out},
-      {"Tab to OK, then Enter",                     {Tab, Tab, Tab, Tab, Tab, Tab, Tab, Tab, Enter}, resultOk,     nullptr,                      grey, out},
-      {"Escape on a swatch cancels",                {Tab, Tab, Escape},                           resultCancelled, nullptr,                      grey, out},
+      // what                                     keys                     answer           picker                        wipe  out
+      {"Enter at open presses OK",                {Enter},                 resultOk,        nullptr,                      grey, out},
+      {"Space at open presses the first swatch",  {Space, Enter},          resultOk,        "Select a Wipe Color:",       kRed, out},
+      {"the first Tab goes to the second swatch", Tabs(1, {Space, Enter}), resultOk,        "Select a Background Color:", grey, out},
+      {"Enter on a check box presses OK",         Tabs(5, {Space, Enter}), resultOk,        nullptr,                      grey, flipped},
+      {"Shift+Tab to Cancel, then Enter",         {ShiftTab, Enter},       resultCancelled, nullptr,                      grey, out},
+      {"Tab to Cancel, then Enter",               Tabs(9, {Enter}),        resultCancelled, nullptr,                      grey, out},
+      {"Tab to OK, then Enter",                   Tabs(8, {Enter}),        resultOk,        nullptr,                      grey, out},
+      {"Escape on a swatch cancels",              Tabs(2, {Escape}),       resultCancelled, nullptr,                      grey, out},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
