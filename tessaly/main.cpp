@@ -1,5 +1,7 @@
 // tessaly: the stand-in editing host, run from the command line.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "tessaly/cli/command_line.h"
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
+#include "tessaly/pipeline/interrupt.h"
 
 namespace {
 
@@ -20,6 +23,17 @@ void RouteLog(bool verbose) {
   });
 }
 
+// The answer on standard output is the command's result: one that could
+// not be written all (a full disk, a closed pipe) is a failure, said on
+// standard error.
+int WithOutputWritten(int status) {
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && std::ferror(stdout) == 0) return status;
+  tessaly::Tell(std::string("cannot write the output") + (flushed ? "" : std::string(": ") + std::strerror(error)));
+  return status == tessaly::kExitOk ? tessaly::kExitFailed : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,18 +42,19 @@ int main(int argc, char** argv) {
   if (!parsed.commandLine) {
     std::fputs(parsed.output.c_str(), stdout);
     if (!parsed.error.empty()) tessaly::Tell(parsed.error);
-    return parsed.exitCode;
+    return WithOutputWritten(parsed.exitCode);
   }
   const tessaly::CommandLine& line = *parsed.commandLine;
   RouteLog(line.verbose);
+  tessaly::LetWritesFailAtSizeLimit();
   for (const tessaly::CommandRow& command : tessaly::Commands().commands) {
     if (line.command != command.name || command.run == nullptr) continue;
     try {
-      return command.run(line);
+      return WithOutputWritten(command.run(line));
     } catch (...) {
       tessaly::Tell(tessaly::CurrentFailure());
     }
-    return tessaly::kExitFailed;
+    return WithOutputWritten(tessaly::kExitFailed);
   }
   return tessaly::kExitUsage;
 }

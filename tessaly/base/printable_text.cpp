@@ -130,4 +130,6 @@ std::string PrintableText(std::string_view text, std::size_t length) {
   return shown;
 }
 
+std::string PrintablePath(std::string_view path) { return PrintableText(path, path.size() + 1); }
+
 }  // namespace tessaly

@@ -14,6 +14,10 @@ extern "C" void OnInterrupt(int signal) {
 
 }  // namespace
 
+const char* interrupt_detail::CauseOf(int) noexcept { return nullptr; }
+
+void LetWritesFailAtSizeLimit() {}
+
 InterruptRequest::InterruptRequest() {
   interrupt_detail::Clear();
   std::signal(SIGINT, OnInterrupt);
