@@ -2,7 +2,7 @@
 // main window of the host's, as a person edits a clip's settings.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <memory>
 #include <string>
 
@@ -11,28 +11,17 @@
 #include "tessaly/commands/complaint.h"
 #include "tessaly/commands/command_session.h"
 #include "tessaly/commands/settings_window.h"
+#include "tessaly/output/partial_file.h"
 #include "tessaly/settings/leader_settings_file.h"
 
 namespace tessaly {
 namespace {
 
-// Written beside the file, then renamed over it, so that a failed write never
-// leaves half a settings file.
+// Through a partial file, as every output is: a failed write never leaves
+// half a settings file, and nothing planted beside it is written through.
 Result<void> SaveSettingsFile(const SettingsBytes& settings, const std::string& path) {
-  const std::string temporary = path + ".saving";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << SettingsFileText(settings);
-    out.close();
-    if (!out) return Failure{"cannot write " + temporary};
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return Failure{"cannot replace " + path};
-  }
-  return {};
+  const std::string text = SettingsFileText(settings);
+  return WriteWholeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace
