@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tessaly/base/printable_text.h"
+
 namespace tessaly {
 Result<FloatWavFile> FloatWavFile::Create(const std::string& path, int sampleRate) {
   Result<PartialFile> partial = PartialFile::Create(path);
@@ -12,7 +14,7 @@ Result<FloatWavFile> FloatWavFile::Create(const std::string& path, int sampleRat
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   // The partial file's own descriptor, which it keeps and closes.
   FileHandle file(sf_open_fd(partial->descriptor(), SFM_WRITE, &info, SF_FALSE));
-  if (!file) return Failure{"cannot create " + path + ": " + sf_strerror(nullptr)};
+  if (!file) return Failure{"cannot create " + PrintablePath(path) + ": " + sf_strerror(nullptr)};
   // The peak chunk carries the time of writing; without it the same sound
   // always gives the same file.
   sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
@@ -21,7 +23,7 @@ Result<FloatWavFile> FloatWavFile::Create(const std::string& path, int sampleRat
 
 Result<void> FloatWavFile::IsOpen() const {
   if (file_) return {};
-  return Failure{"the file for " + partial_.path() + " is already finished"};
+  return Failure{"the file for " + PrintablePath(partial_.path()) + " is already finished"};
 }
 
 Result<void> FloatWavFile::Append(std::span<const float> samples) {

@@ -90,9 +90,8 @@ RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, cons
 
 int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed,
                const InterruptRequest& interrupt) {
-  const std::string frames = std::to_string(outcome.framesDone) + " of " + std::to_string(plan.clip.frameCount) + " frames";
-  const std::string cause = interrupt.Cause();
-  Tell(cause.empty() ? "interrupted after " + frames + "; " + removed : "stopped after " + frames + ": " + cause + "; " + removed);
+  Tell("interrupted after " + std::to_string(outcome.framesDone) + " of " + std::to_string(plan.clip.frameCount) +
+       " frames; " + removed);
   return interrupt.ExitStatus();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/kellum/automation.h"
+#include "tessaly/base/printable_text.h"
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
 #include "tessaly/commands/command_session.h"
@@ -52,12 +53,12 @@ int RunSettings(const CommandLine& line) {
   const bool accepted = session->host->importer().EditSettings(settings);
   grab.reset();
   if (line.screenshot) {
-    if (!grabbed) return Complain(kExitFailed, "cannot save the screenshot " + *line.screenshot);
-    std::printf("saved the dialog's picture to %s\n", line.screenshot->c_str());
+    if (!grabbed) return Complain(kExitFailed, "cannot save the screenshot " + PrintablePath(*line.screenshot));
+    std::printf("saved the dialog's picture to %s\n", PrintablePath(*line.screenshot).c_str());
     return kExitOk;
   }
   if (!accepted) {
-    std::printf("cancelled%s\n", line.settingsFile ? (": " + *line.settingsFile + " is left as it was").c_str() : "");
+    std::printf("cancelled%s\n", line.settingsFile ? (": " + PrintablePath(*line.settingsFile) + " is left as it was").c_str() : "");
     return kExitOk;
   }
   if (!line.settingsFile) {
@@ -66,7 +67,7 @@ int RunSettings(const CommandLine& line) {
   }
   if (const Result<void> saved = SaveSettingsFile(settings, *line.settingsFile); !saved)
     return Complain(kExitFailed, saved.why());
-  std::printf("saved the settings to %s\n", line.settingsFile->c_str());
+  std::printf("saved the settings to %s\n", PrintablePath(*line.settingsFile).c_str());
   return kExitOk;
 }
 

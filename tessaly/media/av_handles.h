@@ -16,6 +16,7 @@ extern "C" {
 #include <string>
 
 #include "platform/kelcore/unique_handle.h"
+#include "tessaly/base/system_error_text.h"
 
 namespace tessaly::media {
 
@@ -59,6 +60,7 @@ inline std::string AvErrorText(int code) {
 // allocate says that memory ran out, which libav's own text leaves unclear.
 inline void CheckAv(int result, const std::string& what) {
   if (result == AVERROR(ENOMEM)) throw std::runtime_error("memory ran out: " + what);
+  if (result == AVERROR(EFBIG)) throw std::runtime_error(what + ": " + SystemErrorText(EFBIG));
   if (result < 0) throw std::runtime_error(what + ": " + AvErrorText(result));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tessaly/base/printable_text.h"
+#include "tessaly/base/system_error_text.h"
 #include "tessaly/base/utf8_path.h"
 #include "tessaly/output/partial_name.h"
 
@@ -18,12 +19,7 @@ namespace {
 constexpr int kNameAttempts = 100;
 constexpr std::size_t kCopyChunk = std::size_t{1} << 16;
 
-// The file size limit stops a write with an error of its own (its signal is
-// ignored or handled while tessaly writes): said so, not as the disk's fault.
-std::string SystemError() {
-  if (errno == EFBIG) return std::string(std::strerror(errno)) + ": past the file size limit (ulimit -f)";
-  return std::strerror(errno);
-}
+std::string SystemError() { return SystemErrorText(errno); }
 
 }  // namespace
 

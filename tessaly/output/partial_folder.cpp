@@ -1,7 +1,6 @@
 #include "tessaly/output/partial_folder.h"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -10,6 +9,7 @@
 
 #include "tessaly/base/printable_text.h"
 #include "tessaly/base/small_file.h"
+#include "tessaly/base/system_error_text.h"
 #include "tessaly/base/utf8_path.h"
 #include "tessaly/output/partial_name.h"
 
@@ -73,7 +73,7 @@ void RemovePartialContents(const fs::path& folder) {
   fs::remove(folder, error);
 }
 
-std::string SystemError() { return std::strerror(errno); }
+std::string SystemError() { return SystemErrorText(errno); }
 
 }  // namespace
 

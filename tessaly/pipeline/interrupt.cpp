@@ -30,11 +30,6 @@ const std::atomic<bool>& InterruptRequest::raised() const { return interrupted; 
 
 int InterruptRequest::ExitStatus() const { return kSignalStatusBase + firstSignal.load(); }
 
-std::string InterruptRequest::Cause() const {
-  const char* cause = interrupt_detail::CauseOf(firstSignal.load());
-  return cause != nullptr ? cause : "";
-}
-
 void EndAfterStop(int status) {
   std::fflush(nullptr);
   std::_Exit(status);

@@ -1,14 +1,12 @@
 // Ctrl-C and the like during a render: asks the render to stop cleanly, so
 // that it can remove what it had not finished and exit with 128 plus the
 // signal's number. Where the system has them, SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT all ask, and so does reaching the file size limit (SIGXFSZ); asking
-// again changes nothing: the stop already under way is the
+// SIGQUIT all ask, and asking again changes nothing: the stop already under way is the
 // quickest way out that leaves no partial file.
 #ifndef TESSALY_PIPELINE_INTERRUPT_H
 #define TESSALY_PIPELINE_INTERRUPT_H
 
 #include <atomic>
-#include <string>
 
 namespace tessaly {
 
@@ -22,9 +20,6 @@ class InterruptRequest {
   const std::atomic<bool>& raised() const;
   // The exit status for the first signal that asked: 128 + its number.
   int ExitStatus() const;
-  // What stopped the render when nobody asked ("the file size limit (ulimit
-  // -f) was reached"); empty when it was asked to stop.
-  std::string Cause() const;
 };
 
 // Ends the program now, its output flushed, without tearing down what is
@@ -40,8 +35,6 @@ namespace interrupt_detail {
 // For the signal handlers alone: async-signal-safe.
 void Record(int signal) noexcept;
 void Clear() noexcept;
-// The platform's cause for a signal that stops a render unasked, or nullptr.
-const char* CauseOf(int signal) noexcept;
 }  // namespace interrupt_detail
 
 }  // namespace tessaly

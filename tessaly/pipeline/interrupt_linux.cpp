@@ -13,16 +13,14 @@ namespace {
 struct StopSignal {
   int number;
   bool staysIgnored;  // when the program was started ignoring it
-  const char* cause;  // what stopped the render, when it was not asked to stop
 };
 
 constexpr StopSignal kStopSignals[] = {
-    // signal  stays ignored  cause
-    {SIGINT,   false,         nullptr},  // a shell starts background jobs ignoring it; kill -INT still asks
-    {SIGTERM,  false,         nullptr},
-    {SIGHUP,   true,          nullptr},  // nohup's promise is kept
-    {SIGQUIT,  false,         nullptr},  // Ctrl-\ asks as Ctrl-C does, with no core left for it
-    {SIGXFSZ,  false,         "the file size limit (ulimit -f) was reached"},  // the write that met it fails too
+    // signal  stays ignored
+    {SIGINT,   false},  // a shell starts background jobs ignoring it; kill -INT still asks
+    {SIGTERM,  false},
+    {SIGHUP,   true},   // nohup's promise is kept
+    {SIGQUIT,  false},  // Ctrl-\ asks as Ctrl-C does, and leaves no core and no partial file
 };
 constexpr std::size_t kSignalCount = std::size(kStopSignals);
 
@@ -33,12 +31,7 @@ extern "C" void OnStopSignal(int signal) { interrupt_detail::Record(signal); }
 
 }  // namespace
 
-const char* interrupt_detail::CauseOf(int signal) noexcept {
-  for (const StopSignal& stop : kStopSignals)
-    if (stop.number == signal) return stop.cause;
-  return nullptr;
-}
-
+// Ignored, SIGXFSZ leaves the write that meets the limit to fail with EFBIG.
 void LetWritesFailAtSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 InterruptRequest::InterruptRequest() {

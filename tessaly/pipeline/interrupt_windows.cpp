@@ -14,8 +14,6 @@ extern "C" void OnInterrupt(int signal) {
 
 }  // namespace
 
-const char* interrupt_detail::CauseOf(int) noexcept { return nullptr; }
-
 void LetWritesFailAtSizeLimit() {}
 
 InterruptRequest::InterruptRequest() {
