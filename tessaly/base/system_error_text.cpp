@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace tessaly {
 
@@ -10,6 +12,15 @@ std::string SystemErrorText(int error) {
   // rather than end the program, reads like a fault of the file.
   if (error == EFBIG) return std::string(std::strerror(error)) + ": past the file size limit (ulimit -f)";
   return std::strerror(error);
+}
+
+bool NoThreadStarts() {
+  try {
+    std::thread([] {}).join();
+    return false;
+  } catch (const std::system_error&) {
+    return true;
+  }
 }
 
 }  // namespace tessaly

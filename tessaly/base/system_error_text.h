@@ -10,6 +10,12 @@ namespace tessaly {
 // "No space left on device"; "File too large: past the file size limit (ulimit -f)".
 std::string SystemErrorText(int error);
 
+// Whether the system refuses this process another thread just now: a
+// library that could not start its threads says only "try again" or
+// "external error", and this tells the cause.
+bool NoThreadStarts();
+inline constexpr const char* kNoThreadStarts = "no thread can start under the limit on processes and threads (ulimit -u)";
+
 }  // namespace tessaly
 
 #endif

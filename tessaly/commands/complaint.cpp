@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <system_error>
 
+#include "tessaly/base/system_error_text.h"
 #include "tessaly/session/importer.h"
 
 namespace tessaly {
@@ -19,6 +21,10 @@ std::string CurrentFailure() {
     return "the module failed: " + error.Describe();
   } catch (const std::bad_alloc&) {
     return "memory ran out";
+  } catch (const std::system_error& error) {
+    // A thread the system would not start, where nothing could go on without it.
+    if (error.code() == std::errc::resource_unavailable_try_again && NoThreadStarts()) return kNoThreadStarts;
+    return error.what();
   } catch (const std::exception& error) {
     return error.what();
   } catch (...) {

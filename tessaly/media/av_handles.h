@@ -49,8 +49,10 @@ using CodecParameters = kelcore::utility::UniqueHandle<AVCodecParameters*, &rele
 using Scaler = kelcore::utility::UniqueHandle<SwsContext*, &sws_freeContext>;
 using Resampler = kelcore::utility::UniqueHandle<SwrContext*, &release::FreeResampler>;
 
-// libav's text for an error code, for one-line messages.
+// libav's text for an error code, for one-line messages; a codec that could
+// not start its threads is said to have met the system's limit.
 inline std::string AvErrorText(int code) {
+  if ((code == AVERROR(EAGAIN) || code == AVERROR_EXTERNAL) && NoThreadStarts()) return kNoThreadStarts;
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;

@@ -222,14 +222,30 @@ interrupt)
   [[ ! -e leader.mov && -z $(partials) ]] || fail "Ctrl-C left $(ls -A)"
   ;;
 folder)
-  # A folder that held a longer render keeps only the new clip's frames, each written whole.
-  mkdir "$work/frames"
-  touch "$work/frames/frame_0300.png" "$work/frames/frame_9999.png" "$work/frames/notes.txt"
+  # A folder that held a longer render is replaced by the new clip's frames alone, each written whole.
+  "$tessaly" render --module "$module" --size 64x36 --out "$work/frames/" >/dev/null
   "$tessaly" render --module "$module" --size 64x36 --rate 25 --out "$work/frames" --verbose >"$work/out"
   [[ $(ls "$work/frames" | grep -c '^frame_.*\.png$') -eq 275 ]] || fail "stale frames left: $(ls "$work/frames" | tail -3)"
-  [[ -e "$work/frames/notes.txt" ]] || fail "an unrelated file was removed"
-  [[ -z $(ls "$work/frames" | grep partial) ]] || fail "partial files left"
+  [[ -z $(ls -A "$work" | grep partial) ]] || fail "partial files left: $(ls -A "$work")"
   expect_line "$(cat "$work/out")" "frames were repeats of an earlier one"
+  # The user's own files are neither removed nor mixed with: the render is refused, and the folder kept as it was.
+  for mine in frame_1000.png frame_99999.png frame_0600.png/ notes.txt; do
+    rm -rf "$work/mine" && mkdir "$work/mine"
+    if [[ $mine == */ ]]; then mkdir "$work/mine/$mine"; else echo "mine" >"$work/mine/$mine"; fi
+    status=0
+    "$tessaly" render --module "$module" --size 64x36 --out "$work/mine/" >/dev/null 2>"$work/err" || status=$?
+    [[ $status -eq 2 && $(cat "$work/err") == "tessaly: $work/mine/ holds ${mine%/}, which tessaly did not write; render into a new or empty folder" ]] ||
+      fail "$mine: exit $status: $(cat "$work/err")"
+    [[ $(ls -A "$work/mine") == "${mine%/}" ]] || fail "$mine: the folder holds $(ls -A "$work/mine")"
+    [[ $mine == */ || $(cat "$work/mine/$mine") == mine ]] || fail "$mine was written"
+  done
+  # A name that asks for a leader file is never a folder of frames, even where a folder has it.
+  mkdir "$work/leader.mov"
+  status=0
+  "$tessaly" render --module "$module" --size 64x36 --out "$work/leader.mov" >/dev/null 2>"$work/err" || status=$?
+  [[ $status -eq 2 && $(wc -l <"$work/err") -eq 1 ]] || fail "a folder named leader.mov: exit $status: $(cat "$work/err")"
+  expect_line "$(cat "$work/err")" "leader.mov is a folder, and a .mov leader is a file"
+  [[ -z $(ls -A "$work/leader.mov") ]] || fail "frames were written into leader.mov/"
   ;;
 install)
   # cmake --install puts tessaly on the prefix's PATH and the module where it looks by default.
