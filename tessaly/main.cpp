@@ -1,7 +1,5 @@
 // tessaly: the stand-in editing host, run from the command line.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,15 +21,9 @@ void RouteLog(bool verbose) {
   });
 }
 
-// The answer on standard output is the command's result: one that could
-// not be written all (a full disk, a closed pipe) is a failure, said on
-// standard error.
+// A command whose answer did not reach standard output failed, whatever it found.
 int WithOutputWritten(int status) {
-  const bool flushed = std::fflush(stdout) == 0;
-  const int error = errno;
-  if (flushed && std::ferror(stdout) == 0) return status;
-  tessaly::Tell(std::string("cannot write the output") + (flushed ? "" : std::string(": ") + std::strerror(error)));
-  return status == tessaly::kExitOk ? tessaly::kExitFailed : status;
+  return tessaly::AnswerWritten() || status != tessaly::kExitOk ? status : tessaly::kExitFailed;
 }
 
 }  // namespace

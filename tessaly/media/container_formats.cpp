@@ -165,10 +165,13 @@ std::optional<std::string> FrameSizeNeed(const VideoCodecChoice& codec, FrameSiz
   if (codec.sizeNeed != nullptr)
     if (std::optional<std::string> need = codec.sizeNeed(size)) return need;
   // libavutil's check of every picture a codec opens or allocates: eight bytes
-  // a pixel, with 128 more rows and columns, must stay below 2 GiB.
-  if (std::int64_t{size.width + 128} * (size.height + 128) > kLibavMostPaddedPixels)
-    return "(width + 128) x (height + 128) of at most " + std::to_string(kLibavMostPaddedPixels) +
-           ", libavcodec's largest picture";
+  // a pixel, with 128 more rows and columns, must stay below 2 GiB; a decoder
+  // checks its picture's rows rounded up to its 64-byte alignment, so that at
+  // 16254 x 16256 an encoder writes a file no decoder of libavcodec reads.
+  const std::int64_t alignedWidth = (std::int64_t{size.width} + 63) / 64 * 64;
+  if ((alignedWidth + 128) * (size.height + 128) > kLibavMostPaddedPixels)
+    return "(the width rounded up to a multiple of 64, + 128) x (height + 128) of at most " +
+           std::to_string(kLibavMostPaddedPixels) + ", libavcodec's largest picture";
   return std::nullopt;
 }
 

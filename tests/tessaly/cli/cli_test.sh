@@ -97,8 +97,12 @@ render)
       fail "under a thread limit: $(cat "$work/err")"
     [[ $(cat "$work/out") == *" on 1 thread" ]] || fail "under a thread limit: $(cat "$work/out")"
     cmp -s "$work/free.mov" "$limited/one.mov" || fail "a render on the one thread a limit allows differs"
+    # check reads the file on the one thread there is.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 nobody bash -c 'ulimit -u 1 && exec "$@"' - \
+      "$tessaly" check "$limited/one.mov" --module "$module" >"$work/out" 2>"$work/err" ||
+      fail "check under a thread limit: $(cat "$work/err")"
     # What cannot go on without threads of its own says which limit stopped it, in one line.
-    for words in "render --size 64x36 --out $limited/one.mp4" "check $limited/one.mov" "bench --size 64x36"; do
+    for words in "render --size 64x36 --out $limited/one.mp4" "bench --size 64x36"; do
       status=0
       # shellcheck disable=SC2086
       ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 nobody bash -c 'ulimit -u 1 && exec "$@"' - \
@@ -150,7 +154,7 @@ values)
   cd "$work"
   aac="8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200 or 96000"
   sizes="a width from 16 to 16384 and a height from 16 to 16384"
-  libav="(width + 128) x (height + 128) of at most 268435455, libavcodec's largest picture"
+  libav="(the width rounded up to a multiple of 64, + 128) x (height + 128) of at most 268435455, libavcodec's largest picture"
   nofile="no leader file takes this size, a folder DIR/ of PNG frames does"
   mxfrates="23.976, 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 71.928, 72, 75, 89.91, 90, 95.904, 96, 100 or 120"
   wrong=""
@@ -184,6 +188,7 @@ bench --size 16384x16385                        |--size needs $sizes, not '16384
 render --size 16384x16384 --out x.mov           |--size 16384x16384: .mov (ProRes, 4:2:2) needs a height of at most 8176 at a width of 16384 (a picture holds 65535 slices); $nofile
 render --size 16384x16384 --out x.mp4           |--size 16384x16384: .mp4 (H.264, 4:2:0) needs $libav; $nofile
 render --size 16256x16256 --out x.mkv           |--size 16256x16256: .mkv (FFV1, 4:4:4) needs $libav; $nofile
+render --size 16254x16256 --out x.mkv           |--size 16254x16256: .mkv (FFV1, 4:4:4) needs $libav; $nofile
 render --size 12000x12000 --out x.mov           |--size 12000x12000: .mov (ProRes, 4:2:2) needs a height of at most 11024 at a width of 12000 (a picture holds 65535 slices); .mp4 (H.264, 4:2:0) and .mkv (FFV1, 4:4:4) take this size
 render --rate 1/1000 --out x.mov                |--rate needs a frame rate from 1 to 240 frames a second, not '1/1000'
 frame --rate 1000 --time 1 --out f.png          |--rate needs a frame rate from 1 to 240 frames a second, not '1000'

@@ -270,15 +270,25 @@ folders)
   done
   ;;
 answer)
-  # The answer on standard output is the result: one that cannot be written is a failure, said.
+  # The answer on standard output is the result: one that cannot be written is
+  # a failure, said, and never a verdict (check's own failure is exit 3).
   cd "$work"
   render --size 64x36 --out leader.mov >/dev/null
-  for words in "info $module" "info $module --json" "check leader.mov --json --module $module" \
-               "plugins $(dirname "$module")" "render --size 64x36 --out again.mov --module $module"; do
+  # exit  what is run
+  cases=(
+    "1    info $module"
+    "1    info $module --json"
+    "3    check leader.mov --json --module $module"
+    "3    check leader.mov --module $module"
+    "1    plugins $(dirname "$module")"
+    "1    render --size 64x36 --out again.mov --module $module"
+  )
+  for row in "${cases[@]}"; do
+    read -r want words <<<"$row"
     status=0
     # shellcheck disable=SC2086
     "$tessaly" $words >/dev/full 2>err || status=$?
-    [[ $status -ne 0 && $(wc -l <err) -eq 1 ]] || fail "$words into a full disk: exit $status: $(cat err)"
+    [[ $status -eq $want && $(wc -l <err) -eq 1 ]] || fail "$words into a full disk: exit $status, not $want: $(cat err)"
     expect_line "$(cat err)" "cannot write the output: No space left on device"
   done
   ;;
