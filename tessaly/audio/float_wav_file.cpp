@@ -30,7 +30,7 @@ Result<void> FloatWavFile::Append(std::span<const float> samples) {
   if (Result<void> open = IsOpen(); !open) return open;
   const auto count = static_cast<sf_count_t>(samples.size());
   if (sf_write_float(file_.get(), samples.data(), count) != count)
-    return Failure{"cannot write " + partial_.path() + ": " + sf_strerror(file_.get())};
+    return Failure{"cannot write " + PrintablePath(partial_.path()) + ": " + sf_strerror(file_.get())};
   return {};
 }
 
@@ -40,7 +40,7 @@ Result<void> FloatWavFile::Commit() {
   const int closed = sf_close(file_.release());
   if (closed != 0) {
     partial_.Discard();
-    return Failure{"cannot finish " + partial_.path() + ": " + sf_error_number(closed)};
+    return Failure{"cannot finish " + PrintablePath(partial_.path()) + ": " + sf_error_number(closed)};
   }
   Result<void> committed = partial_.Commit();
   if (!committed) partial_.Discard();
