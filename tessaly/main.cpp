@@ -8,6 +8,7 @@
 #include "tessaly/cli/command_line.h"
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
+#include "tessaly/pipeline/interrupt.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ void RouteLog(bool verbose) {
   });
 }
 
+// A command whose answer did not reach standard output failed, whatever it found.
+int WithOutputWritten(int status) {
+  return tessaly::AnswerWritten() || status != tessaly::kExitOk ? status : tessaly::kExitFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,18 +34,19 @@ int main(int argc, char** argv) {
   if (!parsed.commandLine) {
     std::fputs(parsed.output.c_str(), stdout);
     if (!parsed.error.empty()) tessaly::Tell(parsed.error);
-    return parsed.exitCode;
+    return WithOutputWritten(parsed.exitCode);
   }
   const tessaly::CommandLine& line = *parsed.commandLine;
   RouteLog(line.verbose);
+  tessaly::LetWritesFailAtSizeLimit();
   for (const tessaly::CommandRow& command : tessaly::Commands().commands) {
     if (line.command != command.name || command.run == nullptr) continue;
     try {
-      return command.run(line);
+      return WithOutputWritten(command.run(line));
     } catch (...) {
       tessaly::Tell(tessaly::CurrentFailure());
     }
-    return tessaly::kExitFailed;
+    return WithOutputWritten(tessaly::kExitFailed);
   }
   return tessaly::kExitUsage;
 }

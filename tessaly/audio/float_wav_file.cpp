@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tessaly/base/printable_text.h"
+
 namespace tessaly {
 Result<FloatWavFile> FloatWavFile::Create(const std::string& path, int sampleRate) {
   Result<PartialFile> partial = PartialFile::Create(path);
@@ -12,7 +14,7 @@ Result<FloatWavFile> FloatWavFile::Create(const std::string& path, int sampleRat
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   // The partial file's own descriptor, which it keeps and closes.
   FileHandle file(sf_open_fd(partial->descriptor(), SFM_WRITE, &info, SF_FALSE));
-  if (!file) return Failure{"cannot create " + path + ": " + sf_strerror(nullptr)};
+  if (!file) return Failure{"cannot create " + PrintablePath(path) + ": " + sf_strerror(nullptr)};
   // The peak chunk carries the time of writing; without it the same sound
   // always gives the same file.
   sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
@@ -21,14 +23,14 @@ Result<FloatWavFile> FloatWavFile::Create(const std::string& path, int sampleRat
 
 Result<void> FloatWavFile::IsOpen() const {
   if (file_) return {};
-  return Failure{"the file for " + partial_.path() + " is already finished"};
+  return Failure{"the file for " + PrintablePath(partial_.path()) + " is already finished"};
 }
 
 Result<void> FloatWavFile::Append(std::span<const float> samples) {
   if (Result<void> open = IsOpen(); !open) return open;
   const auto count = static_cast<sf_count_t>(samples.size());
   if (sf_write_float(file_.get(), samples.data(), count) != count)
-    return Failure{"cannot write " + partial_.path() + ": " + sf_strerror(file_.get())};
+    return Failure{"cannot write " + PrintablePath(partial_.path()) + ": " + sf_strerror(file_.get())};
   return {};
 }
 
@@ -38,7 +40,7 @@ Result<void> FloatWavFile::Commit() {
   const int closed = sf_close(file_.release());
   if (closed != 0) {
     partial_.Discard();
-    return Failure{"cannot finish " + partial_.path() + ": " + sf_error_number(closed)};
+    return Failure{"cannot finish " + PrintablePath(partial_.path()) + ": " + sf_error_number(closed)};
   }
   Result<void> committed = partial_.Commit();
   if (!committed) partial_.Discard();

@@ -130,4 +130,7 @@ std::string PrintableText(std::string_view text, std::size_t length) {
   return shown;
 }
 
+// No escape is longer than four characters a byte.
+std::string PrintablePath(std::string_view path) { return PrintableText(path, 4 * path.size() + 1); }
+
 }  // namespace tessaly

@@ -21,6 +21,10 @@ inline constexpr std::size_t kFileNameLength = 160;
 // that does not fit ends in "…", never in half of an escape or a character.
 std::string PrintableText(std::string_view text, std::size_t length = kQuotedTextLength);
 
+// A path in a message, escaped the same way but never cut short: it says
+// where a file is.
+std::string PrintablePath(std::string_view path);
+
 }  // namespace tessaly
 
 #endif

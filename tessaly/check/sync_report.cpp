@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/check/action_timing.h"
 
 namespace tessaly::check {
@@ -45,7 +46,7 @@ std::string TimecodeLines(const DecodedVideo& video, const ActionTiming& timing)
   if (timing.fileTimecode)
     text += TimecodeText(*timing.fileTimecode) + " at the file's first frame\n";
   else if (!timing.timecodeProblem.empty())
-    text += "the file's " + video.timecode + " is none at " + FrameRateName(video.rate) + ": " + timing.timecodeProblem + "\n";
+    text += "the file's " + PrintableText(video.timecode) + " is none at " + FrameRateName(video.rate) + ": " + timing.timecodeProblem + "\n";
   else
     text += "none in the file\n";
   if (!timing.two) return text;

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/audio/render_clip_audio.h"
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
@@ -22,7 +23,7 @@ int RunAudio(const CommandLine& line) {
   const Result<void> written =
       WriteLeaderAudio(*session->host, session->settings, line.rate, line.sampleRate, line.popLevel.value_or(kModulePopLevel), *line.out);
   if (!written) return Complain(kExitFailed, written.why());
-  std::printf("wrote %s: the leader's sound at %g Hz, mono 32-bit float\n", line.out->c_str(),
+  std::printf("wrote %s: the leader's sound at %g Hz, mono 32-bit float\n", PrintablePath(*line.out).c_str(),
               static_cast<double>(line.sampleRate));
   return kExitOk;
 }

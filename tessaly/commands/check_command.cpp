@@ -52,7 +52,9 @@ int RunCheck(const CommandLine& line) {
   if (line.arguments.size() != 1) return Complain(kExitUsage, "check needs one media file");
   const std::string& path = line.arguments[0];
   try {
-    return CheckAndReport(line, path);
+    // A verdict that never reached standard output is no verdict.
+    const int verdict = CheckAndReport(line, path);
+    return AnswerWritten() ? verdict : kExitCheckFailed;
   } catch (...) {
     Tell(path + ": the check could not finish: " + CurrentFailure());
   }

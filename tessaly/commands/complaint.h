@@ -19,6 +19,11 @@ std::string CurrentFailure();
 // Tells why, and answers the exit code the command ends with.
 int Complain(int exitCode, std::string_view why);
 
+// Whether all the command wrote on standard output so far reached it: an
+// answer that could not be written (a full disk, a closed pipe) is a
+// failure, told once, by the first to ask.
+bool AnswerWritten();
+
 }  // namespace tessaly
 
 #endif

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
 #include "tessaly/session/frame_buffer.h"
@@ -40,7 +41,7 @@ int RunFrame(const CommandLine& line) {
       !drawn)
     return Complain(kExitFailed, drawn.why());
   if (const Result<void> written = WritePng(frame.get(), *line.out); !written) return Complain(kExitFailed, written.why());
-  std::printf("wrote %s: the frame at %g s (%d/%d), %dx%d\n", line.out->c_str(), Seconds(*time), time->time,
+  std::printf("wrote %s: the frame at %g s (%d/%d), %dx%d\n", PrintablePath(*line.out).c_str(), Seconds(*time), time->time,
               time->timeScale, line.size.width, line.size.height);
   return kExitOk;
 }

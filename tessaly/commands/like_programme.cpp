@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/base/word_list.h"
 #include "tessaly/media/container_formats.h"
 #include "tessaly/media/programme_format.h"
@@ -39,10 +40,10 @@ std::string WithExtension(const std::string& path, const std::string& extension)
 // label held at the leader's rate (drop-frame kept where the rate takes it).
 Result<std::optional<Timecode>> ProgrammeStart(const std::string& written, FrameRate rate, const std::string& path) {
   std::optional<TimecodeLabel> label = ParseTimecodeLabel(written);
-  if (!label) return Failure{"--like " + path + ": its timecode " + written + " is not HH:MM:SS:FF"};
+  if (!label) return Failure{"--like " + PrintablePath(path) + ": its timecode " + PrintableText(written) + " is not HH:MM:SS:FF"};
   if (label->dropFrame && !TakesDropFrame(rate)) label->dropFrame = false;
   if (const std::optional<std::string> why = RefuseTimecodeLabel(*label, rate))
-    return Failure{"--like " + path + ": its timecode " + written + " at " + FrameRateName(rate) + ": " + *why +
+    return Failure{"--like " + PrintablePath(path) + ": its timecode " + PrintableText(written) + " at " + FrameRateName(rate) + ": " + *why +
                    "; give --timecode after --like"};
   return std::optional<Timecode>{TimecodeOfLabel(*label, rate)};
 }
@@ -50,7 +51,7 @@ Result<std::optional<Timecode>> ProgrammeStart(const std::string& written, Frame
 // The picture and sound the programme gives, where nothing after --like said otherwise.
 Result<void> TakePictureAndSound(const media::ProgrammeFormat& programme, const LikeProgramme& like,
                                  CommandLine& line) {
-  const std::string from = "--like " + like.path + ": ";
+  const std::string from = "--like " + PrintablePath(like.path) + ": ";
   if (!like.keepsSize) {
     if (!DrawableFrameSize(programme.size))
       return Failure{from + "its " + std::to_string(programme.size.width) + "x" + std::to_string(programme.size.height) +
@@ -158,7 +159,7 @@ Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std
   // A file that cannot be read is said in one line, not in the demuxer's own words too.
   media::ShowLibavMessages(given.verbose);
   const Result<media::ProgrammeFormat> programme = media::ReadProgrammeFormat(like.path);
-  if (!programme) return Failure{"--like " + like.path + ": " + programme.why()};
+  if (!programme) return Failure{"--like " + PrintablePath(like.path) + ": " + programme.why()};
   LikeProgrammeTaken taken{given, std::nullopt, std::nullopt, std::nullopt, ""};
   CommandLine& line = taken.line;
   if (const Result<void> took = TakePictureAndSound(*programme, like, line); !took) return took.failure();
@@ -169,7 +170,7 @@ Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std
   const PictureTags tags{programme->primaries, programme->transfer, programme->matrix, programme->range,
                          programme->fieldOrder};
   taken.tags = tags;
-  taken.summary = "like " + like.path + ": " + std::to_string(line.size.width) + "x" + std::to_string(line.size.height) +
+  taken.summary = "like " + PrintablePath(like.path) + ": " + std::to_string(line.size.width) + "x" + std::to_string(line.size.height) +
                   " at " + FrameRateName(line.rate) + ", pixel aspect " + PixelAspectName(line.aspect) + ", " +
                   ColourName(ColourTagsFor(line.size, tags)) + ", " + FieldOrderName(tags.fieldOrder) + ", " +
                   std::to_string(static_cast<int>(line.sampleRate)) + " Hz " +

@@ -8,7 +8,9 @@
 #include "tessaly/audio/float_wav_file.h"
 #include "tessaly/audio/pop_level.h"
 #include "tessaly/audio/render_clip_audio.h"
+#include "tessaly/base/printable_text.h"
 #include "tessaly/output/output_names.h"
+#include "tessaly/output/partial_folder.h"
 #include "tessaly/pipeline/interrupt.h"
 #include "tessaly/pipeline/png_sequence_sink.h"
 #include "tessaly/pipeline/progress.h"
@@ -21,6 +23,7 @@ namespace tessaly {
 namespace {
 
 constexpr const char* kDefaultOut = "leader.mov";
+constexpr const char* kSoundName = "leader.wav";
 // The render knows a repeat by its frame key, so the cache's copies of whole
 // frames serve only a repeat drawn after its original was kept: the latest
 // one does that for a held card, and each one more is a frame of memory
@@ -34,35 +37,48 @@ Result<void> CheckOutput(const CommandLine& line, const std::string& out, bool f
   if (line.codec) return Failure{"--codec is for a video file; a folder gets PNG frames"};
   if (line.timecode) return Failure{"--timecode is for a video file; a folder's PNG frames carry none"};
   if (line.channels) return Failure{"--channels is for a video file; a folder's leader.wav is the module's mono track"};
-  return {};
+  return PartialFolder::CheckReplaceable(out);
 }
 
 int RenderSequence(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
                    const RenderPlan& plan, const std::vector<float>& sound) {
-  const std::filesystem::path folder = PathFromUtf8(plan.out);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return Complain(kExitFailed, "cannot make " + plan.out + ": " + error.message());
+  // Listening from before the partial folder exists, so that no Ctrl-C can leave it behind.
   InterruptRequest interrupt;
+  Result<std::unique_ptr<PartialFolder>> made = PartialFolder::Create(plan.out);
+  if (!made) return Complain(kExitFailed, made.why());
+  PartialFolder& partial = **made;
   ProgressBar progress(plan.clip.frameCount);
-  PngSequenceSink sink(folder);
+  PngSequenceSink sink(partial.folder());
   const RenderOutcome outcome = RenderFrames(JobFor(session, settings, line, plan), sink, interrupt.raised(),
                                              [&](std::int64_t done) { progress.Update(done); });
   progress.End();
-  if (outcome.stopped)
-    return ReportStop(outcome, plan, "the frames written so far are whole; no partial file is left", interrupt);
-  sink.RemoveFramesFrom(plan.clip.frameCount);
-  Result<FloatWavFile> wav = FloatWavFile::Create(Utf8FromPath(folder / "leader.wav"), static_cast<int>(line.sampleRate));
+  if (outcome.stopped) {
+    partial.Discard();
+    return ReportStop(outcome, plan, "removed the unfinished " + PrintablePath(partial.partialPath()), interrupt);
+  }
+  std::vector<std::string> names;
+  for (std::int64_t index = 0; index < plan.clip.frameCount; ++index) names.push_back(PngSequenceSink::FrameName(index));
+  names.emplace_back(kSoundName);
+  Result<FloatWavFile> wav = FloatWavFile::Create(Utf8FromPath(partial.folder() / kSoundName), static_cast<int>(line.sampleRate));
   if (!wav) return Complain(kExitFailed, wav.why());
   if (const Result<void> appended = wav->Append(sound); !appended) return Complain(kExitFailed, appended.why());
   if (const Result<void> committed = wav->Commit(); !committed) return Complain(kExitFailed, committed.why());
+  if (const Result<void> placed = partial.Commit(names); !placed) return Complain(kExitFailed, placed.why());
   std::printf("wrote %lld frames of %dx%d at %s and leader.wav to %s in %.1f s on %u thread%s\n",
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
-              FrameRateName(line.rate).c_str(), Utf8FromPath(std::filesystem::absolute(folder)).c_str(), progress.SecondsSoFar(),
-              outcome.threads, outcome.threads == 1 ? "" : "s");
+              FrameRateName(line.rate).c_str(), PrintablePath(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(plan.out)))).c_str(),
+              progress.SecondsSoFar(), outcome.threads, outcome.threads == 1 ? "" : "s");
   if (line.verbose)
     std::printf("%lld frames were repeats of an earlier one\n", static_cast<long long>(outcome.repeats));
   return kExitOk;
+}
+
+// A folder: named with a trailing slash, or an existing folder whose name
+// does not ask for a leader file (leader.mov stays a file's name).
+bool RendersFolder(const std::string& out) {
+  if (!out.empty() && (out.back() == '/' || PathFromUtf8(out).filename().empty())) return true;
+  std::error_code error;
+  return std::filesystem::is_directory(PathFromUtf8(out), error) && !ContainerFor(LowerExtension(out));
 }
 
 }  // namespace
@@ -82,7 +98,7 @@ int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::
 int RunRender(const CommandLine& given) {
   std::optional<LikeProgrammeTaken> like;
   if (given.like) {
-    if (NamesFolder(given.out.value_or(kDefaultOut)))
+    if (RendersFolder(given.out.value_or(kDefaultOut)))
       return Complain(kExitUsage, "--like is for a video file; a folder's PNG frames take --size and --rate");
     Result<LikeProgrammeTaken> taken = TakeLikeProgramme(given, given.out.value_or(kDefaultOut));
     if (!taken) return Complain(kExitUsage, taken.why());
@@ -90,7 +106,7 @@ int RunRender(const CommandLine& given) {
   }
   CommandLine line = like ? like->line : given;
   const std::string out = line.out.value_or(kDefaultOut);
-  const bool folder = NamesFolder(out);
+  const bool folder = RendersFolder(out);
   if (const Result<void> checked = CheckOutput(line, out, folder); !checked) return Complain(kExitUsage, checked.why());
   const std::optional<ClipSession> session = OpenClipSession(line);
   if (!session) return kExitFailed;

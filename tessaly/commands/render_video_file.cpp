@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/base/utf8_path.h"
 #include "tessaly/media/read_media.h"
 #include "tessaly/media/video_file.h"
@@ -18,7 +19,12 @@ namespace tessaly {
 
 Result<void> CheckVideoFileOutput(const CommandLine& line, const std::string& out) {
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(out));
-  if (!container) return Failure{out + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames"};
+  if (!container)
+    return Failure{PrintablePath(out) + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames"};
+  std::error_code error;
+  if (std::filesystem::is_directory(PathFromUtf8(out), error))
+    return Failure{PrintablePath(out) + " is a folder, and a " + container->extension +
+                   " leader is a file: name a new file, or the folder with a trailing / for PNG frames"};
   const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec));
   if (!codec) return Failure{"--codec " + *line.codec + ": tessaly writes " + VideoCodecNames()};
   const std::optional<std::string> refusal =
@@ -49,10 +55,10 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   progress.End();
   if (interrupt.raised().load()) {
     file->Abandon();
-    EndAfterStop(ReportStop(outcome, plan, "removed the unfinished " + file->partialPath(), interrupt));
+    EndAfterStop(ReportStop(outcome, plan, "removed the unfinished " + PrintablePath(file->partialPath()), interrupt));
   }
   if (!finished) return Complain(kExitFailed, finished.why());
-  const std::string written = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(plan.out)));
+  const std::string written = PrintablePath(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(plan.out))));
   std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s sound, in %.1f s on %u thread%s\n", written.c_str(),
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
               FrameRateName(line.rate).c_str(), TimecodeText(request.timecode).c_str(),

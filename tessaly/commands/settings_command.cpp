@@ -2,37 +2,27 @@
 // main window of the host's, as a person edits a clip's settings.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <memory>
 #include <string>
 
 #include "platform/kellum/automation.h"
+#include "tessaly/base/printable_text.h"
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
 #include "tessaly/commands/command_session.h"
 #include "tessaly/commands/settings_window.h"
+#include "tessaly/output/partial_file.h"
 #include "tessaly/settings/leader_settings_file.h"
 
 namespace tessaly {
 namespace {
 
-// Written beside the file, then renamed over it, so that a failed write never
-// leaves half a settings file.
+// Through a partial file, as every output is: a failed write never leaves
+// half a settings file, and nothing planted beside it is written through.
 Result<void> SaveSettingsFile(const SettingsBytes& settings, const std::string& path) {
-  const std::string temporary = path + ".saving";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << SettingsFileText(settings);
-    out.close();
-    if (!out) return Failure{"cannot write " + temporary};
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return Failure{"cannot replace " + path};
-  }
-  return {};
+  const std::string text = SettingsFileText(settings);
+  return WriteWholeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 // OK saves into the file's folder; a folder that is not there is found
@@ -41,7 +31,7 @@ Result<void> CanSaveThere(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code error;
   if (folder.empty() || std::filesystem::is_directory(folder, error)) return {};
-  return Failure{"cannot save the settings to " + path + ": there is no folder " + folder.string()};
+  return Failure{"cannot save the settings to " + PrintablePath(path) + ": there is no folder " + PrintablePath(folder.string())};
 }
 
 }  // namespace
@@ -75,14 +65,14 @@ int RunSettings(const CommandLine& line) {
   const bool accepted = session->host->importer().EditSettings(settings);
   grab.reset();
   if (line.screenshot) {
-    if (!grabbed) return Complain(kExitFailed, "cannot save the screenshot " + *line.screenshot);
-    std::printf("saved the dialog's picture to %s\n", line.screenshot->c_str());
+    if (!grabbed) return Complain(kExitFailed, "cannot save the screenshot " + PrintablePath(*line.screenshot));
+    std::printf("saved the dialog's picture to %s\n", PrintablePath(*line.screenshot).c_str());
     return kExitOk;
   }
   // As dialog programs answer: 0 for OK, 1 for Cancel, so that a script
   // can tell the two apart.
   if (!accepted) {
-    std::printf("cancelled%s\n", line.settingsFile ? (": " + *line.settingsFile + " is left as it was").c_str() : "");
+    std::printf("cancelled%s\n", line.settingsFile ? (": " + PrintablePath(*line.settingsFile) + " is left as it was").c_str() : "");
     return kExitCancelled;
   }
   if (!line.settingsFile) {
@@ -91,7 +81,7 @@ int RunSettings(const CommandLine& line) {
   }
   if (const Result<void> saved = SaveSettingsFile(settings, *line.settingsFile); !saved)
     return Complain(kExitFailed, saved.why());
-  std::printf("saved the settings to %s\n", line.settingsFile->c_str());
+  std::printf("saved the settings to %s\n", PrintablePath(*line.settingsFile).c_str());
   return kExitOk;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kelcore/unique_handle.h"
+#include "tessaly/base/printable_text.h"
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
 #include "tessaly/commands/command_session.h"
@@ -147,7 +148,7 @@ int RunSheet(const CommandLine& line) {
                          static_cast<std::uint32_t>(cairo_image_surface_get_height(sheet.get())), kSquarePixels});
   if (!bytes) return Complain(kExitFailed, bytes.why());
   if (const Result<void> written = WriteWholeFile(*line.out, *bytes); !written) return Complain(kExitFailed, written.why());
-  std::printf("wrote %s: the %zu distinct frames of the leader's %lld at %s\n", line.out->c_str(), sink.frames.size(),
+  std::printf("wrote %s: the %zu distinct frames of the leader's %lld at %s\n", PrintablePath(*line.out).c_str(), sink.frames.size(),
               static_cast<long long>(frameCount), FrameRateName(line.rate).c_str());
   return kExitOk;
 }

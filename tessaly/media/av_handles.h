@@ -16,6 +16,7 @@ extern "C" {
 #include <string>
 
 #include "platform/kelcore/unique_handle.h"
+#include "tessaly/base/system_error_text.h"
 
 namespace tessaly::media {
 
@@ -48,8 +49,10 @@ using CodecParameters = kelcore::utility::UniqueHandle<AVCodecParameters*, &rele
 using Scaler = kelcore::utility::UniqueHandle<SwsContext*, &sws_freeContext>;
 using Resampler = kelcore::utility::UniqueHandle<SwrContext*, &release::FreeResampler>;
 
-// libav's text for an error code, for one-line messages.
+// libav's text for an error code, for one-line messages; a codec that could
+// not start its threads is said to have met the system's limit.
 inline std::string AvErrorText(int code) {
+  if ((code == AVERROR(EAGAIN) || code == AVERROR_EXTERNAL) && NoThreadStarts()) return kNoThreadStarts;
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
@@ -59,6 +62,7 @@ inline std::string AvErrorText(int code) {
 // allocate says that memory ran out, which libav's own text leaves unclear.
 inline void CheckAv(int result, const std::string& what) {
   if (result == AVERROR(ENOMEM)) throw std::runtime_error("memory ran out: " + what);
+  if (result == AVERROR(EFBIG)) throw std::runtime_error(what + ": " + SystemErrorText(EFBIG));
   if (result < 0) throw std::runtime_error(what + ": " + AvErrorText(result));
 }
 

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -83,12 +84,27 @@ constexpr std::pair<const char*, const char*> kDnxhrOptions[] = {
 constexpr FrameSize kDnxLeastSize{256, 120};
 constexpr FrameSize kDnxMostSize{8192, 4320};
 
+// A ProRes picture is coded in slices of up to 8 macroblocks of 16 x 16 along
+// a row (a row's rest in slices of 4, 2 and 1), and its header counts them
+// in 16 bits: at 12000 x 11040 they are 65550, and libavcodec's encoder
+// writes a count that has wrapped.
+constexpr int kProresMostSlices = 0xFFFF;
+
+std::optional<std::string> ProresSliceNeed(FrameSize size) {
+  const int rowBlocks = (size.width + 15) / 16;
+  const int rowSlices = rowBlocks / 8 + std::popcount(static_cast<unsigned>(rowBlocks % 8));
+  const int rows = (size.height + 15) / 16;
+  if (std::int64_t{rowSlices} * rows <= kProresMostSlices) return std::nullopt;
+  return "a height of at most " + std::to_string(kProresMostSlices / rowSlices * 16) + " at a width of " +
+         std::to_string(size.width) + " (a picture holds " + std::to_string(kProresMostSlices) + " slices)";
+}
+
 const VideoCodecChoice kVideoCodecs[] = {
-    // name     title       written          encoder      pixel format            intra  coding                     threads bytes options         least         most          formats
-    {"prores", "ProRes",   "ProRes 422 HQ", "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  PictureCoding::kInStrips, 0, 17, kProresOptions, {0, 0},        {0, 0},       nullptr},
-    {"h264",   "H.264",    "H.264",         "libx264",   AV_PIX_FMT_YUV420P,     false, PictureCoding::kWhole,    8, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt},  // frame threads shape its decisions
-    {"ffv1",   "FFV1",     "FFV1",          "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  PictureCoding::kOwn,      0, 0,  {},             {0, 0},        {0, 0},       nullptr},
-    {"dnxhr",  "DNxHR HQ", "DNxHR HQ",      "dnxhd",     AV_PIX_FMT_YUV422P,     true,  PictureCoding::kWhole,    0, 33, kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt},
+    // name     title       written          encoder      pixel format            intra  coding                     threads bytes options         least         most          formats          size rule
+    {"prores", "ProRes",   "ProRes 422 HQ", "prores_aw", AV_PIX_FMT_YUV422P10LE, true,  PictureCoding::kInStrips, 0, 17, kProresOptions, {0, 0},        {0, 0},       nullptr,         &ProresSliceNeed},
+    {"h264",   "H.264",    "H.264",         "libx264",   AV_PIX_FMT_YUV420P,     false, PictureCoding::kWhole,    8, 0,  kH264Options,   {0, 0},        {0, 0},       &H264FormatAt,   nullptr},  // frame threads shape its decisions
+    {"ffv1",   "FFV1",     "FFV1",          "ffv1",      AV_PIX_FMT_YUV444P10LE, true,  PictureCoding::kOwn,      0, 0,  {},             {0, 0},        {0, 0},       nullptr,         nullptr},
+    {"dnxhr",  "DNxHR HQ", "DNxHR HQ",      "dnxhd",     AV_PIX_FMT_YUV422P,     true,  PictureCoding::kWhole,    0, 33, kDnxhrOptions,  kDnxLeastSize, kDnxMostSize, &DnxhdFormatAt,  nullptr},
 };
 
 // The edit rates an MXF content package has a code for; its muxer refuses
@@ -132,6 +148,8 @@ EvenSides EvenSidesOf(const VideoCodecChoice& codec) {
   return {format->log2_chroma_w > 0, format->log2_chroma_h > 0};
 }
 
+constexpr std::int64_t kLibavMostPaddedPixels = (std::int64_t{1} << 31) / 8 - 1;
+
 std::string SizeName(FrameSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 // What the codec needs of a frame that this one lacks; nothing when it takes it.
@@ -144,6 +162,16 @@ std::optional<std::string> FrameSizeNeed(const VideoCodecChoice& codec, FrameSiz
   const auto pixels = [](FrameSize s) { return std::int64_t{s.width} * s.height; };
   if (codec.mostSize.width != 0 && pixels(size) > pixels(codec.mostSize))
     return "no more pixels than " + SizeName(codec.mostSize);
+  if (codec.sizeNeed != nullptr)
+    if (std::optional<std::string> need = codec.sizeNeed(size)) return need;
+  // libavutil's check of every picture a codec opens or allocates: eight bytes
+  // a pixel, with 128 more rows and columns, must stay below 2 GiB; a decoder
+  // checks its picture's rows rounded up to its 64-byte alignment, so that at
+  // 16254 x 16256 an encoder writes a file no decoder of libavcodec reads.
+  const std::int64_t alignedWidth = (std::int64_t{size.width} + 63) / 64 * 64;
+  if ((alignedWidth + 128) * (size.height + 128) > kLibavMostPaddedPixels)
+    return "(the width rounded up to a multiple of 64, + 128) x (height + 128) of at most " +
+           std::to_string(kLibavMostPaddedPixels) + ", libavcodec's largest picture";
   return std::nullopt;
 }
 
@@ -235,7 +263,7 @@ std::optional<std::string> RefuseFrameSize(FrameSize size, const VideoCodecChoic
       takers.push_back(std::string(container.extension) + " (" + CodecTitle(own) + ")");
   }
   return "--size " + SizeName(size) + ": " + chosenBy + " (" + CodecTitle(codec) + ") needs " + *need + "; " +
-         TakeThis(takers, "size");
+         (takers.empty() ? "no leader file takes this size, a folder DIR/ of PNG frames does" : TakeThis(takers, "size"));
 }
 
 std::optional<std::string> RefuseFrameRate(const ContainerChoice& container, FrameRate rate) {

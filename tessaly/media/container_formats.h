@@ -56,12 +56,14 @@ struct VideoCodecChoice {
   int packetBytesPerPixel;
   EncoderOptions options;  // the encoder's private options
   // The least frame it codes, and the frame whose pixels are the most it
-  // codes ({0, 0}: none; the codecs' other limits lie outside the sizes
-  // tessaly renders).
+  // codes ({0, 0}: none).
   FrameSize leastSize;
   FrameSize mostSize;
   // Its own format at that size and rate, where it has one (nullptr: none).
   std::optional<CodecFormat> (*formatAt)(FrameSize size, FrameRate rate);
+  // What its bitstream needs of a size beyond those, where the size lacks it
+  // (nullptr: nothing); libavcodec's own largest picture holds for every codec.
+  std::optional<std::string> (*sizeNeed)(FrameSize size);
 };
 
 struct AudioCodecChoice {

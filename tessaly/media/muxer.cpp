@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/output/file_access.h"
 
 namespace tessaly {
@@ -64,15 +65,15 @@ int Muxer::AddStream(const AVCodecParameters& codec, AVRational timeBase) {
 
 void Muxer::Start() {
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-  if (buffer == nullptr) throw std::runtime_error("out of memory for " + file_.path());
+  if (buffer == nullptr) throw std::runtime_error("out of memory for " + PrintablePath(file_.path()));
   io_.reset(avio_alloc_context(buffer, kIoBufferBytes, 1, &file_, nullptr, &WriteToPartial, &SeekInPartial));
   if (!io_) {
     av_free(buffer);
-    throw std::runtime_error("out of memory for " + file_.path());
+    throw std::runtime_error("out of memory for " + PrintablePath(file_.path()));
   }
   format_->pb = io_.get();
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-  Check(avformat_write_header(format_.get(), nullptr), "cannot start " + file_.path());
+  Check(avformat_write_header(format_.get(), nullptr), "cannot start " + PrintablePath(file_.path()));
 }
 
 void Muxer::Write(int stream, AVPacket& packet) {
@@ -81,7 +82,7 @@ void Muxer::Write(int stream, AVPacket& packet) {
   // The muxer may have chosen a time base of its own in the header.
   av_packet_rescale_ts(&packet, timeBases_[static_cast<std::size_t>(stream)], to.time_base);
   packet.stream_index = stream;
-  Check(av_interleaved_write_frame(format_.get(), &packet), "cannot write " + file_.path());
+  Check(av_interleaved_write_frame(format_.get(), &packet), "cannot write " + PrintablePath(file_.path()));
 }
 
 void Muxer::WritePicture(int stream, std::int64_t index, media::PacketPtr packet, std::int64_t keepAs) {
@@ -106,9 +107,9 @@ bool Muxer::RepeatPicture(int stream, std::int64_t index, std::int64_t original)
 
 Result<void> Muxer::Finish() {
   try {
-    Check(av_write_trailer(format_.get()), "cannot finish " + file_.path());
+    Check(av_write_trailer(format_.get()), "cannot finish " + PrintablePath(file_.path()));
     avio_flush(io_.get());
-    Check(io_->error, "cannot finish " + file_.path());
+    Check(io_->error, "cannot finish " + PrintablePath(file_.path()));
   } catch (const std::runtime_error& error) {
     return Failure{error.what()};
   }

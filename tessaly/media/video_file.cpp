@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/output/output_names.h"
 
 namespace tessaly {
@@ -14,7 +15,7 @@ void Check(int result, const std::string& what) { media::CheckAv(result, what); 
 Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& request) {
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(request.path));
   if (!container)
-    return Failure{request.path + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames"};
+    return Failure{PrintablePath(request.path) + ": a leader file is " + ContainerExtensions() + ", or a folder DIR/ for PNG frames"};
   const std::string codecName = request.codec.value_or(container->videoCodec);
   const std::optional<VideoCodecChoice> codec = VideoCodecNamed(codecName);
   if (!codec) return Failure{"--codec " + codecName + ": tessaly writes " + VideoCodecNames()};

@@ -43,6 +43,14 @@ bool NamesFile(const std::filesystem::path& path, const FileIdentity& identity);
 // Removes the name (a link itself, never what it points to).
 bool RemoveName(const std::filesystem::path& path);
 
+// Marks a file just made as held by this process for as long as the
+// descriptor stays open, so that another process can tell a writer's file
+// from one a killed process left behind.
+bool HoldWhileOpen(int descriptor);
+// Removes a regular file at path that no live process holds open for
+// writing; false (the file left) when one does or the name is not such a file.
+bool RemoveIfAbandoned(const std::filesystem::path& path);
+
 }  // namespace tessaly::files
 
 #endif

@@ -1,6 +1,7 @@
 #include "tessaly/output/file_access.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,5 +66,23 @@ bool NamesFile(const std::filesystem::path& path, const FileIdentity& identity) 
 }
 
 bool RemoveName(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0; }
+
+// A lock of the open file itself (flock's, not fcntl's per-process one,
+// which any close of the same file in this process would drop).
+bool HoldWhileOpen(int descriptor) {
+  for (;;) {
+    if (::flock(descriptor, LOCK_EX) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool RemoveIfAbandoned(const std::filesystem::path& path) {
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  struct stat status{};
+  if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  // Held by its writer, or by another process removing it just now.
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  return NamesFile(path, IdentityOf(status)) && RemoveName(path);
+}
 
 }  // namespace tessaly::files

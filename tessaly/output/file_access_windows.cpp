@@ -1,6 +1,7 @@
 // The file calls of a build without POSIX: the C runtime's own descriptors.
 // An exclusive create refuses any existing name; links are rare enough
-// there that a regular file is taken to be the one made.
+// there that a regular file is taken to be the one made. The runtime opens
+// files without letting others delete them, so an open file is a held one.
 #include "tessaly/output/file_access.h"
 
 #include <fcntl.h>
@@ -54,5 +55,13 @@ bool NamesFile(const std::filesystem::path& path, const FileIdentity&) {
 }
 
 bool RemoveName(const std::filesystem::path& path) { return _wunlink(path.c_str()) == 0; }
+
+bool HoldWhileOpen(int) { return true; }
+
+// Deleting a file some process holds open fails; nothing else tells.
+bool RemoveIfAbandoned(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) && RemoveName(path);
+}
 
 }  // namespace tessaly::files

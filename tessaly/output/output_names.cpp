@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "tessaly/base/printable_text.h"
+
 namespace tessaly {
 
 std::string LowerExtension(const std::string& path) {
@@ -15,7 +17,7 @@ std::string LowerExtension(const std::string& path) {
 
 Result<void> CheckExtension(const std::string& path, const std::string& extension) {
   if (LowerExtension(path) == extension) return {};
-  return Failure{path + ": this is written as a " + extension + " file; name it so"};
+  return Failure{PrintablePath(path) + ": this is written as a " + extension + " file; name it so"};
 }
 
 bool NamesFolder(const std::string& path) {

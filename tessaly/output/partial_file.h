@@ -3,7 +3,9 @@
 // made new for this one writer, and renamed over the name by Commit. Two
 // writers of the same name never share a partial file, and a name planted
 // beforehand (a link, a folder) is never written through nor removed.
-// Dropped uncommitted (an error, an interruption), the partial file is removed.
+// Dropped uncommitted (an error, an interruption), the partial file is removed;
+// it is held while open, so that one a killed writer left is told from a live
+// writer's and cleared away by the next writer of the name.
 #ifndef TESSALY_OUTPUT_PARTIAL_FILE_H
 #define TESSALY_OUTPUT_PARTIAL_FILE_H
 

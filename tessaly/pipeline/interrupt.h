@@ -1,7 +1,7 @@
 // Ctrl-C and the like during a render: asks the render to stop cleanly, so
 // that it can remove what it had not finished and exit with 128 plus the
-// signal's number. Where the system has them, SIGINT, SIGTERM and SIGHUP all
-// ask, and asking again changes nothing: the stop already under way is the
+// signal's number. Where the system has them, SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT all ask, and asking again changes nothing: the stop already under way is the
 // quickest way out that leaves no partial file.
 #ifndef TESSALY_PIPELINE_INTERRUPT_H
 #define TESSALY_PIPELINE_INTERRUPT_H
@@ -26,6 +26,10 @@ class InterruptRequest {
 // left: after a stop, nothing still held (an encoder finishing frames that
 // will never be written) deserves the wait.
 [[noreturn]] void EndAfterStop(int status);
+
+// A write past the file size limit fails with an error of its own, which
+// says so, rather than ending the program with its partial file left.
+void LetWritesFailAtSizeLimit();
 
 namespace interrupt_detail {
 // For the signal handlers alone: async-signal-safe.

@@ -20,6 +20,7 @@ constexpr StopSignal kStopSignals[] = {
     {SIGINT,   false},  // a shell starts background jobs ignoring it; kill -INT still asks
     {SIGTERM,  false},
     {SIGHUP,   true},   // nohup's promise is kept
+    {SIGQUIT,  false},  // Ctrl-\ asks as Ctrl-C does, and leaves no core and no partial file
 };
 constexpr std::size_t kSignalCount = std::size(kStopSignals);
 
@@ -29,6 +30,9 @@ struct sigaction previous[kSignalCount];
 extern "C" void OnStopSignal(int signal) { interrupt_detail::Record(signal); }
 
 }  // namespace
+
+// Ignored, SIGXFSZ leaves the write that meets the limit to fail with EFBIG.
+void LetWritesFailAtSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 InterruptRequest::InterruptRequest() {
   interrupt_detail::Clear();

@@ -14,6 +14,8 @@ extern "C" void OnInterrupt(int signal) {
 
 }  // namespace
 
+void LetWritesFailAtSizeLimit() {}
+
 InterruptRequest::InterruptRequest() {
   interrupt_detail::Clear();
   std::signal(SIGINT, OnInterrupt);

@@ -1,7 +1,6 @@
 #include "tessaly/pipeline/png_sequence_sink.h"
 
 #include <cstdio>
-#include <regex>
 #include <stdexcept>
 
 #include "tessaly/output/partial_file.h"
@@ -35,18 +34,6 @@ void PngSequenceSink::Accept(std::int64_t index, std::int64_t original, Frix, Wo
   const Result<void> written = original == index ? WriteWholeFile(path, static_cast<PngWork&>(work).bytes)
                                                  : CopyWholeFile((folder_ / FrameName(original)).string(), path);
   if (!written) throw std::runtime_error(written.why());
-}
-
-void PngSequenceSink::RemoveFramesFrom(std::int64_t frameCount) const {
-  static const std::regex frameName(R"(frame_(\d+)\.png)");
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-    std::smatch match;
-    const std::string name = entry.path().filename().string();
-    if (std::regex_match(name, match, frameName) &&
-        (match[1].length() > 12 || std::stoll(match[1].str()) >= frameCount))
-      std::filesystem::remove(entry.path(), error);
-  }
 }
 
 }  // namespace tessaly

@@ -20,9 +20,6 @@ class PngSequenceSink : public FrameSink {
   bool ReusesRepeats() const override { return true; }
   void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) override;
 
-  // Removes frames an earlier, longer render left beyond frameCount.
-  void RemoveFramesFrom(std::int64_t frameCount) const;
-
   static std::string FrameName(std::int64_t index);
 
  private:

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -63,17 +65,29 @@ Result<void> ApplySetting(SettingsBytes& settings, const std::string& key, const
 }
 
 Result<void> ApplySettingsText(SettingsBytes& settings, std::string_view text) {
+  // JSON text holds no NUL byte, and a reader that stops at one would take
+  // the start of a file for the whole of it.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+    return Failure{"a NUL byte at offset " + std::to_string(nul) + ", which no settings file holds"};
   // Refused while parsing, before a value is built: a value nested this deep
-  // could only be echoed in a message, and printing it recurses as deep.
+  // could only be echoed in a message, and printing it recurses as deep. A
+  // key given twice is refused there too, since the value built keeps only
+  // the last of them.
   bool tooDeep = false;
-  const auto refuseDeep = [&](int depth, nlohmann::json::parse_event_t event, const nlohmann::json&) {
+  std::optional<std::string> twice;
+  std::set<std::string> keys;
+  const auto refuse = [&](int depth, nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
     const bool opens =
         event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
     if (opens && depth >= kSettingsNestingLimit) tooDeep = true;
-    return !tooDeep;
+    if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string() &&
+        !keys.insert(parsed.get<std::string>()).second)
+      twice = parsed.get<std::string>();
+    return !tooDeep && !twice;
   };
-  const nlohmann::json json = nlohmann::json::parse(text, refuseDeep, /*allow_exceptions=*/false);
+  const nlohmann::json json = nlohmann::json::parse(text, refuse, /*allow_exceptions=*/false);
   if (tooDeep) return Failure{"nested deeper than " + std::to_string(kSettingsNestingLimit) + " levels"};
+  if (twice) return Failure{"setting \"" + PrintableText(*twice) + "\" is given twice"};
   if (json.is_discarded() || !json.is_object()) return Failure{"not a JSON object"};
   SettingsBytes edited = settings;
   for (const auto& [key, value] : json.items()) {

@@ -97,6 +97,19 @@ render)
       fail "under a thread limit: $(cat "$work/err")"
     [[ $(cat "$work/out") == *" on 1 thread" ]] || fail "under a thread limit: $(cat "$work/out")"
     cmp -s "$work/free.mov" "$limited/one.mov" || fail "a render on the one thread a limit allows differs"
+    # check reads the file on the one thread there is.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 nobody bash -c 'ulimit -u 1 && exec "$@"' - \
+      "$tessaly" check "$limited/one.mov" --module "$module" >"$work/out" 2>"$work/err" ||
+      fail "check under a thread limit: $(cat "$work/err")"
+    # What cannot go on without threads of its own says which limit stopped it, in one line.
+    for words in "render --size 64x36 --out $limited/one.mp4" "bench --size 64x36"; do
+      status=0
+      # shellcheck disable=SC2086
+      ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 nobody bash -c 'ulimit -u 1 && exec "$@"' - \
+        "$tessaly" $words --module "$module" >/dev/null 2>"$work/err" || status=$?
+      [[ $status -ne 0 && $(wc -l <"$work/err") -eq 1 ]] || fail "$words under a thread limit: exit $status: $(cat "$work/err")"
+      expect_line "$(cat "$work/err")" "no thread can start under the limit on processes and threads (ulimit -u)"
+    done
     rm -rf "$limited"
   fi
   # The pixel aspect travels with each PNG.
@@ -141,6 +154,8 @@ values)
   cd "$work"
   aac="8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 64000, 88200 or 96000"
   sizes="a width from 16 to 16384 and a height from 16 to 16384"
+  libav="(the width rounded up to a multiple of 64, + 128) x (height + 128) of at most 268435455, libavcodec's largest picture"
+  nofile="no leader file takes this size, a folder DIR/ of PNG frames does"
   mxfrates="23.976, 24, 25, 29.97, 30, 47.952, 48, 50, 59.94, 60, 71.928, 72, 75, 89.91, 90, 95.904, 96, 100 or 120"
   wrong=""
   while IFS='|' read -r words message; do
@@ -170,6 +185,11 @@ render --size 15x16 --out frames/               |--size needs $sizes, not '15x16
 frame --size 99999x99999 --time 1 --out f.png   |--size needs $sizes, not '99999x99999'
 sheet --size 40x15 --out s.png                  |--size needs $sizes, not '40x15'
 bench --size 16384x16385                        |--size needs $sizes, not '16384x16385'
+render --size 16384x16384 --out x.mov           |--size 16384x16384: .mov (ProRes, 4:2:2) needs a height of at most 8176 at a width of 16384 (a picture holds 65535 slices); $nofile
+render --size 16384x16384 --out x.mp4           |--size 16384x16384: .mp4 (H.264, 4:2:0) needs $libav; $nofile
+render --size 16256x16256 --out x.mkv           |--size 16256x16256: .mkv (FFV1, 4:4:4) needs $libav; $nofile
+render --size 16254x16256 --out x.mkv           |--size 16254x16256: .mkv (FFV1, 4:4:4) needs $libav; $nofile
+render --size 12000x12000 --out x.mov           |--size 12000x12000: .mov (ProRes, 4:2:2) needs a height of at most 11024 at a width of 12000 (a picture holds 65535 slices); .mp4 (H.264, 4:2:0) and .mkv (FFV1, 4:4:4) take this size
 render --rate 1/1000 --out x.mov                |--rate needs a frame rate from 1 to 240 frames a second, not '1/1000'
 frame --rate 1000 --time 1 --out f.png          |--rate needs a frame rate from 1 to 240 frames a second, not '1000'
 info --rate 241                                 |--rate needs a frame rate from 1 to 240 frames a second, not '241'
@@ -222,14 +242,30 @@ interrupt)
   [[ ! -e leader.mov && -z $(partials) ]] || fail "Ctrl-C left $(ls -A)"
   ;;
 folder)
-  # A folder that held a longer render keeps only the new clip's frames, each written whole.
-  mkdir "$work/frames"
-  touch "$work/frames/frame_0300.png" "$work/frames/frame_9999.png" "$work/frames/notes.txt"
+  # A folder that held a longer render is replaced by the new clip's frames alone, each written whole.
+  "$tessaly" render --module "$module" --size 64x36 --out "$work/frames/" >/dev/null
   "$tessaly" render --module "$module" --size 64x36 --rate 25 --out "$work/frames" --verbose >"$work/out"
   [[ $(ls "$work/frames" | grep -c '^frame_.*\.png$') -eq 275 ]] || fail "stale frames left: $(ls "$work/frames" | tail -3)"
-  [[ -e "$work/frames/notes.txt" ]] || fail "an unrelated file was removed"
-  [[ -z $(ls "$work/frames" | grep partial) ]] || fail "partial files left"
+  [[ -z $(ls -A "$work" | grep partial) ]] || fail "partial files left: $(ls -A "$work")"
   expect_line "$(cat "$work/out")" "frames were repeats of an earlier one"
+  # The user's own files are neither removed nor mixed with: the render is refused, and the folder kept as it was.
+  for mine in frame_1000.png frame_99999.png frame_0600.png/ notes.txt; do
+    rm -rf "$work/mine" && mkdir "$work/mine"
+    if [[ $mine == */ ]]; then mkdir "$work/mine/$mine"; else echo "mine" >"$work/mine/$mine"; fi
+    status=0
+    "$tessaly" render --module "$module" --size 64x36 --out "$work/mine/" >/dev/null 2>"$work/err" || status=$?
+    [[ $status -eq 2 && $(cat "$work/err") == "tessaly: $work/mine/ holds ${mine%/}, which tessaly did not write; render into a new or empty folder" ]] ||
+      fail "$mine: exit $status: $(cat "$work/err")"
+    [[ $(ls -A "$work/mine") == "${mine%/}" ]] || fail "$mine: the folder holds $(ls -A "$work/mine")"
+    [[ $mine == */ || $(cat "$work/mine/$mine") == mine ]] || fail "$mine was written"
+  done
+  # A name that asks for a leader file is never a folder of frames, even where a folder has it.
+  mkdir "$work/leader.mov"
+  status=0
+  "$tessaly" render --module "$module" --size 64x36 --out "$work/leader.mov" >/dev/null 2>"$work/err" || status=$?
+  [[ $status -eq 2 && $(wc -l <"$work/err") -eq 1 ]] || fail "a folder named leader.mov: exit $status: $(cat "$work/err")"
+  expect_line "$(cat "$work/err")" "leader.mov is a folder, and a .mov leader is a file"
+  [[ -z $(ls -A "$work/leader.mov") ]] || fail "frames were written into leader.mov/"
   ;;
 install)
   # cmake --install puts tessaly on the prefix's PATH and the module where it looks by default.

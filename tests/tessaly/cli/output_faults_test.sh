@@ -45,50 +45,63 @@ together)
   ;;
 planted)
   # Names planted where tessaly writes are never written through, moved or removed.
+  # A folder holding a name tessaly did not write is refused whole; one of an
+  # earlier render's names replaced by a link is that render's to replace.
   cd "$work"
   render --size 64x36 --out alone.mov >/dev/null
   render --size 64x36 --out alone/ >/dev/null
   echo "keep me" >victim
   keeps_victim() { [[ $(cat victim) == "keep me" ]] || fail "$1: the file behind the link was written"; }
-  # what is planted          where                           what is rendered
+  # what is planted            where                           what is rendered  the answer
   cases=(
-    "link to the victim        leader.mov.partial              leader.mov"
-    "folder with a file in it  leader.mov.partial              leader.mov"
-    "link to the victim        leader.mov                      leader.mov"
-    "link to the victim        frames/frame_0005.png.partial   frames/"
-    "link to the victim        frames/frame_0005.png           frames/"
-    "link to the victim        frames/frame_0021.png           frames/"
-    "link to the victim        frames/leader.wav.partial       frames/"
-    "dangling link             frames/frame_0007.png.partial   frames/"
+    "link to the victim         leader.mov.partial              leader.mov        rendered"
+    "folder with a file in it   leader.mov.partial              leader.mov        rendered"
+    "link to the victim         leader.mov                      leader.mov        rendered"
+    "link to the victim         frames/frame_0005.png.partial   frames/           refused"
+    "link to the victim         frames/frame_0005.png           frames/           refused"
+    "link to the victim         frames/leader.wav.partial       frames/           refused"
+    "dangling link              frames/frame_0007.png.partial   frames/           refused"
+    "link in an earlier render  frames/frame_0021.png           frames/           rendered"
+    "link in an earlier render  frames/leader.wav               frames/           rendered"
   )
   for row in "${cases[@]}"; do
-    IFS=$'\t' read -r what name out <<<"$(sed -E 's/  +/\t/g' <<<"$row")"
+    IFS=$'\t' read -r what name out answer <<<"$(sed -E 's/  +/\t/g' <<<"$row")"
     rm -rf leader.mov leader.mov.partial frames
     mkdir -p frames
     case $what in
       "link to the victim") ln -s "$work/victim" "$name" ;;
       "dangling link") ln -s "$work/nowhere" "$name" ;;
       "folder with a file in it") mkdir "$name" && echo "mine" >"$name/note" ;;
+      "link in an earlier render") render --size 64x36 --out frames/ >/dev/null && ln -sf "$work/victim" "$name" ;;
     esac
-    render --size 64x36 --out "$out" >/dev/null 2>err || fail "$what as $name: $(cat err)"
+    status=0
+    render --size 64x36 --out "$out" >/dev/null 2>err || status=$?
     keeps_victim "$what as $name"
     [[ -e nowhere ]] && fail "$what as $name: the dangling link was written through"
+    if [[ $answer == refused ]]; then
+      [[ $status -eq 2 && $(wc -l <err) -eq 1 ]] || fail "$what as $name: exit $status: $(cat err)"
+      expect_line "$(cat err)" "frames/ holds ${name#frames/}, which tessaly did not write"
+      [[ -L $name && $(ls -A frames) == "${name#frames/}" ]] || fail "$what as $name: frames/ holds $(ls -A frames)"
+      continue
+    fi
+    [[ $status -eq 0 ]] || fail "$what as $name: $(cat err)"
     case $what in
       "folder with a file in it") [[ $(cat "$name/note") == mine ]] || fail "$name was removed" ;;
-      *) [[ $name == "$out" || ${name%.png} != "$name" || -L $name ]] || fail "the link $name was removed" ;;
+      "link to the victim") [[ $name == "$out" || -L $name ]] || fail "the link $name was removed" ;;
     esac
     if [[ $out == frames/ ]]; then
       for file in alone/*; do
         cmp -s "$file" "frames/${file#alone/}" || fail "$what as $name: frames/${file#alone/} is not as rendered alone"
       done
+      [[ ! -L $name ]] || fail "$what as $name: the link is left among the frames"
     else
       [[ ! -L leader.mov && $(sha leader.mov) == "$(sha alone.mov)" ]] || fail "$what as $name: leader.mov is not the render"
     fi
   done
   ;;
 signals)
-  # SIGINT, SIGTERM and SIGHUP, once or again soon after, stop a render, remove its
-  # partial file and exit with 128 plus the signal's number.
+  # SIGINT, SIGTERM, SIGHUP and SIGQUIT, once or again soon after, stop a render,
+  # remove its partial file or folder and exit with 128 plus the signal's number.
   cd "$work"
   # output       size    signals, the second 50 ms after the first
   cases=(
@@ -98,6 +111,8 @@ signals)
     "leader.mp4   2160p   INT INT"
     "leader.mkv   1080p   HUP HUP"
     "frames/      1080p   TERM INT"
+    "leader.mov   1080p   QUIT"
+    "frames/      1080p   QUIT QUIT"
   )
   for row in "${cases[@]}"; do
     read -r out size first second <<<"$row"
@@ -164,6 +179,117 @@ terminal)
     grep -aq 'frames, .* fps' typed || fail "$out: no progress bar on a terminal"
     line=$(tr -d '\r' <typed | grep -a 'wrote ') || fail "$out: no summary: $(cat -v typed)"
     [[ $line == wrote* ]] || fail "$out: the summary is glued to the bar: $(cat -v <<<"$line")"
+  done
+  ;;
+abandoned)
+  # What a killed render leaves (SIGKILL, which nothing can handle) is cleared
+  # away by the next render of the same name; a live render's is not.
+  cd "$work"
+  for out in leader.mov frames/; do
+    # tessaly itself, not a shell function around it, is the job that is killed.
+    "$tessaly" render --module "$module" --size 1080p --threads 2 --out "$out" >/dev/null 2>&1 & pid=$!
+    for _ in $(seq 200); do [[ -n $(leftovers .) ]] && break; sleep 0.05; done
+    sleep 0.3
+    kill -KILL $pid
+    wait $pid || true
+    [[ -n $(leftovers .) ]] || fail "$out: SIGKILL left nothing to clear away"
+    # One render killed, then one alive while another of the same name runs and finishes.
+    render --size 1080p --threads 2 --out "$out" >out.live 2>err.live & live=$!
+    for _ in $(seq 200); do [[ $(find . -maxdepth 1 -name '*partial*' | wc -l) -ge 1 ]] && break; sleep 0.05; done
+    render --size 64x36 --out "$out" >/dev/null 2>err || fail "$out: $(cat err)"
+    wait $live || fail "$out: the render alive beside it failed: $(cat err.live)"
+    expect_line "$(cat out.live)" "wrote "
+    [[ -z $(leftovers .) ]] || fail "$out: left $(leftovers .)"
+    rm -rf leader.mov frames
+  done
+  ;;
+limits)
+  # A write past the file size limit (ulimit -f) fails with one line that says
+  # so, and leaves no partial file; the user's shell is not told of a signal.
+  cd "$work"
+  for row in "leader.mov 2000" "leader.mkv 2000" "frames/ 50"; do
+    read -r out blocks <<<"$row"
+    status=0
+    (ulimit -f "$blocks"; exec "$tessaly" render --module "$module" --size 1080p --out "$out") >/dev/null 2>err || status=$?
+    [[ $status -eq 1 && $(wc -l <err) -eq 1 ]] || fail "$out under ulimit -f $blocks: exit $status: $(cat err)"
+    expect_line "$(cat err)" "past the file size limit (ulimit -f)"
+    [[ -z $(leftovers .) && ! -e $out ]] || fail "$out: left $(ls -A)"
+  done
+  ;;
+names)
+  # Any name a file may have is rendered under that name: one of 255 bytes, its
+  # partial name shortened to fit; and a name is shown escaped, on one line.
+  cd "$work"
+  long=$(printf 'n%.0s' $(seq 255))
+  for out in "${long:0:251}.mov" "${long:0:250}.mkv" "$long/" "$(printf 'é%.0s' $(seq 125))x.mp4"; do
+    render --size 64x36 --out "$out" >/dev/null 2>err || fail "${#out}-byte name: $(cat err)"
+    [[ -s ${out%/} || -s ${out}leader.wav ]] || fail "${#out}-byte name: nothing written"
+    [[ -z $(leftovers .) ]] || fail "${#out}-byte name: left $(leftovers .)"
+    rm -rf "${out%/}"
+  done
+  # Two long names alike in their first 200 bytes are two files.
+  render --size 64x36 --out "${long:0:240}a.mov" >/dev/null & a=$!
+  render --size 64x36 --out "${long:0:240}b.mov" >/dev/null & b=$!
+  wait $a && wait $b || fail "two long names alike at the start"
+  [[ -s ${long:0:240}a.mov && -s ${long:0:240}b.mov && -z $(leftovers .) ]] || fail "two long names alike at the start: $(ls -A)"
+  rm -f ./"${long:0:240}"?.mov
+  odd=$'lead\e[2J\nline\xff'
+  # name            what it says
+  cases=(
+    "$odd.mov|wrote $work/lead\\x1B[2J\\nline\\xFF.mov: 330 frames"
+    "$odd/|and leader.wav to $work/lead\\x1B[2J\\nline\\xFF/ in"
+    "nowhere/$odd.mov|tessaly: cannot create nowhere/lead\\x1B[2J\\nline\\xFF.mov: No such file or directory"
+  )
+  for row in "${cases[@]}"; do
+    IFS='|' read -r out said <<<"$row"
+    render --size 64x36 --out "$out" >said 2>&1 || true
+    [[ $(wc -l <said) -eq 1 ]] || fail "not one line for $(printf %q "$out"): $(cat -v said)"
+    expect_line "$(cat said)" "$said"
+  done
+  ;;
+folders)
+  # Renders into one folder at once: each says it wrote, and the folder left is
+  # one of them whole, frame for frame, with nothing else in it.
+  cd "$work"
+  render --size 320x180 --out a/ >/dev/null
+  render --size 320x180 --numeral-color '#ff0000' --out b/ >/dev/null
+  for together in 4 8; do
+    pids=()
+    for i in $(seq "$together"); do
+      if [[ $((i % 2)) -eq 0 ]]; then red=(--numeral-color '#ff0000'); else red=(); fi
+      render --size 320x180 "${red[@]}" --out same/ >"out.$i" 2>&1 & pids+=($!)
+    done
+    for i in $(seq "$together"); do
+      wait "${pids[$((i - 1))]}" || fail "$together at once: render $i: $(cat "out.$i")"
+      expect_line "$(cat "out.$i")" "and leader.wav to $work/same/"
+    done
+    diff -r a same >/dev/null || diff -r b same >/dev/null || fail "$together at once: same/ is neither render whole"
+    [[ $(ls -A same | wc -l) -eq $(ls -A a | wc -l) ]] || fail "$together at once: same/ holds $(ls -A same | wc -l) names"
+    [[ -z $(leftovers .) ]] || fail "$together at once: left $(leftovers .)"
+    rm -rf same
+  done
+  ;;
+answer)
+  # The answer on standard output is the result: one that cannot be written is
+  # a failure, said, and never a verdict (check's own failure is exit 3).
+  cd "$work"
+  render --size 64x36 --out leader.mov >/dev/null
+  # exit  what is run
+  cases=(
+    "1    info $module"
+    "1    info $module --json"
+    "3    check leader.mov --json --module $module"
+    "3    check leader.mov --module $module"
+    "1    plugins $(dirname "$module")"
+    "1    render --size 64x36 --out again.mov --module $module"
+  )
+  for row in "${cases[@]}"; do
+    read -r want words <<<"$row"
+    status=0
+    # shellcheck disable=SC2086
+    "$tessaly" $words >/dev/full 2>err || status=$?
+    [[ $status -eq $want && $(wc -l <err) -eq 1 ]] || fail "$words into a full disk: exit $status, not $want: $(cat err)"
+    expect_line "$(cat err)" "cannot write the output: No space left on device"
   done
   ;;
 *) fail "unknown case $case" ;;

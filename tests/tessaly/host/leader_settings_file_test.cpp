@@ -136,6 +136,8 @@ std::vector<HostileSettings> HostileCases() {
       {"LongValue",              Made::File,      "{\"wipeColor\": \"" + aLot + "\"}",                          ": setting \"wipeColor\" must be a colour \"#rrggbb\", not \"" + cut + "\""},
       {"LongKey",                Made::File,      "{\"" + aLot + "\": true}",                                   ": unknown setting \"" + cut + "\""},
       {"NulAndEscapeInKey",      Made::File,      R"({"wipe\u0000Color\u001b[2J": true})",                     ": unknown setting \"wipe\\x00Color\\x1B[2J\""},
+      {"NulByteAfterTheObject",  Made::File,      std::string("{\"cueBlipAll\": true}\0{\"wipeColor\": 1}", 37),     ": a NUL byte at offset 20, which no settings file holds"},
+      {"KeyTwiceWrongTypeFirst", Made::File,      R"({"cueBlipAll": 1, "cueBlipAll": true})",                 ": setting \"cueBlipAll\" is given twice"},
       {"ControlsInValue",        Made::File,      R"({"wipeColor": "#0\u0000\n\u009b\u202e"})",               ": setting \"wipeColor\" must be a colour \"#rrggbb\", not \"#0\\x00\\n\\u009B\\u202E\""},
 #ifndef _WIN32  // Windows file names cannot hold control characters.
       {"ControlsInFileName",     Made::File,      "[]",                                                       ": not a JSON object", "a\nb\x1b[7m", "a\\nb\\x1B[7m"},

@@ -66,6 +66,23 @@ TEST_F(SettingsCommandTest, CancelLeavesTheFileExactlyAsItWas) {
   EXPECT_EQ(Contents(), before);
 }
 
+// A link planted where a careless save would write first is neither written
+// through nor left standing in for the file.
+TEST_F(SettingsCommandTest, OkNeverWritesThroughALinkPlantedBesideTheFile) {
+  const std::filesystem::path victim = path.string() + ".victim";
+  const std::filesystem::path planted = path.string() + ".saving";
+  std::ofstream(victim) << "keep me";
+  std::filesystem::create_symlink(victim, planted);
+  EXPECT_EQ(Run([](DialogDriver& dialog) { dialog.Click("okButton"); }), kExitOk);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(path)) << "the settings file became a link";
+  EXPECT_NE(Contents().find(R"("wipeColor": "#a0a0a0")"), std::string::npos) << Contents();
+  EXPECT_TRUE(std::filesystem::is_symlink(planted)) << "the planted link was removed";
+  std::filesystem::remove(planted);
+  std::filesystem::remove(victim);
+}
+
 TEST_F(SettingsCommandTest, AScreenshotIsADialogPictureAndACancel) {
   const std::filesystem::path picture = path.string() + ".png";
   CommandLine line;
