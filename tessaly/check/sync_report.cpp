@@ -72,6 +72,38 @@ nlohmann::json TimecodeJson(const DecodedVideo& video, const ActionTiming& timin
           {"twoSecondsBeforeAction", timing.twoSecondsBeforeAction}};
 }
 
+std::string StreamName(const DecodedAudio& audio) {
+  return Printed("audio stream %d (%s, %d Hz, %s)", audio.stream, audio.codec.c_str(), audio.sampleRate, audio.layout.c_str());
+}
+
+// Each other stream's summary, and where the streams' 2s disagree by more
+// than a sample, each one's offset at its 2.
+std::string OtherStreamLines(const DecodedAudio& used, const SyncReport& report, const std::vector<StreamSync>& others) {
+  std::string text;
+  bool disagree = false;
+  const double usedOffset = report.blips.back().offset;
+  for (const StreamSync& other : others) {
+    text += StreamName(other.audio) + ": " + (other.report ? SummaryLine(*other.report) : other.why) + "\n";
+    disagree = disagree || !other.report || std::abs(other.report->blips.back().offset - usedOffset) * used.sampleRate > 1;
+  }
+  if (!disagree) return text + "the other audio streams agree\n";
+  text += "the audio streams disagree at the 2: " + Printed("stream %d %+.3f ms", used.stream, Tidy(Milliseconds(usedOffset), 0.001));
+  for (const StreamSync& other : others)
+    text += other.report ? Printed(", stream %d %+.3f ms", other.audio.stream,
+                                   Tidy(Milliseconds(other.report->blips.back().offset), 0.001))
+                         : Printed(", stream %d none", other.audio.stream);
+  return text + "\n";
+}
+
+nlohmann::json StreamJson(const DecodedAudio& audio, const SyncReport* report, const std::string& why, bool used) {
+  return {{"stream", audio.stream}, {"codec", audio.codec}, {"sampleRate", audio.sampleRate}, {"layout", audio.layout},
+          {"default", audio.isDefault}, {"used", used},
+          {"offsetMsAtTwo", report ? nlohmann::json(Milliseconds(report->blips.back().offset)) : nlohmann::json()},
+          {"summary", report ? nlohmann::json(SummaryLine(*report)) : nlohmann::json()},
+          {"inSync", report ? nlohmann::json(report->inSync) : nlohmann::json()},
+          {"error", report ? nlohmann::json() : nlohmann::json(why)}};
+}
+
 }  // namespace
 
 std::string SummaryLine(const SyncReport& report) {
@@ -83,7 +115,8 @@ std::string SummaryLine(const SyncReport& report) {
   return Printed(format, std::abs(ms), ms < 0 ? "early" : "late") + where;
 }
 
-std::string ReportText(const std::string& path, const DecodedMedia& media, const SyncReport& report) {
+std::string ReportText(const std::string& path, const DecodedMedia& media, const SyncReport& report,
+                       const std::vector<StreamSync>& others) {
   const DecodedVideo& video = media.video;
   const DecodedAudio& audio = media.audio;
   const double fps = FramesPerSecond(video.rate);
@@ -115,14 +148,16 @@ std::string ReportText(const std::string& path, const DecodedMedia& media, const
     text += Printed("black after the 2 from frame %lld (%.6f s)\n", static_cast<long long>(report.picture.blackFrame->frame),
                     report.picture.blackFrame->start);
   text += TimecodeLines(video, TimeTheAction(video, report.picture));
-  return text + SummaryLine(report) + "\n" + Verdict(report, video.rate) + "\n";
+  text += SummaryLine(report) + "\n" + Verdict(report, video.rate) + "\n";
+  return others.empty() ? text : text + OtherStreamLines(audio, report, others);
 }
 
 std::string JsonText(const nlohmann::json& json) {
   return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, const SyncReport& report) {
+nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, const SyncReport& report,
+                          const std::vector<StreamSync>& others) {
   const DecodedVideo& video = media.video;
   const DecodedAudio& audio = media.audio;
   nlohmann::json numerals = nlohmann::json::array();
@@ -147,7 +182,11 @@ nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, co
                      {"inTolerance", !Beyond(blip.offset, report.tolerance)}});
   }
   const auto black = report.picture.blackFrame;
+  nlohmann::json streams = nlohmann::json::array({StreamJson(audio, &report, "", true)});
+  for (const StreamSync& other : others)
+    streams.push_back(StreamJson(other.audio, other.report ? &*other.report : nullptr, other.why, false));
   return {
+      {"audioStreams", streams},
       {"file", path},
       {"video", {{"stream", video.stream}, {"codec", video.codec}, {"width", video.width}, {"height", video.height},
                  {"rate", RateText(video.rate)}, {"fps", FramesPerSecond(video.rate)}}},

@@ -3,6 +3,7 @@
 #define TESSALY_CHECK_SYNC_REPORT_H
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,14 +14,17 @@ namespace tessaly::check {
 // "audio 9.0 ms early at the 2": the last blip measured, the 2's when it sounds.
 std::string SummaryLine(const SyncReport& report);
 
-// The findings as lines of text, ending with the summary and the verdict.
-std::string ReportText(const std::string& path, const DecodedMedia& media, const SyncReport& report);
+// The findings as lines of text, ending with the summary and the verdict;
+// each other audio stream's offset after them.
+std::string ReportText(const std::string& path, const DecodedMedia& media, const SyncReport& report,
+                       const std::vector<StreamSync>& others = {});
 
 // JSON as printed: text from the file (its tags) or its name that is not
 // UTF-8 has each such byte replaced by U+FFFD.
 std::string JsonText(const nlohmann::json& json);
 
-nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, const SyncReport& report);
+nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, const SyncReport& report,
+                          const std::vector<StreamSync>& others = {});
 
 }  // namespace tessaly::check
 

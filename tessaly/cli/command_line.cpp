@@ -174,6 +174,36 @@ void ReadTolerance(ParseState& s, const std::string& v) {
   s.line.toleranceMs = ms;
 }
 
+// Seconds (90, 90s), minutes (10m), hours (2h), MM:SS or HH:MM:SS, or "all".
+void ReadWithin(ParseState& s, const std::string& v) {
+  if (v == "all") {
+    s.line.withinSeconds = std::numeric_limits<double>::infinity();
+    return;
+  }
+  double seconds = 0;
+  std::string number = v;
+  double unit = 1;
+  if (!v.empty() && (v.back() == 's' || v.back() == 'm' || v.back() == 'h')) {
+    unit = v.back() == 'h' ? 3600 : v.back() == 'm' ? 60 : 1;
+    number.pop_back();
+  }
+  bool read = ParseNumber(number, seconds) && std::isfinite(seconds);
+  if (!read && unit == 1 && v.find(':') != std::string::npos) {
+    seconds = 0;
+    read = true;
+    std::size_t from = 0;
+    for (int part = 0; read && from <= v.size(); ++part) {
+      const std::size_t colon = std::min(v.find(':', from), v.size());
+      double value = 0;
+      read = part < 3 && ParseNumber(v.substr(from, colon - from), value) && value >= 0 && (from == 0 || value < 60);
+      seconds = seconds * 60 + value;
+      from = colon + 1;
+    }
+  }
+  if (!read || seconds * unit <= 0) Refuse("--within", "a duration such as 600, 90s, 10m, 2h, 10:00 or 1:30:00, or all", v);
+  s.line.withinSeconds = seconds * unit;
+}
+
 void ReadStream(const char* name, int& stream, const std::string& v) {
   if (!ParseNumber(v, stream) || stream < 0) Refuse(name, "a stream number", v);
 }
@@ -213,7 +243,9 @@ constexpr OptionRow kOptionRows[] = {
     {kCheckOptions,                     "--video-stream", OptionForm::kValue,    "N",       nullptr,       ReadVideoStream,    nullptr,
      "the file's stream to read [the first of its kind]"},
     {kCheckOptions,                     "--audio-stream", OptionForm::kValue,    "N",       nullptr,       ReadAudioStream,    nullptr,
-     "the file's stream to read [the first of its kind]"},
+     "the file's audio stream to read [each, the default-flagged first]"},
+    {kCheckOptions,                     "--within",       OptionForm::kValue,    "DURATION", "10m",        ReadWithin,         nullptr,
+     "how far into the file the leader may start: 600, 90s, 10m, 2h, 10:00, 1:30:00 or all"},
     {kOutOption,                        "--out",          OptionForm::kOut,      "PATH",    nullptr,       ReadOut,            nullptr,
      nullptr},
     {kTimeOptions,                      "--time",         OptionForm::kValue,    "SECONDS", nullptr,       ReadTime,           nullptr,

@@ -69,6 +69,7 @@ struct CommandLine {
   std::optional<double> toleranceMs;  // check: how far a blip may be off
   int videoStream = -1;  // check: the file's stream number; -1: the first of its kind
   int audioStream = -1;
+  double withinSeconds = 600;  // check: how far into the file the leader may start; infinity: the whole file
 };
 
 // Which options a command takes.
@@ -86,7 +87,7 @@ enum OptionGroup : unsigned {
   kModuleArgument = 1u << 10, // an optional MODULE word
   kFolderArgument = 1u << 11, // a required DIR word
   kFileArgument = 1u << 12,   // a required FILE word
-  kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream
+  kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream, --within
   kScreenshotOption = 1u << 14, // --screenshot
   kBenchOptions = 1u << 15,   // --threads, --with-encoder
   kTimecodeOption = 1u << 16, // --timecode

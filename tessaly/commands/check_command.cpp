@@ -35,14 +35,15 @@ int CheckAndReport(const CommandLine& line, const std::string& path) {
   sessionLine.cacheMegabytes = kCheckCacheMegabytes;
   const std::optional<CommandSession> session = OpenCommandSession(sessionLine);
   if (!session) return kExitNoLeader;
-  FileCheckOptions options{.videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}};
+  FileCheckOptions options{
+      .videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}, .within = line.withinSeconds};
   if (line.toleranceMs) options.tolerance = *line.toleranceMs / 1000;
   const FileCheck checked = CheckFile(session->host->importer(), session->settings, path, options);
   if (!checked.report) return Refuse(line, path, checked.why);
   if (line.json)
-    std::printf("%s\n", check::JsonText(check::ReportJson(path, checked.media, *checked.report)).c_str());
+    std::printf("%s\n", check::JsonText(check::ReportJson(path, checked.media, *checked.report, checked.otherStreams)).c_str());
   else
-    std::fputs(check::ReportText(path, checked.media, *checked.report).c_str(), stdout);
+    std::fputs(check::ReportText(path, checked.media, *checked.report, checked.otherStreams).c_str(), stdout);
   return checked.report->inSync ? kExitInSync : kExitOutOfSync;
 }
 

@@ -405,7 +405,7 @@ void MediaReader::Read(double from, double until, const PictureSink& take, int a
     for (std::size_t c = 0; c < block.size(); ++c) sound->channels[c].insert(sound->channels[c].end(), block[c].begin(), block[c].end());
   };
   if (sound) sound->channels.clear();
-  state_->Run(from, until, &take, audioStream, sound ? &keep : nullptr);
+  state_->Run(from, until, take ? &take : nullptr, audioStream, sound ? &keep : nullptr);
 }
 
 }  // namespace tessaly::media

@@ -50,8 +50,9 @@ class MediaReader {
   // The sound of one stream from `from` to `until` seconds, block by block.
   // A file that breaks off or holds damaged packets gives what decoded.
   void ScanSound(int stream, double from, double until, const SoundSink& take);
-  // The pictures that start from `from` to `until`, each to `take`, and
-  // into `sound` (unless null) the samples of stream `audioStream` in that time.
+  // The pictures that start from `from` to `until`, each to `take` (none
+  // decoded when it is empty), and into `sound` (unless null) the samples of
+  // stream `audioStream` in that time.
   void Read(double from, double until, const PictureSink& take, int audioStream, check::DecodedAudio* sound);
 
  private:

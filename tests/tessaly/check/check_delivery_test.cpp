@@ -1,0 +1,119 @@
+// tessaly check on files as post houses hand them over: a head of bars,
+// tone and a slate before the leader, minutes in.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/tessaly/check/check_program.h"
+#include "tests/tessaly/peak_kilobytes.h"
+
+namespace tessaly {
+namespace {
+
+using testing::Outcome;
+
+class CheckDeliveryTest : public testing::CheckProgramTest {
+ protected:
+  // A delivery head from 00:58:00:00 at 25 fps, 320x180: 99 s of bars and
+  // 1 kHz tone, 8 s of a grey slate, 2 s of black, the leader at 109 s (its
+  // first frame at 00:59:49:00), then 5 s of programme.
+  std::string MakeHead(const std::string& name, const std::string& leader) const {
+    const std::string stereo = "aformat=sample_fmts=fltp:channel_layouts=stereo:sample_rates=48000";
+    Ffmpeg("-f lavfi -i smptebars=size=320x180:rate=25:duration=99 -f lavfi -i sine=f=1000:r=48000:duration=99 "
+           "-f lavfi -i color=c=0xd0d0d0:size=320x180:rate=25:duration=8 -f lavfi -i anullsrc=r=48000:cl=stereo "
+           "-f lavfi -i color=c=black:size=320x180:rate=25:duration=2 -i '" + leader + "' "
+           "-f lavfi -i testsrc=size=320x180:rate=25:duration=5 -filter_complex '"
+           "[1:a]" + stereo + "[tone];[3:a]atrim=duration=8," + stereo + "[slate];[3:a]atrim=duration=2," + stereo + "[black];"
+           "[5:a]" + stereo + "[leader];[3:a]atrim=duration=5," + stereo + "[programme];"
+           "[0:v]format=yuv444p[v0];[2:v]format=yuv444p[v1];[4:v]format=yuv444p[v2];[5:v]format=yuv444p[v3];[6:v]format=yuv444p[v4];"
+           "[v0][tone][v1][slate][v2][black][v3][leader][v4][programme]concat=n=5:v=1:a=1[v][a]' "
+           "-map '[v]' -map '[a]' -c:v ffv1 -c:a flac -timecode 00:58:00:00 '" + name + "'");
+    return name;
+  }
+};
+
+TEST_F(CheckDeliveryTest, FindsTheLeaderOfATwoMinuteHeadByItsPop) {
+  const std::string leader = Render("leader.mkv");
+  const std::string head = MakeHead("head.mkv", leader);
+  Ffmpeg("-i head.mkv -af adelay=20:all=1 -c:v copy -c:a flac late.mkv");
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> lines;
+  };
+  const std::string found = "head.mkv: leader found, its first frame at 109.000 s (frame 2725)";
+  const std::string two = "      2    2950  118.000000 118.000000       1     +0.000      +0.0   +0.000";
+  const std::string timecode = "the 2 at 00:59:58:00 (frame 2950); the first frame of action, 2 s after it, at 01:00:00:00 (frame 3000)";
+  const Case cases[] = {
+      {"head.mkv",               0, {found, two, timecode, "in sync: every blip within 10.0 ms (a quarter frame)"}},
+      {"--within 2m head.mkv",   0, {found, two}},
+      {"--within 1:50 head.mkv", 0, {found}},
+      {"--within all head.mkv",  0, {found}},
+      {"late.mkv",               1, {"      2    2950  118.000000 118.020000       1    +20.000    +960.0   +0.500",
+                                     "audio 20.0 ms late at the 2", "out of sync: 1 of 1 blips beyond 10.0 ms (a quarter frame)"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Check(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.err;
+    for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << c.arguments << ": " << run.out;
+  }
+  // Not as far as the leader: nothing found, and the line says how far it looked.
+  const Outcome shorter = Check("--within 90 head.mkv");
+  EXPECT_EQ(shorter.exitCode, 2);
+  EXPECT_EQ(shorter.err, "tessaly: head.mkv: no leader in the first minute of the picture, nor by a pop in the first 1:30 of the sound\n");
+  const Outcome wrong = Check("--within soon head.mkv");
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_NE(wrong.err.find("--within"), std::string::npos) << wrong.err;
+  EXPECT_EQ(wrong.out, "");
+
+  // The head's pictures are not kept: the check holds about what a leader alone takes.
+  const long peak = testing::PeakKilobytes({TESSALY_PROGRAM, "check", "--module", TALLY_MODULE_PATH, PathOf("head.mkv")},
+                                           PathOf("err"));
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 200L << 10) << "kilobytes at the peak";
+}
+
+// Every audio stream is looked at, the default-flagged first: the report
+// measures the first whose blips sound, and says what each other one holds.
+TEST_F(CheckDeliveryTest, MeasuresEveryAudioStream) {
+  Render("leader.mkv");
+  // The leader's sound on the second stream only; the first is silent and flagged to play.
+  Ffmpeg("-i leader.mkv -f lavfi -i anullsrc=r=48000:cl=stereo -t 11 -map 0:v -map 1:a -map 0:a -c:v copy -c:a flac "
+         "-disposition:a:0 default -disposition:a:1 0 second.mkv");
+  // On both, the second 20 ms late.
+  Ffmpeg("-i leader.mkv -filter_complex '[0:a]adelay=20:all=1[late]' -map 0:v -map 0:a -map '[late]' -c:v copy -c:a flac "
+         "apart.mkv");
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"second.mkv", 0, {"audio: stream 2, flac, 48000 Hz, stereo", "in sync: every blip within 10.0 ms (a quarter frame)",
+                         "audio stream 1 (flac, 48000 Hz, stereo): no cue blip sounds near the leader's numerals",
+                         "the audio streams disagree at the 2: stream 2 +0.000 ms, stream 1 none"}},
+      {"apart.mkv", 0, {"audio: stream 1, flac, 48000 Hz, stereo", "audio in sync at the 2",
+                        "audio stream 2 (flac, 48000 Hz, stereo): audio 20.0 ms late at the 2",
+                        "the audio streams disagree at the 2: stream 1 +0.000 ms, stream 2 +20.000 ms"}},
+      {"--audio-stream 2 apart.mkv", 1, {"audio: stream 2, flac, 48000 Hz, stereo", "audio 20.0 ms late at the 2"}},
+      {"--audio-stream 1 second.mkv", 2, {}},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Check(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.err;
+    for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << c.arguments << ": " << run.out;
+  }
+  EXPECT_EQ(Check("--audio-stream 2 apart.mkv").out.find("audio stream 1"), std::string::npos) << "one stream asked for";
+  const Outcome json = Check("--json apart.mkv");
+  const nlohmann::json streams = nlohmann::json::parse(json.out).at("audioStreams");
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[0].at("stream"), 1);
+  EXPECT_EQ(streams[0].at("used"), true);
+  EXPECT_NEAR(streams[0].at("offsetMsAtTwo").get<double>(), 0.0, 0.01);
+  EXPECT_EQ(streams[1].at("stream"), 2);
+  EXPECT_EQ(streams[1].at("used"), false);
+  EXPECT_NEAR(streams[1].at("offsetMsAtTwo").get<double>(), 20.0, 0.01);
+  EXPECT_EQ(streams[1].at("inSync"), false);
+}
+
+}  // namespace
+}  // namespace tessaly
