@@ -16,6 +16,7 @@ struct PopCandidate {
   int channel = 0;
   int frequency = 0;
   double level = 0;  // the tone's peak, 1 for full scale
+  int stream = -1;   // the file's audio stream, set by whoever scanned it
 };
 
 class PopScan {

@@ -104,6 +104,35 @@ nlohmann::json StreamJson(const DecodedAudio& audio, const SyncReport* report, c
           {"error", report ? nlohmann::json() : nlohmann::json(why)}};
 }
 
+std::string StreamLines(const DecodedMedia& media) {
+  const DecodedVideo& video = media.video;
+  const DecodedAudio& audio = media.audio;
+  return Printed("video: stream %d, %s, %dx%d at %s fps\n", video.stream, video.codec.c_str(), video.width, video.height,
+                 RateText(video.rate).c_str()) +
+         Printed("audio: stream %d, %s, %d Hz, %s\n", audio.stream, audio.codec.c_str(), audio.sampleRate, audio.layout.c_str());
+}
+
+// "+20.000 ms, +960.0 samples, +0.500 frames"
+std::string OffsetText(double offset, const DecodedMedia& media) {
+  return Printed("%+.3f ms, %+.1f samples, %+.3f frames", Tidy(Milliseconds(offset), 0.001),
+                 Tidy(offset * media.audio.sampleRate, 0.1), Tidy(offset * FramesPerSecond(media.video.rate), 0.001));
+}
+
+std::string MarkText(const PopMark& mark) {
+  const std::string frame = Printed("frame %lld at %.6f s", static_cast<long long>(mark.frame), mark.start);
+  return mark.timecode ? frame + " (" + TimecodeText(*mark.timecode) + ")" : frame;
+}
+
+const char* kFlashName = "the flash frame";
+const char* kTwoName = "the frame 2 s before the first frame of action";
+
+nlohmann::json MarkJson(const PopMark& mark, const DecodedMedia& media) {
+  return {{"frame", mark.frame}, {"time", mark.start},
+          {"timecode", mark.timecode ? nlohmann::json(TimecodeText(*mark.timecode)) : nlohmann::json()},
+          {"offsetMs", Milliseconds(mark.offset)}, {"offsetSamples", mark.offset * media.audio.sampleRate},
+          {"offsetFrames", mark.offset * FramesPerSecond(media.video.rate)}};
+}
+
 }  // namespace
 
 std::string SummaryLine(const SyncReport& report) {
@@ -197,6 +226,76 @@ nlohmann::json ReportJson(const std::string& path, const DecodedMedia& media, co
       {"blips", blips},
       {"timecode", TimecodeJson(video, TimeTheAction(video, report.picture))},
       {"summary", SummaryLine(report)},
+      {"toleranceMs", Milliseconds(report.tolerance)},
+      {"inSync", report.inSync},
+  };
+}
+
+}  // namespace tessaly::check
+
+namespace tessaly::check {
+namespace {
+
+// The mark the verdict goes by: the flash frame where there is one.
+std::pair<const PopMark*, const char*> Judged(const PopReport& report) {
+  if (report.flash) return {&*report.flash, kFlashName};
+  return {&report.timecode->two, kTwoName};
+}
+
+std::string PopSummary(const PopReport& report) {
+  const auto [mark, name] = Judged(report);
+  const double ms = Milliseconds(mark->offset);
+  if (std::abs(ms) < 0.0005) return std::string("audio in sync at ") + name;
+  return Printed(std::abs(ms) < 0.05 ? "audio %.3f ms %s at " : "audio %.1f ms %s at ", std::abs(ms), ms < 0 ? "early" : "late") + name;
+}
+
+}  // namespace
+
+std::string PopReportText(const std::string& path, const DecodedMedia& media, const PopReport& report) {
+  const PopOnset& pop = report.pop;
+  std::string text = path + ": a pop, not this module's leader: " +
+                     Printed("%d Hz at %.6f s (sample %.1f), channel %d, %.1f dBFS\n", pop.frequency, pop.time, pop.sample,
+                             pop.channel + 1, 20 * std::log10(std::max(pop.level, 1e-9)));
+  text += StreamLines(media);
+  if (report.flash)
+    text += "flash frame: " + MarkText(*report.flash) + ": pop " + OffsetText(report.flash->offset, media) + "\n";
+  else
+    text += "flash frame: none at the pop\n";
+  if (report.timecode) {
+    const TimecodeMark& mark = *report.timecode;
+    text += "timecode: the first frame of action at " + TimecodeText(mark.action) +
+            (mark.actionGiven ? " (--first-frame)" : " (the hour after the pop)") + "; 2 s before it " + MarkText(mark.two) +
+            ": pop " + OffsetText(mark.two.offset, media) + "\n";
+  } else {
+    text += "timecode: none in the file to place the pop by\n";
+  }
+  const char* name = Judged(report).second;
+  const bool quarter = std::abs(report.tolerance - DefaultTolerance(media.video.rate)) < 1e-12;
+  const std::string limit = Printed("%.1f ms", Milliseconds(report.tolerance)) + (quarter ? " (a quarter frame)" : "");
+  return text + PopSummary(report) + "\n" + (report.inSync ? "in sync: the pop within " : "out of sync: the pop beyond ") +
+         limit + " of " + name + "\n";
+}
+
+nlohmann::json PopReportJson(const std::string& path, const DecodedMedia& media, const PopReport& report) {
+  const PopOnset& pop = report.pop;
+  nlohmann::json timecode;
+  if (report.timecode)
+    timecode = {{"file", media.video.timecode},
+                {"firstFrameOfAction", TimecodeText(report.timecode->action)},
+                {"firstFrameOfActionGiven", report.timecode->actionGiven},
+                {"two", MarkJson(report.timecode->two, media)}};
+  return {
+      {"file", path},
+      {"leader", {{"kind", "pop"}, {"judgedBy", report.flash ? "flash" : "timecode"}}},
+      {"video", {{"stream", media.video.stream}, {"codec", media.video.codec}, {"width", media.video.width},
+                 {"height", media.video.height}, {"rate", RateText(media.video.rate)}, {"fps", FramesPerSecond(media.video.rate)}}},
+      {"audio", {{"stream", media.audio.stream}, {"codec", media.audio.codec}, {"sampleRate", media.audio.sampleRate},
+                 {"layout", media.audio.layout}}},
+      {"pop", {{"time", pop.time}, {"sample", pop.sample}, {"channel", pop.channel + 1}, {"frequency", pop.frequency},
+               {"level", pop.level}}},
+      {"flash", report.flash ? MarkJson(*report.flash, media) : nlohmann::json()},
+      {"timecode", timecode},
+      {"summary", PopSummary(report)},
       {"toleranceMs", Milliseconds(report.tolerance)},
       {"inSync", report.inSync},
   };

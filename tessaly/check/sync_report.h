@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tessaly/check/check_sync.h"
+#include "tessaly/check/other_leader.h"
 
 namespace tessaly::check {
 
@@ -18,6 +19,10 @@ std::string SummaryLine(const SyncReport& report);
 // each other audio stream's offset after them.
 std::string ReportText(const std::string& path, const DecodedMedia& media, const SyncReport& report,
                        const std::vector<StreamSync>& others = {});
+
+// Another maker's leader: its pop and what it was held against.
+std::string PopReportText(const std::string& path, const DecodedMedia& media, const PopReport& report);
+nlohmann::json PopReportJson(const std::string& path, const DecodedMedia& media, const PopReport& report);
 
 // JSON as printed: text from the file (its tags) or its name that is not
 // UTF-8 has each such byte replaced by U+FFFD.

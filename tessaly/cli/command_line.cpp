@@ -204,6 +204,11 @@ void ReadWithin(ParseState& s, const std::string& v) {
   s.line.withinSeconds = seconds * unit;
 }
 
+void ReadFirstFrame(ParseState& s, const std::string& v) {
+  s.line.firstFrame = ParseTimecodeLabel(v);
+  if (!s.line.firstFrame) Refuse("--first-frame", "a timecode HH:MM:SS:FF (HH:MM:SS;FF for drop-frame)", v);
+}
+
 void ReadStream(const char* name, int& stream, const std::string& v) {
   if (!ParseNumber(v, stream) || stream < 0) Refuse(name, "a stream number", v);
 }
@@ -244,6 +249,8 @@ constexpr OptionRow kOptionRows[] = {
      "the file's stream to read [the first of its kind]"},
     {kCheckOptions,                     "--audio-stream", OptionForm::kValue,    "N",       nullptr,       ReadAudioStream,    nullptr,
      "the file's audio stream to read [each, the default-flagged first]"},
+    {kCheckOptions,                     "--first-frame",  OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadFirstFrame,     nullptr,
+     "another maker's leader: the first frame of action, 2 s after its pop [the hour after the pop]"},
     {kCheckOptions,                     "--within",       OptionForm::kValue,    "DURATION", "10m",        ReadWithin,         nullptr,
      "how far into the file the leader may start: 600, 90s, 10m, 2h, 10:00, 1:30:00 or all"},
     {kOutOption,                        "--out",          OptionForm::kOut,      "PATH",    nullptr,       ReadOut,            nullptr,

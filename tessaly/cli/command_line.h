@@ -70,6 +70,7 @@ struct CommandLine {
   int videoStream = -1;  // check: the file's stream number; -1: the first of its kind
   int audioStream = -1;
   double withinSeconds = 600;  // check: how far into the file the leader may start; infinity: the whole file
+  std::optional<TimecodeLabel> firstFrame;  // check: the first frame of action, for another maker's pop
 };
 
 // Which options a command takes.

@@ -36,9 +36,17 @@ int CheckAndReport(const CommandLine& line, const std::string& path) {
   const std::optional<CommandSession> session = OpenCommandSession(sessionLine);
   if (!session) return kExitNoLeader;
   FileCheckOptions options{
-      .videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}, .within = line.withinSeconds};
+      .videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}, .within = line.withinSeconds,
+      .firstFrame = line.firstFrame};
   if (line.toleranceMs) options.tolerance = *line.toleranceMs / 1000;
   const FileCheck checked = CheckFile(session->host->importer(), session->settings, path, options);
+  if (checked.pop) {
+    if (line.json)
+      std::printf("%s\n", check::JsonText(check::PopReportJson(path, checked.media, *checked.pop)).c_str());
+    else
+      std::fputs(check::PopReportText(path, checked.media, *checked.pop).c_str(), stdout);
+    return checked.pop->inSync ? kExitInSync : kExitOutOfSync;
+  }
   if (!checked.report) return Refuse(line, path, checked.why);
   if (line.json)
     std::printf("%s\n", check::JsonText(check::ReportJson(path, checked.media, *checked.report, checked.otherStreams)).c_str());

@@ -61,8 +61,10 @@ std::vector<check::PopCandidate> ScanForPops(media::MediaReader& reader, const s
     check::PopScan scan(stream.sampleRate);
     reader.ScanSound(stream.stream, reader.Start(), until,
                      [&scan](double start, const std::vector<std::vector<float>>& block) { scan.Take(start, block); });
-    const std::vector<check::PopCandidate> found = scan.Candidates();
-    pops.insert(pops.end(), found.begin(), found.end());
+    for (check::PopCandidate pop : scan.Candidates()) {
+      pop.stream = stream.stream;
+      pops.push_back(pop);
+    }
   }
   std::sort(pops.begin(), pops.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
   return pops;
@@ -70,13 +72,12 @@ std::vector<check::PopCandidate> ScanForPops(media::MediaReader& reader, const s
 
 // The leader whose pops sound first, else the first in the first minute of pictures.
 std::optional<check::LeaderStart> FindLeader(media::MediaReader& reader, check::LeaderReference& reference,
-                                             const std::vector<check::DecodedAudio>& streams, double within,
-                                             std::string& why) {
+                                             const std::vector<check::PopCandidate>& pops, double within, std::string& why) {
   const double start = reader.Start();
   const check::DecodedVideo& video = reader.Described().video;
   bool anyPicture = false;
   double searched = -std::numeric_limits<double>::infinity();
-  for (const check::PopCandidate& pop : ScanForPops(reader, streams, start + within + check::kLeaderSeconds)) {
+  for (const check::PopCandidate& pop : pops) {
     if (pop.time < searched) continue;
     const double from = std::max(searched, pop.time - kBeforeAPop);
     searched = pop.time + kAfterAPop;
@@ -110,6 +111,34 @@ check::DecodedMedia ReadAroundTheCount(media::MediaReader& reader, check::Decode
     return true;
   }, media.audio.stream, &media.audio);
   return media;
+}
+
+// No leader of the module's: the first pop within reach, judged against a
+// flash frame at it and the file's timecode, if it has either.
+void JudgeOtherLeader(media::MediaReader& reader, const std::vector<check::PopCandidate>& pops,
+                      const std::vector<check::DecodedAudio>& streams, const FileCheckOptions& options, FileCheck& result) {
+  const auto pop = std::find_if(pops.begin(), pops.end(),
+                                [&](const check::PopCandidate& p) { return p.time <= reader.Start() + options.within; });
+  if (pop == pops.end()) return;
+  check::DecodedMedia media = reader.Described();
+  media.audio = *std::find_if(streams.begin(), streams.end(), [&](const check::DecodedAudio& a) { return a.stream == pop->stream; });
+  reader.Read(pop->time - 1, pop->time + 1, [&media](check::DecodedPicture&& picture) {
+    media.video.pictures.push_back(std::move(picture));
+    return true;
+  }, media.audio.stream, &media.audio);
+  const std::optional<check::PopOnset> onset = check::MeasurePop(media.audio, pop->time);
+  if (!onset) return;
+  const double tolerance = options.tolerance.value_or(check::DefaultTolerance(media.video.rate));
+  Result<check::PopReport> judged = check::JudgePop(media, *onset, options.firstFrame, tolerance);
+  media.video.pictures.clear();
+  media.audio.channels.clear();
+  result.media = std::move(media);
+  if (!judged) {
+    result.why = judged.why();
+    return;
+  }
+  result.pop = std::move(*judged);
+  result.why.clear();
 }
 
 // The module's blips at each sample rate a stream has; its frames at the file's size.
@@ -151,8 +180,12 @@ FileCheck CheckFile(const Importer& importer, const SettingsBytes& settings, con
   try {
     References references(importer, settings, video);
     ModuleLeaderReference& pictures = references.At(streams.front().sampleRate);
-    const std::optional<check::LeaderStart> start = FindLeader(reader, pictures, streams, options.within, result.why);
-    if (!start) return result;
+    const std::vector<check::PopCandidate> pops = ScanForPops(reader, streams, reader.Start() + options.within + check::kLeaderSeconds);
+    const std::optional<check::LeaderStart> start = FindLeader(reader, pictures, pops, options.within, result.why);
+    if (!start) {
+      JudgeOtherLeader(reader, pops, streams, options, result);
+      return result;
+    }
     result.media.audio = streams.front();
     result.media = ReadAroundTheCount(reader, std::move(result.media), *start);
     const check::LeaderPicture picture = check::PlaceLeader(result.media.video, pictures, *start);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tessaly/check/check_sync.h"
+#include "tessaly/check/other_leader.h"
 #include "tessaly/session/importer.h"
 
 namespace tessaly {
@@ -18,6 +19,7 @@ struct FileCheck {
   std::optional<check::SyncReport> report;  // nothing when there is no leader to measure
   std::string why;                          // one line, when report is nothing
   std::vector<check::StreamSync> otherStreams;  // every other audio stream tried, in the order tried
+  std::optional<check::PopReport> pop;      // another maker's leader: its pop, when report is nothing
 };
 
 struct FileCheckOptions {
@@ -25,6 +27,7 @@ struct FileCheckOptions {
   int audioStream = -1;
   std::optional<double> tolerance;  // seconds; default a quarter of a frame at the file's rate
   double within = 600;              // seconds into the file the leader may start; infinity: anywhere
+  std::optional<TimecodeLabel> firstFrame;  // of action, for another maker's pop; default the hour after it
 };
 
 // Finds candidate pops in the sound of the first `within` seconds of each

@@ -115,5 +115,81 @@ TEST_F(CheckDeliveryTest, MeasuresEveryAudioStream) {
   EXPECT_EQ(streams[1].at("inSync"), false);
 }
 
+// Another maker's leader as an ffmpeg recipe makes one: black at 25 fps, a
+// white flash frame at 9 s (frame 225) if asked for, a 40 ms 1 kHz pop at
+// `popAt` seconds, and the timecode 00:59:49:00 if asked for, so that the
+// frame 2 s before the hour is the flash frame.
+struct PopRecipe {
+  const char* name;
+  bool flash;
+  double popAt;
+  bool timecode;
+  std::string options;  // check's
+  int exitCode;
+  std::vector<std::string> lines;  // in check's text; one line of errors when it exits 2
+};
+
+TEST_F(CheckDeliveryTest, JudgesAnotherMakersPopByItsFlashFrameAndTheTimecode) {
+  const std::string flashLine = "flash frame: frame 225 at 9.000000 s (00:59:58:00): pop ";
+  const std::string byTimecode = "timecode: the first frame of action at 01:00:00:00 (the hour after the pop); "
+                                 "2 s before it frame 225 at 9.000000 s (00:59:58:00): pop ";
+  const PopRecipe recipes[] = {
+      {"flash.mkv", true, 9.0, true, "", 0,
+       {"flash.mkv: a pop, not this module's leader: 1000 Hz at 9.000000 s (sample 432000.0), channel 1, -6.0 dBFS",
+        flashLine + "+0.000 ms, +0.0 samples, +0.000 frames", byTimecode + "+0.000 ms, +0.0 samples, +0.000 frames",
+        "audio in sync at the flash frame", "in sync: the pop within 10.0 ms (a quarter frame) of the flash frame"}},
+      {"late.mkv", true, 9.02, true, "", 1,
+       {flashLine + "+20.000 ms, +960.0 samples, +0.500 frames", "audio 20.0 ms late at the flash frame",
+        "out of sync: the pop beyond 10.0 ms (a quarter frame) of the flash frame"}},
+      {"no-flash.mkv", false, 9.0, true, "", 0,
+       {"flash frame: none at the pop", byTimecode + "+0.000 ms, +0.0 samples, +0.000 frames",
+        "audio in sync at the frame 2 s before the first frame of action"}},
+      {"early.mkv", false, 9.0, true, "--first-frame 01:00:00:05", 1,
+       {"timecode: the first frame of action at 01:00:00:05 (--first-frame); 2 s before it frame 230 at 9.200000 s "
+        "(00:59:58:05): pop -200.000 ms, -9600.0 samples, -5.000 frames",
+        "audio 200.0 ms early at the frame 2 s before the first frame of action"}},
+      {"bare.mkv", false, 9.0, false, "", 2,
+       {"tessaly: bare.mkv: a pop, but neither a flash frame at it nor a timecode to place it by"}},
+  };
+  for (const PopRecipe& r : recipes) {
+    SCOPED_TRACE(r.name);
+    const std::string flash = r.flash ? ",drawbox=enable='eq(n\\,225)':c=white:t=fill" : "";
+    const std::string pop = std::to_string(r.popAt);
+    Ffmpeg("-f lavfi -i \"color=black:s=320x180:r=25:d=12" + flash + "\" -f lavfi -i \"aevalsrc='if(between(t\\," + pop +
+           "\\," + pop + "+0.04)\\,0.5*sin(2*PI*1000*(t-" + pop + "))\\,0)':s=48000:d=12\" -c:v ffv1 -c:a flac " +
+           (r.timecode ? "-timecode 00:59:49:00 " : "") + r.name);
+    const Outcome run = Check(r.options + " " + r.name);
+    EXPECT_EQ(run.exitCode, r.exitCode) << run.err;
+    const std::string& said = r.exitCode == 2 ? run.err : run.out;
+    for (const std::string& line : r.lines) EXPECT_NE(said.find(line + "\n"), std::string::npos) << said;
+  }
+  const nlohmann::json json = nlohmann::json::parse(Check("--json late.mkv").out);
+  EXPECT_EQ(json.at("leader").at("kind"), "pop");
+  EXPECT_EQ(json.at("leader").at("judgedBy"), "flash");
+  EXPECT_EQ(json.at("flash").at("frame"), 225);
+  EXPECT_NEAR(json.at("flash").at("offsetMs").get<double>(), 20.0, 0.01);
+  EXPECT_NEAR(json.at("timecode").at("two").at("offsetMs").get<double>(), 20.0, 0.01);
+  EXPECT_EQ(json.at("inSync"), false);
+}
+
+// MLT's counting leader, where Debian's melt is installed: its 2 pop two
+// seconds before its last frame (frame 300, 12 s in), which a timecode of
+// 00:59:48:00 puts at 01:00:00:00.
+TEST_F(CheckDeliveryTest, JudgesMeltsCountingLeaderByTheTimecode) {
+  if (std::system("command -v melt >/dev/null 2>&1") != 0) GTEST_SKIP() << "melt is not installed: its count leader is not checked";
+  ASSERT_EQ(std::system(("cd '" + folder_.string() + "' && melt -quiet count: out=300 sound=2pop -consumer avformat:count.mkv "
+                         "vcodec=ffv1 acodec=flac width=320 height=180 frame_rate_num=25 frame_rate_den=1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  Ffmpeg("-i count.mkv -map 0 -c copy -timecode 00:59:48:00 count-tc.mkv");
+  const Outcome run = Check("count-tc.mkv");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const std::string line : {"count-tc.mkv: a pop, not this module's leader: 1000 Hz at 10.000000 s (sample 480000.0)",
+                                 "timecode: the first frame of action at 01:00:00:00 (the hour after the pop); 2 s before it "
+                                 "frame 250 at 10.000000 s (00:59:58:00): pop +0.000 ms, +0.0 samples, +0.000 frames",
+                                 "audio in sync at the frame 2 s before the first frame of action"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace tessaly
