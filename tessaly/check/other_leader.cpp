@@ -30,6 +30,25 @@ double Contrast(const DecodedVideo& video, std::size_t before, std::size_t first
   return inside * 3 < edge ? edge : 0.0;
 }
 
+// A black picture: no cell brighter than this (limited range's black is 16).
+constexpr float kBlackest = 40;
+
+bool IsBlack(const Thumbnail& picture) {
+  return *std::max_element(picture.luma.begin(), picture.luma.end()) <= kBlackest;
+}
+
+std::optional<Timecode> FileTimecode(const DecodedVideo& video) {
+  const std::optional<TimecodeLabel> label = ParseTimecodeLabel(video.timecode);
+  if (!label || RefuseTimecodeLabel(*label, video.rate)) return std::nullopt;
+  return TimecodeOfLabel(*label, video.rate);
+}
+
+// Frames from `from` to `to`, round the 24 hours.
+std::int64_t FramesBetween(const Timecode& from, const Timecode& to) {
+  const std::int64_t day = FramesLater(Timecode{0, from.format}, -1).frame + 1;
+  return ((to.frame - from.frame) % day + day) % day;
+}
+
 }  // namespace
 
 std::optional<PopOnset> MeasurePop(const DecodedAudio& audio, double around) {
@@ -80,9 +99,9 @@ std::optional<PopMark> FindFlash(const DecodedVideo& video, const PopOnset& pop)
 }
 
 std::optional<TimecodeMark> MarkByTimecode(const DecodedVideo& video, const PopOnset& pop, const std::optional<TimecodeLabel>& action) {
-  const std::optional<TimecodeLabel> label = ParseTimecodeLabel(video.timecode);
-  if (!label || RefuseTimecodeLabel(*label, video.rate)) return std::nullopt;
-  const Timecode start = TimecodeOfLabel(*label, video.rate);
+  const std::optional<Timecode> fileTimecode = FileTimecode(video);
+  if (!fileTimecode) return std::nullopt;
+  const Timecode start = *fileTimecode;
   const double fps = FramesPerSecond(video.rate);
   TimecodeMark mark;
   mark.actionGiven = action.has_value();
@@ -94,9 +113,7 @@ std::optional<TimecodeMark> MarkByTimecode(const DecodedVideo& video, const PopO
     TimecodeLabel hour{(LabelOf(atPop).hours + 1) % 24, 0, 0, 0, start.format.dropFrame};
     mark.action = TimecodeOfLabel(hour, video.rate);
   }
-  // Frames from the file's first to the action, round the 24 hours.
-  const std::int64_t day = FramesLater(Timecode{0, start.format}, -1).frame + 1;
-  const std::int64_t actionFrame = ((mark.action.frame - start.frame) % day + day) % day;
+  const std::int64_t actionFrame = FramesBetween(start, mark.action);
   mark.two.frame = actionFrame - 2 * std::int64_t{NominalFramesPerSecond(video.rate)};
   mark.two.start = video.origin + static_cast<double>(mark.two.frame) / fps;
   mark.two.timecode = FramesLater(start, mark.two.frame);
@@ -107,15 +124,40 @@ std::optional<TimecodeMark> MarkByTimecode(const DecodedVideo& video, const PopO
 Result<PopReport> JudgePop(const DecodedMedia& media, const PopOnset& pop, const std::optional<TimecodeLabel>& action,
                            double tolerance) {
   PopReport report{pop, FindFlash(media.video, pop), MarkByTimecode(media.video, pop, action), tolerance, false};
-  if (report.flash && media.video.timecode.size() > 0) {
-    const std::optional<TimecodeLabel> label = ParseTimecodeLabel(media.video.timecode);
-    if (label && !RefuseTimecodeLabel(*label, media.video.rate))
-      report.flash->timecode = FramesLater(TimecodeOfLabel(*label, media.video.rate), report.flash->frame);
-  }
+  const std::optional<Timecode> start = FileTimecode(media.video);
+  if (report.flash && start) report.flash->timecode = FramesLater(*start, report.flash->frame);
   const PopMark* mark = report.flash ? &*report.flash : report.timecode ? &report.timecode->two : nullptr;
   if (mark == nullptr) return Failure{"a pop, but neither a flash frame at it nor a timecode to place it by"};
   report.inSync = !Beyond(mark->offset, tolerance);
   return report;
+}
+
+Result<TailReport> JudgeTailPop(const DecodedVideo& video, const PopOnset& pop, const std::optional<TimecodeLabel>& lastFrame,
+                                double tolerance) {
+  TailReport tail{pop, 0, lastFrame.has_value(), {}, false};
+  const std::optional<Timecode> start = FileTimecode(video);
+  if (lastFrame) {
+    if (!start) return Failure{"--last-frame needs the file's timecode to place it by"};
+    if (RefuseTimecodeLabel(*lastFrame, video.rate)) return Failure{"--last-frame is no timecode at the file's rate"};
+    tail.lastFrameOfAction = FramesBetween(*start, TimecodeOfLabel(*lastFrame, video.rate));
+  } else {
+    // The black run the pop sounds in: the picture before it is the last of the action.
+    const auto& pictures = video.pictures;
+    auto at = std::upper_bound(pictures.begin(), pictures.end(), pop.time,
+                               [](double time, const DecodedPicture& picture) { return time < picture.start; });
+    if (at == pictures.begin() || !IsBlack(std::prev(at)->thumbnail)) return Failure{"no black run at the tail pop to place it by"};
+    --at;
+    while (at != pictures.begin() && IsBlack(std::prev(at)->thumbnail)) --at;
+    if (at == pictures.begin()) return Failure{"the black run at the tail pop starts before the pictures read"};
+    tail.lastFrameOfAction = std::prev(at)->frame;
+  }
+  const double fps = FramesPerSecond(video.rate);
+  tail.mark.frame = tail.lastFrameOfAction + 1 + 2 * std::int64_t{NominalFramesPerSecond(video.rate)};
+  tail.mark.start = video.origin + static_cast<double>(tail.mark.frame) / fps;
+  if (start) tail.mark.timecode = FramesLater(*start, tail.mark.frame);
+  tail.mark.offset = pop.time - tail.mark.start;
+  tail.inSync = !Beyond(tail.mark.offset, tolerance);
+  return tail;
 }
 
 }  // namespace tessaly::check

@@ -60,6 +60,21 @@ struct PopReport {
 Result<PopReport> JudgePop(const DecodedMedia& media, const PopOnset& pop, const std::optional<TimecodeLabel>& action,
                            double tolerance);
 
+// The tail pop, 2 s after the programme's last frame of action, which the
+// black run the pop sounds in starts after, or the timecode named.
+struct TailReport {
+  PopOnset pop;
+  std::int64_t lastFrameOfAction = 0;
+  bool byTimecode = false;  // the last frame named on the command line, not found by the black run
+  PopMark mark;             // the frame that starts 2 s after the last frame of action ends
+  bool inSync = false;
+};
+
+// Why not when neither a black run nor `lastFrame` places the pop. The
+// pictures held are consecutive, from some seconds before the pop.
+Result<TailReport> JudgeTailPop(const DecodedVideo& video, const PopOnset& pop, const std::optional<TimecodeLabel>& lastFrame,
+                                double tolerance);
+
 }  // namespace tessaly::check
 
 #endif

@@ -301,4 +301,43 @@ nlohmann::json PopReportJson(const std::string& path, const DecodedMedia& media,
   };
 }
 
+namespace {
+
+// "58:12", "1:58:12".
+std::string DurationText(double seconds) {
+  const auto whole = static_cast<long long>(std::llround(std::abs(seconds)));
+  return whole >= 3600 ? Printed("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60)
+                       : Printed("%lld:%02lld", whole / 60, whole % 60);
+}
+
+}  // namespace
+
+std::string TailText(const DecodedMedia& media, const TailReport& tail, double headOffset, double headTime, double tolerance) {
+  const PopOnset& pop = tail.pop;
+  std::string text = Printed("tail: a pop at %.6f s (sample %.1f), channel %d; the last frame of action frame %lld (%s), ", pop.time,
+                             pop.sample, pop.channel + 1, static_cast<long long>(tail.lastFrameOfAction),
+                             tail.byTimecode ? "--last-frame" : "before the black run the pop sounds in");
+  text += "2 s after it " + MarkText(tail.mark) + ": pop " + OffsetText(tail.mark.offset, media) + "\n";
+  const double head = Tidy(Milliseconds(headOffset), 0.05), end = Tidy(Milliseconds(tail.mark.offset), 0.05);
+  const double drift = Milliseconds(tail.mark.offset - headOffset);
+  const std::string over = DurationText(tail.mark.start - headTime);
+  text += Printed("head %+.1f ms, tail %+.1f ms: ", head, end) +
+          (std::abs(drift) < 0.05 ? "no drift over " + over : Printed("the sound drifts %.1f ms over ", std::abs(drift)) + over) + "\n";
+  const bool quarter = std::abs(tolerance - DefaultTolerance(media.video.rate)) < 1e-12;
+  const std::string limit = Printed("%.1f ms", Milliseconds(tolerance)) + (quarter ? " (a quarter frame)" : "");
+  return text + (tail.inSync ? "tail in sync: the pop within " : "tail out of sync: the pop beyond ") + limit + "\n";
+}
+
+nlohmann::json TailJson(const DecodedMedia& media, const TailReport& tail, double headOffset, double headTime) {
+  const double drift = tail.mark.offset - headOffset;
+  return {{"pop", {{"time", tail.pop.time}, {"sample", tail.pop.sample}, {"channel", tail.pop.channel + 1},
+                   {"frequency", tail.pop.frequency}, {"level", tail.pop.level}}},
+          {"lastFrameOfAction", tail.lastFrameOfAction},
+          {"lastFrameOfActionBy", tail.byTimecode ? "timecode" : "black"},
+          {"frame", MarkJson(tail.mark, media)},
+          {"inSync", tail.inSync},
+          {"drift", {{"ms", Milliseconds(drift)}, {"samples", drift * media.audio.sampleRate},
+                     {"overSeconds", tail.mark.start - headTime}}}};
+}
+
 }  // namespace tessaly::check

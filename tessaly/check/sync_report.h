@@ -24,6 +24,11 @@ std::string ReportText(const std::string& path, const DecodedMedia& media, const
 std::string PopReportText(const std::string& path, const DecodedMedia& media, const PopReport& report);
 nlohmann::json PopReportJson(const std::string& path, const DecodedMedia& media, const PopReport& report);
 
+// The tail pop after the programme, and the drift from the head's offset at
+// `headTime` seconds: lines of text, and the JSON of them.
+std::string TailText(const DecodedMedia& media, const TailReport& tail, double headOffset, double headTime, double tolerance);
+nlohmann::json TailJson(const DecodedMedia& media, const TailReport& tail, double headOffset, double headTime);
+
 // JSON as printed: text from the file (its tags) or its name that is not
 // UTF-8 has each such byte replaced by U+FFFD.
 std::string JsonText(const nlohmann::json& json);

@@ -204,10 +204,12 @@ void ReadWithin(ParseState& s, const std::string& v) {
   s.line.withinSeconds = seconds * unit;
 }
 
-void ReadFirstFrame(ParseState& s, const std::string& v) {
-  s.line.firstFrame = ParseTimecodeLabel(v);
-  if (!s.line.firstFrame) Refuse("--first-frame", "a timecode HH:MM:SS:FF (HH:MM:SS;FF for drop-frame)", v);
+void ReadActionFrame(const char* name, std::optional<TimecodeLabel>& frame, const std::string& v) {
+  frame = ParseTimecodeLabel(v);
+  if (!frame) Refuse(name, "a timecode HH:MM:SS:FF (HH:MM:SS;FF for drop-frame)", v);
 }
+void ReadFirstFrame(ParseState& s, const std::string& v) { ReadActionFrame("--first-frame", s.line.firstFrame, v); }
+void ReadLastFrame(ParseState& s, const std::string& v) { ReadActionFrame("--last-frame", s.line.lastFrame, v); }
 
 void ReadStream(const char* name, int& stream, const std::string& v) {
   if (!ParseNumber(v, stream) || stream < 0) Refuse(name, "a stream number", v);
@@ -251,6 +253,8 @@ constexpr OptionRow kOptionRows[] = {
      "the file's audio stream to read [each, the default-flagged first]"},
     {kCheckOptions,                     "--first-frame",  OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadFirstFrame,     nullptr,
      "another maker's leader: the first frame of action, 2 s after its pop [the hour after the pop]"},
+    {kCheckOptions,                     "--last-frame",   OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadLastFrame,      nullptr,
+     "the programme's last frame of action, 2 s before the tail pop [the frame before the black run the pop sounds in]"},
     {kCheckOptions,                     "--within",       OptionForm::kValue,    "DURATION", "10m",        ReadWithin,         nullptr,
      "how far into the file the leader may start: 600, 90s, 10m, 2h, 10:00, 1:30:00 or all"},
     {kOutOption,                        "--out",          OptionForm::kOut,      "PATH",    nullptr,       ReadOut,            nullptr,

@@ -71,6 +71,7 @@ struct CommandLine {
   int audioStream = -1;
   double withinSeconds = 600;  // check: how far into the file the leader may start; infinity: the whole file
   std::optional<TimecodeLabel> firstFrame;  // check: the first frame of action, for another maker's pop
+  std::optional<TimecodeLabel> lastFrame;   // check: the last frame of action, for the tail pop
 };
 
 // Which options a command takes.

@@ -113,6 +113,38 @@ check::DecodedMedia ReadAroundTheCount(media::MediaReader& reader, check::Decode
   return media;
 }
 
+// The tail pop is looked for in the file's last minute, after the leader.
+constexpr double kTailSeconds = 60;
+// The pictures before it are read as far back as this, for the black run it sounds in.
+constexpr double kTailPictures = 6;
+
+void FindTail(media::MediaReader& reader, const check::DecodedAudio& stream, double afterLeader, const FileCheckOptions& options,
+              FileCheck& result) {
+  const double end = reader.End();
+  const double from = std::max(afterLeader, end - kTailSeconds);
+  if (!std::isfinite(end) || from >= end) return;
+  check::PopScan scan(stream.sampleRate);
+  reader.ScanSound(stream.stream, from, end,
+                   [&scan](double start, const std::vector<std::vector<float>>& block) { scan.Take(start, block); });
+  const std::vector<check::PopCandidate> pops = scan.Candidates();
+  if (pops.empty()) return;
+  const double at = pops.back().time;
+  check::DecodedMedia media = reader.Described();
+  media.audio = stream;
+  reader.Read(at - kTailPictures, at + 1, [&media](check::DecodedPicture&& picture) {
+    media.video.pictures.push_back(std::move(picture));
+    return true;
+  }, stream.stream, &media.audio);
+  const std::optional<check::PopOnset> onset = check::MeasurePop(media.audio, at);
+  if (!onset) return;
+  const double tolerance = options.tolerance.value_or(check::DefaultTolerance(media.video.rate));
+  Result<check::TailReport> tail = check::JudgeTailPop(media.video, *onset, options.lastFrame, tolerance);
+  if (tail)
+    result.tail = std::move(*tail);
+  else
+    result.tailWhy = tail.why();
+}
+
 // No leader of the module's: the first pop within reach, judged against a
 // flash frame at it and the file's timecode, if it has either.
 void JudgeOtherLeader(media::MediaReader& reader, const std::vector<check::PopCandidate>& pops,
@@ -139,6 +171,7 @@ void JudgeOtherLeader(media::MediaReader& reader, const std::vector<check::PopCa
   }
   result.pop = std::move(*judged);
   result.why.clear();
+  FindTail(reader, result.media.audio, onset->time + 1, options, result);
 }
 
 // The module's blips at each sample rate a stream has; its frames at the file's size.
@@ -215,7 +248,9 @@ FileCheck CheckFile(const Importer& importer, const SettingsBytes& settings, con
     if (!used) {
       result.otherStreams.clear();
       result.why = streams.size() == 1 ? firstWhy : firstWhy + " on any of the " + std::to_string(streams.size()) + " audio streams";
+      return result;
     }
+    FindTail(reader, *used, picture.firstFrameStart + check::kLeaderSeconds, options, result);
   } catch (const ReferenceFailure& error) {
     result.report.reset();
     result.why = std::string("the module cannot render the reference: ") + error.what();

@@ -20,6 +20,8 @@ struct FileCheck {
   std::string why;                          // one line, when report is nothing
   std::vector<check::StreamSync> otherStreams;  // every other audio stream tried, in the order tried
   std::optional<check::PopReport> pop;      // another maker's leader: its pop, when report is nothing
+  std::optional<check::TailReport> tail;    // the tail pop after the programme, where there is one
+  std::string tailWhy;                      // a pop in the tail that could not be placed, and why
 };
 
 struct FileCheckOptions {
@@ -28,6 +30,7 @@ struct FileCheckOptions {
   std::optional<double> tolerance;  // seconds; default a quarter of a frame at the file's rate
   double within = 600;              // seconds into the file the leader may start; infinity: anywhere
   std::optional<TimecodeLabel> firstFrame;  // of action, for another maker's pop; default the hour after it
+  std::optional<TimecodeLabel> lastFrame;   // of action, for the tail pop; default the frame before its black run
 };
 
 // Finds candidate pops in the sound of the first `within` seconds of each
@@ -35,7 +38,8 @@ struct FileCheckOptions {
 // them for the leader's anchors (and the first minute of pictures when no pop
 // goes with a leader), then the pictures around its numerals and the sound
 // around their blips, on each stream; reference frames and blips rendered by
-// the module at the file's size, rate and sample rate. Memory is bounded by
+// the module at the file's size, rate and sample rate; then the tail pop in
+// the file's last minute, after the leader. Memory is bounded by
 // what is kept, not by the file's length. Memory that runs out is thrown, not
 // answered as a finding.
 FileCheck CheckFile(const Importer& importer, const SettingsBytes& settings, const std::string& path,

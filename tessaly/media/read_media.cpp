@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -339,7 +340,10 @@ struct MediaReader::State {
 
 MediaReader::MediaReader(std::unique_ptr<State> state) : state_(std::move(state)) { state_->described = &described_.video; }
 MediaReader::MediaReader(MediaReader&& other) noexcept
-    : state_(std::move(other.state_)), described_(std::move(other.described_)), audioStreams_(std::move(other.audioStreams_)) {
+    : state_(std::move(other.state_)),
+      described_(std::move(other.described_)),
+      audioStreams_(std::move(other.audioStreams_)),
+      end_(other.end_) {
   if (state_) state_->described = &described_.video;
 }
 MediaReader::~MediaReader() = default;
@@ -379,6 +383,8 @@ Result<MediaReader> MediaReader::Open(const std::string& path, const ReadOptions
   if (media.video.width <= 0 || media.video.height <= 0 || media.audio.sampleRate <= 0)
     return Failure{"the streams do not say their picture size or sample rate"};
   if (Result<void> fits = FrameFits(*videoStream->codecpar); !fits) return fits.failure();
+  reader.end_ = format->duration > 0 ? fileStart + static_cast<double>(format->duration) / AV_TIME_BASE
+                                     : std::numeric_limits<double>::infinity();
   for (unsigned i = 0; i < format->nb_streams; ++i)
     if (IsAudio(format->streams[i]) && !(format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
         format->streams[i]->codecpar->sample_rate > 0)

@@ -46,6 +46,8 @@ class MediaReader {
   const std::vector<check::DecodedAudio>& AudioStreams() const { return audioStreams_; }
   // When the file's first picture starts, in seconds.
   double Start() const { return described_.video.origin; }
+  // When the file ends, in seconds, as it says; infinity when it does not.
+  double End() const { return end_; }
 
   // The sound of one stream from `from` to `until` seconds, block by block.
   // A file that breaks off or holds damaged packets gives what decoded.
@@ -61,6 +63,7 @@ class MediaReader {
   std::unique_ptr<State> state_;
   check::DecodedMedia described_;
   std::vector<check::DecodedAudio> audioStreams_;
+  double end_ = 0;
 };
 
 }  // namespace tessaly::media

@@ -138,6 +138,14 @@ TEST_F(CheckFaultsTest, MemoryThatRunsOutIsSaidSoNeverAsAVerdict) {
     EXPECT_EQ(limited.out, "");
   }
   EXPECT_GT(ranOut, 0) << "no limit was short of memory";
+  // The JSON says it too, as a refusal's does.
+  const Outcome json = testing::RunCommand("bash -c 'ulimit -v 300000 && exec \"$0\" check --json --module \"$1\" \"$2\"' '" TESSALY_PROGRAM
+                                           "' '" TALLY_MODULE_PATH "' '" + leader + "'",
+                                           folder_.string(), 120);
+  EXPECT_EQ(json.exitCode, 3) << json.err;
+  nlohmann::json said;
+  ASSERT_NO_THROW(said = nlohmann::json::parse(json.out)) << json.out;
+  EXPECT_EQ(said.at("error").get<std::string>().rfind("the check could not finish: memory ran out", 0), 0u) << json.out;
 }
 
 // Where the leader's sound was replaced, nothing in it is a blip.
