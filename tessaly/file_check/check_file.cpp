@@ -39,7 +39,7 @@ std::string DurationText(double seconds) {
 
 // The picture's anchors looked for from `from` to `until` seconds, the read
 // stopped once the whole count has gone by.
-std::optional<check::LeaderStart> SearchPicture(media::MediaReader& reader, check::LeaderReference& reference, double from,
+std::optional<check::LeaderStart> SearchPicture(media::MediaReader& reader, ModuleLeaderReference& reference, double from,
                                                 double until, bool& anyPicture) {
   const check::DecodedVideo& video = reader.Described().video;
   check::LeaderSearch search(reference, video.rate);
@@ -50,7 +50,10 @@ std::optional<check::LeaderStart> SearchPicture(media::MediaReader& reader, chec
     const std::optional<std::int64_t> first = search.FirstFrame();
     return !first || picture.frame <= *first + pastTheCount;
   }, -1, nullptr);
-  return search.Start();
+  std::optional<check::LeaderStart> start = search.Start();
+  // The decoder's pictures and the frames drawn through need not be held at once.
+  reference.ReleaseBuffers();
+  return start;
 }
 
 // The pops of every stream tried, in time order.
@@ -71,7 +74,7 @@ std::vector<check::PopCandidate> ScanForPops(media::MediaReader& reader, const s
 }
 
 // The leader whose pops sound first, else the first in the first minute of pictures.
-std::optional<check::LeaderStart> FindLeader(media::MediaReader& reader, check::LeaderReference& reference,
+std::optional<check::LeaderStart> FindLeader(media::MediaReader& reader, ModuleLeaderReference& reference,
                                              const std::vector<check::PopCandidate>& pops, double within, std::string& why) {
   const double start = reader.Start();
   const check::DecodedVideo& video = reader.Described().video;

@@ -198,18 +198,18 @@ struct MediaReader::State {
   // A seek that fails, or lands later than asked, is made good by reading
   // from the start of the file, opened again.
   void Reopen() {
+    // The decoders' pictures go before new ones are made: a frame can be hundreds of megabytes.
+    std::vector<int> soundStreams;
+    for (const auto& [stream, sound] : sounds) soundStreams.push_back(stream);
+    sounds.clear();
+    video.reset();
     input.reset();
     Result<MediaInput> opened = OpenMediaInput(path);
     if (!opened) throw std::runtime_error("the file cannot be read again: " + opened.why());
     input = std::make_unique<MediaInput>(std::move(*opened));
     if (Result<void> reopened = OpenVideo(); !reopened) throw std::runtime_error(reopened.why());
-    std::map<int, SoundDecoder> again;
-    for (auto& [stream, sound] : sounds) {
-      Result<CodecContext> decoder = OpenDecoder(format()->streams[stream]);
-      if (!decoder) throw std::runtime_error(decoder.why());
-      again[stream].decoder = std::move(*decoder);
-    }
-    sounds = std::move(again);
+    for (const int stream : soundStreams)
+      if (Result<SoundDecoder*> sound = Sound(stream); !sound) throw std::runtime_error(sound.why());
     fresh = true;
   }
 
@@ -330,6 +330,13 @@ struct MediaReader::State {
   }
 
   void Run(double from, double until, const PictureSink* take, int audioStream, const SoundSink* sound) {
+    // The picture decoder is opened for each read and let go of after it:
+    // its pool of pictures can be the largest thing the check holds.
+    if (!video) {
+      if (Result<void> opened = OpenVideo(); !opened) throw std::runtime_error(opened.why());
+    }
+    const auto letGo = [this](CodecContext*) { video.reset(); };
+    const std::unique_ptr<CodecContext, decltype(letGo)> afterwards(&video, letGo);
     lastPicture.reset();
     from = std::max(from, described->origin);
     if (Decode(from, until, take, audioStream, sound, true)) return;
