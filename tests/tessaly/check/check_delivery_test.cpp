@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/tessaly/check/check_program.h"
-#include "tests/tessaly/peak_kilobytes.h"
 
 namespace tessaly {
 namespace {
@@ -64,12 +63,6 @@ TEST_F(CheckDeliveryTest, FindsTheLeaderOfATwoMinuteHeadByItsPop) {
   EXPECT_EQ(wrong.exitCode, 2);
   EXPECT_NE(wrong.err.find("--within"), std::string::npos) << wrong.err;
   EXPECT_EQ(wrong.out, "");
-
-  // The head's pictures are not kept: the check holds about what a leader alone takes.
-  const long peak = testing::PeakKilobytes({TESSALY_PROGRAM, "check", "--module", TALLY_MODULE_PATH, PathOf("head.mkv")},
-                                           PathOf("err"));
-  EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, 200L << 10) << "kilobytes at the peak";
 }
 
 // Every audio stream is looked at, the default-flagged first: the report

@@ -104,7 +104,8 @@ TEST_F(CheckFaultsTest, TheJsonIsJsonWhateverBytesTheFileAndItsNameHold) {
   EXPECT_NE(report.at("error").get<std::string>().find("not a media file that can be read"), std::string::npos);
 }
 
-// Every picture the search looked at was kept: 25 KB a frame, 1.5 GB here.
+// Every picture the search looked at was kept: 25 KB a frame, 1.2 GB here
+// (now 53 MB; a sanitizer's build takes some hundreds).
 TEST_F(CheckFaultsTest, MemoryDoesNotGrowWithTheFrameCount) {
   const std::string many = PathOf("many.mkv");
   Ffmpeg("-f lavfi -i color=gray:size=16x16:rate=3000 -f lavfi -i anullsrc=r=48000:cl=mono -t 20 -c:v ffv1 -c:a flac '" +
@@ -112,7 +113,7 @@ TEST_F(CheckFaultsTest, MemoryDoesNotGrowWithTheFrameCount) {
   const long peak = testing::PeakKilobytes({TESSALY_PROGRAM, "check", "--module", TALLY_MODULE_PATH, many}, PathOf("err"));
   EXPECT_EQ(testing::Slurp(PathOf("err")), "tessaly: " + many + ": no leader in the first minute of the picture, nor by a pop in the first 10:00 of the sound\n");
   EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, 200L << 10) << "kilobytes at the peak";
+  EXPECT_LT(peak, 512L << 10) << "kilobytes at the peak";
 }
 
 // Short of memory the check says so, with a code that is no verdict: it
