@@ -42,7 +42,7 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
                            static_cast<int>(line.sampleRate), plan.threads, line.channels.value_or(kLeaderFileChannels),
                            TimecodesOf(line.timecode, plan.clip).first,
-                           plan.tags, plan.profile};
+                           plan.tags, plan.profile, plan.clip.frameCount};
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(request);
   if (!created) return Complain(kExitFailed, created.why());
   const std::unique_ptr<VideoFile> file = std::move(*created);

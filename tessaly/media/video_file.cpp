@@ -21,7 +21,7 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
   if (!codec) return Failure{"--codec " + codecName + ": tessaly writes " + VideoCodecNames()};
   Result<std::unique_ptr<Muxer>> muxer = Muxer::Create(request.path, container->muxer);
   if (!muxer) return muxer.failure();
-  std::unique_ptr<VideoFile> file(new VideoFile(std::move(*muxer)));
+  std::unique_ptr<VideoFile> file(new VideoFile(std::move(*muxer), request));
   try {
     media::FindEncoder(codec->encoder);
     if (!ContainerTakes(*container, *codec))
@@ -56,6 +56,13 @@ void VideoFile::AddPictures(const VideoCodecChoice& codec, const VideoFileReques
   stream.sample_aspect_ratio = pictures_->stream().sample_aspect_ratio;
   // A .mov or .mp4 muxer makes it a timecode track, Matroska a tag of the stream.
   Check(av_dict_set(&stream.metadata, "timecode", TimecodeText(request.timecode).c_str(), 0), "cannot set the timecode");
+}
+
+void VideoFile::WriteSound(std::span<const float> samples) {
+  // The nearest sample to the picture's end: exact at 48 kHz and every rate tessaly names.
+  const std::int64_t units = request_.frames * request_.rate.frameDuration * request_.sampleRate;
+  const std::int64_t length = (units + request_.rate.timeScale / 2) / request_.rate.timeScale;
+  sound_->Write(samples, length);
 }
 
 Result<void> VideoFile::Finish(const std::atomic<bool>& stop) {

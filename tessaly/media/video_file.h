@@ -6,6 +6,7 @@
 #define TESSALY_MEDIA_VIDEO_FILE_H
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,6 +34,7 @@ struct VideoFileRequest {
   Timecode timecode;                   // of the first frame
   std::optional<PictureTags> tags;     // in place of the size's own colour tags and progressive
   std::optional<std::string> profile;  // the encoder's profile in place of the codec's own ("1": ProRes LT)
+  std::int64_t frames = 0;             // the picture's length, which the sound is made to last
 };
 
 class VideoFile {
@@ -47,8 +49,10 @@ class VideoFile {
   const PictureEncoding& pictures() const { return *pictures_; }
 
   // The whole sound track, one channel of it, before any picture: each of
-  // the file's channels carries it.
-  void WriteSound(std::span<const float> samples) { sound_->Write(samples); }
+  // the file's channels carries it, padded with silence (or cut) to the
+  // picture's length, so that a file joined after this one keeps its sound
+  // on its pictures. Throws std::runtime_error.
+  void WriteSound(std::span<const float> samples);
   // Writes the trailer, closes and renames the file, once every picture is
   // written. A reason left empty when stop was raised meanwhile.
   Result<void> Finish(const std::atomic<bool>& stop);
@@ -57,10 +61,11 @@ class VideoFile {
   const std::string& partialPath() const { return muxer_->partialPath(); }
 
  private:
-  explicit VideoFile(std::unique_ptr<Muxer> muxer) : muxer_(std::move(muxer)) {}
+  VideoFile(std::unique_ptr<Muxer> muxer, const VideoFileRequest& request) : muxer_(std::move(muxer)), request_(request) {}
   void AddPictures(const VideoCodecChoice& codec, const VideoFileRequest& request);
 
   std::unique_ptr<Muxer> muxer_;
+  VideoFileRequest request_;
   std::unique_ptr<PictureEncoding> pictures_;
   int pictureStream_ = 0;
   std::unique_ptr<SoundEncoder> sound_;
