@@ -17,6 +17,17 @@
 
 namespace tessaly {
 
+namespace {
+
+// The module's settings and the pop's level, which with the file's format make the leader.
+std::string LeaderText(const SettingsBytes& settings, double popLevel) {
+  char level[32];
+  std::snprintf(level, sizeof level, " %.17g", popLevel);
+  return std::string(settings.begin(), settings.end()) + level;
+}
+
+}  // namespace
+
 Result<void> CheckVideoFileOutput(const CommandLine& line, const std::string& out) {
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(out));
   if (!container)
@@ -42,7 +53,7 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
                            static_cast<int>(line.sampleRate), plan.threads, line.channels.value_or(kLeaderFileChannels),
                            TimecodesOf(line.timecode, plan.clip).first,
-                           plan.tags, plan.profile, plan.clip.frameCount};
+                           plan.tags, plan.profile, plan.clip.frameCount, LeaderText(settings, line.popLevel.value_or(kLeaderPopLevel))};
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(request);
   if (!created) return Complain(kExitFailed, created.why());
   const std::unique_ptr<VideoFile> file = std::move(*created);

@@ -10,6 +10,21 @@ namespace {
 
 void Check(int result, const std::string& what) { media::CheckAv(result, what); }
 
+// Everything that makes the file's pictures and sound what they are, and
+// nothing that does not (its name, the threads it was made on).
+std::string LeaderIdentity(const ContainerChoice& container, const VideoCodecChoice& codec, const VideoFileRequest& request) {
+  const PictureTags tags = request.tags.value_or(PictureTags{});
+  const std::string format = std::string(container.extension) + " " + codec.name + " " + std::to_string(request.size.width) +
+                             "x" + std::to_string(request.size.height) + " " + PixelAspectName(request.aspect) + " " +
+                             std::to_string(request.rate.timeScale) + "/" + std::to_string(request.rate.frameDuration) +
+                             " " + std::to_string(request.frames) + " " + std::to_string(request.sampleRate) + " " +
+                             std::to_string(request.channels) + " " + TimecodeText(request.timecode) + " " +
+                             std::to_string(tags.primaries) + " " + std::to_string(tags.transfer) + " " +
+                             std::to_string(tags.matrix) + " " + std::to_string(tags.range) + " " +
+                             std::to_string(tags.fieldOrder) + " " + request.profile.value_or("") + "\n";
+  return format + request.leader;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& request) {
@@ -28,6 +43,7 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
       throw std::runtime_error(codecName + " does not go into a " + container->extension + " file");
     file->AddPictures(*codec, request);
     file->sound_ = std::make_unique<SoundEncoder>(container->audio, request.sampleRate, request.channels, *file->muxer_);
+    file->muxer_->IdentifyMaterial(LeaderIdentity(*container, *codec, request));
     file->muxer_->Start();
   } catch (const std::runtime_error& error) {
     return Failure{error.what()};

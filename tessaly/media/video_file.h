@@ -35,6 +35,9 @@ struct VideoFileRequest {
   std::optional<PictureTags> tags;     // in place of the size's own colour tags and progressive
   std::optional<std::string> profile;  // the encoder's profile in place of the codec's own ("1": ProRes LT)
   std::int64_t frames = 0;             // the picture's length, which the sound is made to last
+  // What tells this leader from others beyond its format (the module's
+  // settings, the pop's level): with the format, the file's material identity.
+  std::string leader;
 };
 
 class VideoFile {
