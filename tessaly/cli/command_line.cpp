@@ -93,6 +93,15 @@ void ReadChannels(ParseState& s, const std::string& v) {
   s.line.channels = *channels;
 }
 
+void ReadTracks(ParseState& s, const std::string& v) {
+  const std::optional<SoundTracks> tracks = ParseSoundTracks(v);
+  if (!tracks)
+    Refuse("--tracks", "up to " + std::to_string(kMostSoundTracks) + " tracks of " + ListOf(ChannelLayoutNames(), " or ") +
+                           ", comma-separated, each Nx for N of them (8xmono, 2xstereo, 5.1,stereo)",
+           v);
+  s.line.tracks = *tracks;
+}
+
 void ReadPopLevel(ParseState& s, const std::string& v) {
   double level = 0;
   // Above 0 dBFS the blip would clip.
@@ -278,6 +287,8 @@ constexpr OptionRow kOptionRows[] = {
      "audio samples per second"},
     {kChannelsOption,                   "--channels",     OptionForm::kValue,    "LAYOUT",  "{layout}",    ReadChannels,       nullptr,
      "the sound's channels, each with the leader's sound: {layouts}"},
+    {kChannelsOption,                   "--tracks",       OptionForm::kValue,    "TRACKS",  nullptr,       ReadTracks,         nullptr,
+     "sound tracks in place of --channels, each with the leader's sound on every channel: 8xmono, 2xstereo, 5.1,stereo"},
     {kPopLevelOption,                   "--pop-level",    OptionForm::kValue,    "DB",      nullptr,       ReadPopLevel,       nullptr,
      "the blips' peak in dBFS: 0 is the module's own level [render: {leader level}, line-up as in the US; audio: {module level}]"},
     {kPopLevelOption,                   "--line-up",      OptionForm::kValue,    "NAME",    nullptr,       ReadLineUp,         nullptr,
@@ -416,7 +427,7 @@ void MarkKeptByLike(ParseState& s) {
   kept.keepsAspect = given("--aspect") || (kept.keepsSize && s.sizeAspect);
   kept.keepsRate = given("--rate") || (kept.keepsSize && s.sizeRate);
   kept.keepsSampleRate = given("--sample-rate");
-  kept.keepsChannels = given("--channels");
+  kept.keepsChannels = given("--channels") || given("--tracks");
   kept.keepsCodec = given("--codec");
   kept.keepsOut = given("--out");
   kept.keepsTimecode = given("--timecode");
@@ -425,6 +436,8 @@ void MarkKeptByLike(ParseState& s) {
 // Nothing, or what was wrong: a colour is named by the option it was typed
 // with, not by the settings key it sets.
 std::optional<std::string> Finish(ParseState& s) {
+  // One way to say the sound's channels (said here, so that each option's help keeps its one line).
+  if (s.line.tracks && s.line.channels) return "--tracks and --channels both say the sound's channels: give one";
   s.line.aspect = s.explicitAspect.value_or(s.sizeAspect.value_or(kSquarePixels));
   s.line.rate = s.explicitRate.value_or(s.sizeRate.value_or(s.line.rate));
   if (s.line.like) {

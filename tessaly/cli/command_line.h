@@ -56,6 +56,9 @@ struct CommandLine {
   std::optional<Timecode> timecode;  // of the first frame; nothing: the hour less the leader
   std::optional<LikeProgramme> like;
   std::optional<int> channels;       // the sound's channels in a video file, each the module's sound; nothing: stereo
+  std::optional<SoundTracks> tracks; // in place of channels: the file's tracks, each of so many channels
+  // The tracks a video file gets: these, or one track of the channels.
+  SoundTracks soundTracks() const { return tracks.value_or(SoundTracks{channels.value_or(kLeaderFileChannels)}); }
   std::optional<double> popLevel;    // dB applied to the module's sound (0 leaves it as it is); nothing: the command's own
   float sampleRate = 48000.0f;
   std::optional<ClipTime> time;

@@ -79,6 +79,19 @@ Result<void> TakePictureAndSound(const media::ProgrammeFormat& programme, const 
                      "; a leader has " + ListOf(ChannelLayoutNames(), " or ") + ": give --channels after --like"};
     }
     line.channels = programme.channels;
+    line.tracks.reset();
+    // A programme of several tracks: the same tracks, each of a layout a leader has.
+    if (programme.trackChannels.size() > 1) {
+      for (const int channels : programme.trackChannels)
+        if (!HasChannelLayout(channels))
+          return Failure{from + "a sound track of " + std::to_string(channels) +
+                         " channels; a leader's tracks are " + ListOf(ChannelLayoutNames(), " or ") + ": give --tracks after --like"};
+      if (programme.trackChannels.size() > kMostSoundTracks)
+        return Failure{from + "its " + std::to_string(programme.trackChannels.size()) + " sound tracks are more than a leader's " +
+                       std::to_string(kMostSoundTracks) + ": give --tracks after --like"};
+      line.tracks = programme.trackChannels;
+      line.channels.reset();
+    }
   }
   return {};
 }
@@ -174,7 +187,7 @@ Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std
                   " at " + FrameRateName(line.rate) + ", pixel aspect " + PixelAspectName(line.aspect) + ", " +
                   ColourName(ColourTagsFor(line.size, tags)) + ", " + FieldOrderName(tags.fieldOrder) + ", " +
                   std::to_string(static_cast<int>(line.sampleRate)) + " Hz " +
-                  ChannelLayoutName(line.channels.value_or(kLeaderFileChannels)) + ", " + container;
+                  (line.soundTracks().size() == 1 ? "" : "in ") + SoundTracksName(line.soundTracks()) + ", " + container;
   return taken;
 }
 

@@ -37,6 +37,7 @@ Result<void> CheckOutput(const CommandLine& line, const std::string& out, bool f
   if (line.codec) return Failure{"--codec is for a video file; a folder gets PNG frames"};
   if (line.timecode) return Failure{"--timecode is for a video file; a folder's PNG frames carry none"};
   if (line.channels) return Failure{"--channels is for a video file; a folder's leader.wav is the module's mono track"};
+  if (line.tracks) return Failure{"--tracks is for a video file; a folder's leader.wav is the module's mono track"};
   return PartialFolder::CheckReplaceable(out);
 }
 

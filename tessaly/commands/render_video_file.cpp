@@ -51,7 +51,7 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   // Listening from before the partial file exists, so that no Ctrl-C can leave it behind.
   InterruptRequest interrupt;
   const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
-                           static_cast<int>(line.sampleRate), plan.threads, line.channels.value_or(kLeaderFileChannels),
+                           static_cast<int>(line.sampleRate), plan.threads, line.soundTracks(),
                            TimecodesOf(line.timecode, plan.clip).first,
                            plan.tags, plan.profile, plan.clip.frameCount, LeaderText(settings, line.popLevel.value_or(kLeaderPopLevel))};
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(request);
@@ -70,10 +70,12 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   }
   if (!finished) return Complain(kExitFailed, finished.why());
   const std::string written = PrintablePath(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(plan.out))));
-  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s sound, in %.1f s on %u thread%s\n", written.c_str(),
+  const SoundTracks& tracks = file->soundTracks();
+  const std::string soundName = tracks.size() == 1 ? SoundTracksName(tracks) + " sound" : "sound in " + SoundTracksName(tracks);
+  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s, in %.1f s on %u thread%s\n", written.c_str(),
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
               FrameRateName(line.rate).c_str(), TimecodeText(request.timecode).c_str(),
-              static_cast<double>(line.sampleRate) / 1000.0, ChannelLayoutName(request.channels).c_str(),
+              static_cast<double>(line.sampleRate) / 1000.0, soundName.c_str(),
               progress.SecondsSoFar(), outcome.threads, outcome.threads == 1 ? "" : "s");
   return kExitOk;
 }

@@ -124,11 +124,11 @@ constexpr FrameRate kMxfFrameRates[] = {
 // demuxer reads, by the brand it declares: QuickTime's is "qt  ", and a
 // QuickTime file from before the ftyp atom declares none; any other is an .mp4's.
 constexpr ContainerChoice kContainers[] = {
-    // ext    muxer       demuxer     brand  unbranded  video     sound                                          rates           sample rate  own only  square
-    {".mov", "mov",      "mov",      "qt",  true,      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
-    {".mp4", "mp4",      "mov",      "",    false,     "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false},
-    {".mkv", "matroska", "matroska", "",    true,      "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
-    {".mxf", "mxf",      "mxf",      "",    true,      "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true},
+    // ext    muxer       demuxer     brand  unbranded  video     sound                                          rates           sample rate  own only  square  track a channel
+    {".mov", "mov",      "mov",      "qt",  true,      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false,  false},
+    {".mp4", "mp4",      "mov",      "",    false,     "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false,  false},
+    {".mkv", "matroska", "matroska", "",    true,      "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false,  false},
+    {".mxf", "mxf",      "mxf",      "",    true,      "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true,   true},
 };
 
 // "a (A) takes this size", "a (A) and b (B) take this rate"

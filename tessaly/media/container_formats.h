@@ -87,6 +87,8 @@ struct ContainerChoice {
   bool ownCodecOnly;
   // Whether it tags every picture as square-pixelled, whatever its pixel aspect.
   bool squarePixelsOnly;
+  // Whether each channel of the sound is a track of its own, as broadcast MXF carries sound.
+  bool trackPerChannel;
 };
 
 // The container an extension names ("" when none); nothing for others.

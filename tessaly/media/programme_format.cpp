@@ -56,6 +56,9 @@ Result<ProgrammeFormat> ReadProgrammeFormat(const std::string& path) {
     programme.channels = sound.ch_layout.nb_channels;
     programme.channelLayout = LayoutName(sound.ch_layout);
   }
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+      programme.trackChannels.push_back(format->streams[i]->codecpar->ch_layout.nb_channels);
   if (std::string timecode = TimecodeTag(format, video); !timecode.empty()) programme.timecode = timecode;
   return programme;
 }

@@ -18,7 +18,7 @@ std::string LeaderIdentity(const ContainerChoice& container, const VideoCodecCho
                              "x" + std::to_string(request.size.height) + " " + PixelAspectName(request.aspect) + " " +
                              std::to_string(request.rate.timeScale) + "/" + std::to_string(request.rate.frameDuration) +
                              " " + std::to_string(request.frames) + " " + std::to_string(request.sampleRate) + " " +
-                             std::to_string(request.channels) + " " + TimecodeText(request.timecode) + " " +
+                             SoundTracksName(request.tracks) + " " + TimecodeText(request.timecode) + " " +
                              std::to_string(tags.primaries) + " " + std::to_string(tags.transfer) + " " +
                              std::to_string(tags.matrix) + " " + std::to_string(tags.range) + " " +
                              std::to_string(tags.fieldOrder) + " " + request.profile.value_or("") + "\n";
@@ -42,7 +42,12 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
     if (!ContainerTakes(*container, *codec))
       throw std::runtime_error(codecName + " does not go into a " + container->extension + " file");
     file->AddPictures(*codec, request);
-    file->sound_ = std::make_unique<SoundEncoder>(container->audio, request.sampleRate, request.channels, *file->muxer_);
+    // A broadcast MXF carries each channel as a track of its own.
+    for (const int channels : request.tracks)
+      file->tracks_.insert(file->tracks_.end(), container->trackPerChannel ? channels : 1,
+                           container->trackPerChannel ? 1 : channels);
+    for (const int channels : file->tracks_)
+      file->sound_.push_back(std::make_unique<SoundEncoder>(container->audio, request.sampleRate, channels, *file->muxer_));
     file->muxer_->IdentifyMaterial(LeaderIdentity(*container, *codec, request));
     file->muxer_->Start();
   } catch (const std::runtime_error& error) {
@@ -78,7 +83,7 @@ void VideoFile::WriteSound(std::span<const float> samples) {
   // The nearest sample to the picture's end: exact at 48 kHz and every rate tessaly names.
   const std::int64_t units = request_.frames * request_.rate.frameDuration * request_.sampleRate;
   const std::int64_t length = (units + request_.rate.timeScale / 2) / request_.rate.timeScale;
-  sound_->Write(samples, length);
+  for (const std::unique_ptr<SoundEncoder>& track : sound_) track->Write(samples, length);
 }
 
 Result<void> VideoFile::Finish(const std::atomic<bool>& stop) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tessaly/base/result.h"
 #include "tessaly/units/timecode.h"
@@ -30,7 +31,7 @@ struct VideoFileRequest {
   FrameRate rate;
   int sampleRate = 48000;
   unsigned threads = 1;                // the encoder's own threads
-  int channels = kLeaderFileChannels;  // each carries the whole sound track
+  SoundTracks tracks = {kLeaderFileChannels};  // each channel of each carries the whole sound track
   Timecode timecode;                   // of the first frame
   std::optional<PictureTags> tags;     // in place of the size's own colour tags and progressive
   std::optional<std::string> profile;  // the encoder's profile in place of the codec's own ("1": ProRes LT)
@@ -50,6 +51,8 @@ class VideoFile {
   int pictureStream() const { return pictureStream_; }
   PictureEncoding& pictures() { return *pictures_; }
   const PictureEncoding& pictures() const { return *pictures_; }
+  // The sound tracks as the file carries them (an .mxf a track for each channel).
+  const SoundTracks& soundTracks() const { return tracks_; }
 
   // The whole sound track, one channel of it, before any picture: each of
   // the file's channels carries it, padded with silence (or cut) to the
@@ -71,7 +74,8 @@ class VideoFile {
   VideoFileRequest request_;
   std::unique_ptr<PictureEncoding> pictures_;
   int pictureStream_ = 0;
-  std::unique_ptr<SoundEncoder> sound_;
+  std::vector<std::unique_ptr<SoundEncoder>> sound_;  // a track each
+  SoundTracks tracks_;
 };
 
 }  // namespace tessaly

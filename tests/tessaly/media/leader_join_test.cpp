@@ -155,7 +155,8 @@ TEST_F(LeaderJoin, AProgrammeJoinedAfterTheLeaderKeepsItsSoundOnItsPicturesInEve
       {".mov", "-c:v prores_aw -profile:v 3 -pix_fmt yuv422p10le -c:a pcm_s24le", true},
       {".mp4", "-c:v libx264 -pix_fmt yuv420p -c:a aac", false},
       {".mkv", "-c:v ffv1 -pix_fmt yuv444p10le -c:a flac -sample_fmt s32", true},
-      {".mxf", "-c:v dnxhd -profile:v dnxhr_hq -pix_fmt yuv422p -c:a pcm_s24le", true},
+      // MXF's sound as broadcast carries it, a mono track for each channel: one here.
+      {".mxf", "-c:v dnxhd -profile:v dnxhr_hq -pix_fmt yuv422p -c:a pcm_s24le -ac 1", true},
   };
   constexpr std::int64_t kToneAt = 24000;
   for (const Case& c : cases) {
