@@ -277,7 +277,7 @@ constexpr OptionRow kOptionRows[] = {
     {kTimecodeOption,                   "--timecode",     OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadTimecode,       nullptr,
      "the first frame's timecode, HH:MM:SS;FF for drop-frame [00:59:49:00, the hour less the leader]"},
     {kLikeOption,                       "--like",         OptionForm::kValue,    "FILE",    nullptr,       ReadLike,           nullptr,
-     "a programme file whose size, rate, pixel aspect, colour tags, field order, sound, container, codec (and ProRes profile) and start "
+     "a programme file whose size, rate, pixel aspect, colour tags, field order, sound, container, codec (its profile and depth) and start "
      "(less the leader) the leader takes; options after it override it"},
     {kPictureOptions,                   "--size",         OptionForm::kValue,    "SIZE",    "1080p",       ReadSize,           nullptr,
      "frame size: WxH or {sizes}"},

@@ -124,7 +124,7 @@ int RunRender(const CommandLine& given) {
   if (!sound) return Complain(kExitFailed, sound.why());
   ApplyPopLevel(*sound, line.popLevel.value_or(kLeaderPopLevel));
   const RenderPlan plan{out, folder, session->clip, RenderThreads(line), like ? like->tags : std::nullopt,
-                        like ? like->profile : std::nullopt};
+                        like ? like->profile : std::nullopt, like ? like->soundBits : 0};
   host.cache().KeepFramesAtMost(kFramesKeptWhileRendering);
   const int result = folder ? RenderSequence(host, session->settings, line, plan, *sound)
                             : RenderVideoFile(host, session->settings, line, plan, *sound);

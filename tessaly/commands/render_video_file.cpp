@@ -53,7 +53,7 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
                            static_cast<int>(line.sampleRate), plan.threads, line.soundTracks(),
                            TimecodesOf(line.timecode, plan.clip).first,
-                           plan.tags, plan.profile, plan.clip.frameCount, LeaderText(settings, line.popLevel.value_or(kLeaderPopLevel))};
+                           plan.tags, plan.profile, plan.soundBits, plan.clip.frameCount, LeaderText(settings, line.popLevel.value_or(kLeaderPopLevel))};
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(request);
   if (!created) return Complain(kExitFailed, created.why());
   const std::unique_ptr<VideoFile> file = std::move(*created);

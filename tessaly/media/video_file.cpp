@@ -21,7 +21,8 @@ std::string LeaderIdentity(const ContainerChoice& container, const VideoCodecCho
                              SoundTracksName(request.tracks) + " " + TimecodeText(request.timecode) + " " +
                              std::to_string(tags.primaries) + " " + std::to_string(tags.transfer) + " " +
                              std::to_string(tags.matrix) + " " + std::to_string(tags.range) + " " +
-                             std::to_string(tags.fieldOrder) + " " + request.profile.value_or("") + "\n";
+                             std::to_string(tags.fieldOrder) + " " + request.profile.value_or("") + " " +
+                             std::to_string(request.soundBits) + "\n";
   return format + request.leader;
 }
 
@@ -46,8 +47,10 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
     for (const int channels : request.tracks)
       file->tracks_.insert(file->tracks_.end(), container->trackPerChannel ? channels : 1,
                            container->trackPerChannel ? 1 : channels);
+    const AudioCodecChoice sound =
+        request.soundBits != 0 ? SoundCodecAtDepth(*container, request.soundBits).value_or(container->audio) : container->audio;
     for (const int channels : file->tracks_)
-      file->sound_.push_back(std::make_unique<SoundEncoder>(container->audio, request.sampleRate, channels, *file->muxer_));
+      file->sound_.push_back(std::make_unique<SoundEncoder>(sound, request.sampleRate, channels, *file->muxer_));
     file->muxer_->IdentifyMaterial(LeaderIdentity(*container, *codec, request));
     file->muxer_->Start();
   } catch (const std::runtime_error& error) {
@@ -58,8 +61,15 @@ Result<std::unique_ptr<VideoFile>> VideoFile::Create(const VideoFileRequest& req
 
 VideoFile::~VideoFile() = default;
 
-void VideoFile::AddPictures(const VideoCodecChoice& codec, const VideoFileRequest& request) {
+void VideoFile::AddPictures(const VideoCodecChoice& codecChoice, const VideoFileRequest& request) {
+  VideoCodecChoice codec = codecChoice;
   PictureStreamFormat format;
+  if (request.profile) {
+    const std::optional<CodecProfileChoice> profile = CodecProfileNamed(codec.name, *request.profile);
+    if (!profile) throw std::runtime_error(std::string("tessaly codes no ") + codec.title + " " + *request.profile);
+    codec.pixelFormat = profile->pixelFormat;
+    if (profile->option != nullptr) format.profile = profile->option;
+  }
   format.size = request.size;
   format.aspect = request.aspect;
   format.rate = request.rate;
@@ -67,7 +77,6 @@ void VideoFile::AddPictures(const VideoCodecChoice& codec, const VideoFileReques
   // Every frame is drawn whole at its own instant; one made to match an
   // interlaced programme is flagged with its field order, for the timeline it joins.
   format.fieldOrder = WrittenFieldOrder(request.tags ? request.tags->fieldOrder : AV_FIELD_UNKNOWN);
-  format.profile = request.profile;
   format.threads = request.threads;
   format.globalHeader = muxer_->wantsGlobalHeaders();
   pictures_ = std::make_unique<PictureEncoding>(codec, format);

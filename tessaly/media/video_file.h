@@ -34,7 +34,8 @@ struct VideoFileRequest {
   SoundTracks tracks = {kLeaderFileChannels};  // each channel of each carries the whole sound track
   Timecode timecode;                   // of the first frame
   std::optional<PictureTags> tags;     // in place of the size's own colour tags and progressive
-  std::optional<std::string> profile;  // the encoder's profile in place of the codec's own ("1": ProRes LT)
+  std::optional<std::string> profile;  // the codec's profile by libav's name ("LT", "DNXHR HQX", "High 10")
+  int soundBits = 0;                   // the sound's depth where its codec has one (0: the container's own)
   std::int64_t frames = 0;             // the picture's length, which the sound is made to last
   // What tells this leader from others beyond its format (the module's
   // settings, the pop's level): with the format, the file's material identity.
