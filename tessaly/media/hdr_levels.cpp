@@ -32,12 +32,19 @@ constexpr double kHlgDisplayPeak = 1000;  // cd/m^2
 constexpr double kHlgSystemGamma = 1.2;
 
 double HlgOetf(double scene) {
-  constexpr double a = 0.17883277, b = 1 - 4 * a, c = 0.5 - a * 0.69314718055994530942;  // c = 0.5 - a ln(4a)
+  // BT.2100's constants: b = 1 - 4a, c = 0.5 - a ln(4a).
+  constexpr double a = 0.17883277, b = 0.28466892, c = 0.55991073;
   return scene <= 1.0 / 12 ? std::sqrt(3 * scene) : a * std::log(12 * scene - b) + c;
 }
 
-std::uint16_t Sample(double signal) {
-  return static_cast<std::uint16_t>(std::lround(std::clamp(signal, 0.0, 1.0) * 65535));
+// BT.2020's non-constant-luminance Y'CbCr.
+constexpr double kRed = 0.2627, kBlue = 0.0593, kGreen = 1 - kRed - kBlue;
+
+// A 10-bit code, rounded, in the 16 bits the scaler takes it in: a fraction
+// below the file's last bit would come out dithered, a flat level as two codes.
+std::uint16_t Sample(double code) {
+  constexpr long kTenBitsInSixteen = 64;
+  return static_cast<std::uint16_t>(std::lround(std::clamp(code, 0.0, 1023.0)) * kTenBitsInSixteen);
 }
 
 }  // namespace
@@ -46,49 +53,53 @@ bool HdrTransfer(AVColorTransferCharacteristic transfer) {
   return transfer == AVCOL_TRC_SMPTE2084 || transfer == AVCOL_TRC_ARIB_STD_B67;
 }
 
-HdrLevels::HdrLevels(AVColorTransferCharacteristic transfer) : transfer_(transfer) {
+HdrLevels::HdrLevels(AVColorTransferCharacteristic transfer, AVColorRange range)
+    : transfer_(transfer), fullRange_(range == AVCOL_RANGE_JPEG) {
   if (!HdrTransfer(transfer)) throw std::logic_error("HDR levels for a transfer that is not HDR's");
   for (int level = 0; level < 256; ++level) light_[level] = std::pow(level / 255.0, kSdrGamma);
   for (int level = 0; level < 256; ++level) greys_[level] = SignalOfLight(light_[level], light_[level], light_[level])[0];
+  grey_ = SignalOfLight(0, 0, 0)[1];
 }
 
 HdrLevels::Signal HdrLevels::SignalOfLight(double red, double green, double blue) const {
   std::array<double, 3> light{};
   for (int i = 0; i < 3; ++i)
     light[i] = kReferenceWhite * (kBt709ToBt2020[i][0] * red + kBt709ToBt2020[i][1] * green + kBt709ToBt2020[i][2] * blue);
-  Signal signal{};
+  std::array<double, 3> signal{};
   if (transfer_ == AVCOL_TRC_SMPTE2084) {
-    for (int i = 0; i < 3; ++i) signal[i] = Sample(PqSignal(light[i]));
-    return signal;
+    for (int i = 0; i < 3; ++i) signal[i] = PqSignal(light[i]);
+  } else if (const double luminance = kRed * light[0] + kGreen * light[1] + kBlue * light[2]; luminance > 0) {
+    // Display light = peak * Ys^(gamma - 1) * scene, Ys the scene's luminance.
+    const double sceneLuminance = std::pow(luminance / kHlgDisplayPeak, 1 / kHlgSystemGamma);
+    const double gain = kHlgDisplayPeak * std::pow(sceneLuminance, kHlgSystemGamma - 1);
+    for (int i = 0; i < 3; ++i) signal[i] = HlgOetf(light[i] / gain);
   }
-  const double luminance = 0.2627 * light[0] + 0.6780 * light[1] + 0.0593 * light[2];
-  if (luminance <= 0) return signal;
-  // Display light = peak * Ys^(gamma - 1) * scene, Ys the scene's luminance.
-  const double sceneLuminance = std::pow(luminance / kHlgDisplayPeak, 1 / kHlgSystemGamma);
-  const double gain = kHlgDisplayPeak * std::pow(sceneLuminance, kHlgSystemGamma - 1);
-  for (int i = 0; i < 3; ++i) signal[i] = Sample(HlgOetf(light[i] / gain));
-  return signal;
+  const double y = kRed * signal[0] + kGreen * signal[1] + kBlue * signal[2];
+  const double cb = (signal[2] - y) / (2 * (1 - kBlue));
+  const double cr = (signal[0] - y) / (2 * (1 - kRed));
+  // Limited range: Y' from 64 to 940, Cb and Cr 512 either side by 448; full: 0 to 1023.
+  const double lumaScale = fullRange_ ? 1023 : 876, lumaBlack = fullRange_ ? 0 : 64;
+  const double chromaScale = fullRange_ ? 1023 : 896;
+  return {Sample(lumaBlack + lumaScale * y), Sample(512 + chromaScale * cb), Sample(512 + chromaScale * cr)};
 }
 
 HdrLevels::Signal HdrLevels::SignalOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
   // BT.709's white is BT.2020's: a grey stays a grey.
-  if (red == green && green == blue) return {greys_[red], greys_[red], greys_[red]};
+  if (red == green && green == blue) return {greys_[red], grey_, grey_};
   return SignalOfLight(light_[red], light_[green], light_[blue]);
 }
 
-void HdrLevels::MapRow(const std::uint8_t* bgrx, std::uint16_t* rgb, int width) const {
+void HdrLevels::MapRow(const std::uint8_t* bgrx, std::uint16_t* const planes[3], int width) const {
   // Pictures are mostly flat: a colour's signal is worked out once for its run.
   std::uint32_t last = 0xFFFFFFFF;
   Signal signal{};
-  for (int x = 0; x < width; ++x, bgrx += 4, rgb += 3) {
+  for (int x = 0; x < width; ++x, bgrx += 4) {
     const std::uint32_t colour = std::uint32_t{bgrx[0]} | std::uint32_t{bgrx[1]} << 8 | std::uint32_t{bgrx[2]} << 16;
     if (colour != last) {
       signal = SignalOf(bgrx[2], bgrx[1], bgrx[0]);
       last = colour;
     }
-    rgb[0] = signal[0];
-    rgb[1] = signal[1];
-    rgb[2] = signal[2];
+    for (int plane = 0; plane < 3; ++plane) planes[plane][x] = signal[plane];
   }
 }
 

@@ -4,6 +4,9 @@
 // level at the same share of that white as on an SDR display; then in
 // BT.2020's primaries, coded by the PQ curve or by Hybrid Log-Gamma (seen on
 // a 1000 cd/m^2 display). White is about 58 % of the PQ signal, 75 % of HLG's.
+// The levels come out as BT.2020's Y'CbCr at 16 bits, for the scaler to
+// take to the file's depth and chroma: its own R'G'B' conversion of
+// 16-bit samples puts white 3 codes in 1023 too high.
 #ifndef TESSALY_MEDIA_HDR_LEVELS_H
 #define TESSALY_MEDIA_HDR_LEVELS_H
 
@@ -21,23 +24,26 @@ bool HdrTransfer(AVColorTransferCharacteristic transfer);
 
 class HdrLevels {
  public:
-  // The pixel format of what MapRow writes: 16-bit R'G'B', native endian.
-  static constexpr AVPixelFormat kMappedFormat = AV_PIX_FMT_RGB48;
-  // transfer is smpte2084 or arib-std-b67; throws std::logic_error for another.
-  explicit HdrLevels(AVColorTransferCharacteristic transfer);
+  // The pixel format of what MapRow writes: planes of 16-bit Y', Cb, Cr.
+  static constexpr AVPixelFormat kMappedFormat = AV_PIX_FMT_YUV444P16;
+  // transfer is smpte2084 or arib-std-b67; throws std::logic_error for
+  // another. range is the file's.
+  HdrLevels(AVColorTransferCharacteristic transfer, AVColorRange range);
 
-  // A row of the module's bgrx pixels as the HDR signal.
-  void MapRow(const std::uint8_t* bgrx, std::uint16_t* rgb, int width) const;
+  // A row of the module's bgrx pixels as the HDR signal, into a row of each plane.
+  void MapRow(const std::uint8_t* bgrx, std::uint16_t* const planes[3], int width) const;
 
  private:
-  using Signal = std::array<std::uint16_t, 3>;
+  using Signal = std::array<std::uint16_t, 3>;  // Y', Cb, Cr
   // One colour of the module's: a grey's from the table, any other's worked out.
   Signal SignalOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
   Signal SignalOfLight(double red, double green, double blue) const;
 
   AVColorTransferCharacteristic transfer_;
+  bool fullRange_;
   std::array<double, 256> light_{};    // of each 8-bit level, as a share of white
-  std::array<std::uint16_t, 256> greys_{};
+  std::array<std::uint16_t, 256> greys_{};  // Y'
+  std::uint16_t grey_ = 0;                  // Cb and Cr of every grey
 };
 
 }  // namespace tessaly

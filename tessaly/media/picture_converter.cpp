@@ -36,10 +36,11 @@ media::Scaler NewFrameScaler(FrameSize size, AVPixelFormat format, const ColourT
   media::Scaler scaler(sws_getContext(size.width, size.height, from, size.width, size.height, format,
                                       kScalerFlags, nullptr, nullptr, nullptr));
   if (!scaler) throw std::runtime_error("cannot convert frames to " + std::string(av_get_pix_fmt_name(format)));
-  // Full-range R'G'B' in, Y'CbCr out in the file's range.
+  // Full-range R'G'B' in (or Y'CbCr already in the file's range), Y'CbCr out in the file's range.
   const int* matrix = sws_getCoefficients(tags.scalerMatrix);
   const int fullRangeOut = tags.range == AVCOL_RANGE_JPEG ? 1 : 0;
-  if (sws_setColorspaceDetails(scaler.get(), matrix, 1, matrix, fullRangeOut, 0, 1 << 16, 1 << 16) < 0)
+  const bool rgbIn = (av_pix_fmt_desc_get(from)->flags & AV_PIX_FMT_FLAG_RGB) != 0;
+  if (sws_setColorspaceDetails(scaler.get(), matrix, rgbIn ? 1 : fullRangeOut, matrix, fullRangeOut, 0, 1 << 16, 1 << 16) < 0)
     throw std::runtime_error("cannot set the colour matrix of the conversion");
   return scaler;
 }
@@ -66,7 +67,7 @@ PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAs
       fields_(fields),
       parts_(PartsOf(size, format, fields)) {
   if (HdrTransfer(tags.transfer)) {
-    hdr_.emplace(tags.transfer);
+    hdr_.emplace(tags.transfer, tags.range);
     mapped_.resize(static_cast<std::size_t>(size.width) * 3 * static_cast<std::size_t>(size.height));
   }
   const AVPixelFormat from = hdr_ ? HdrLevels::kMappedFormat : AV_PIX_FMT_BGR0;
@@ -79,15 +80,22 @@ void PictureConverter::ConvertPart(std::size_t index, Frix frame) {
   const int rowbytes = frixGetRowbytes(frame);
   // The frame's rows run bottom-up: start at the part's first row and step back.
   const std::uint8_t* source[] = {pixels + static_cast<std::ptrdiff_t>(size_.height - 1 - part.top) * rowbytes};
-  int strides[] = {-rowbytes * part.step};
+  const int strides[] = {-rowbytes * part.step};
+  const std::uint8_t* sources[3] = {source[0]};
+  int sourceStrides[3] = {strides[0]};
   if (hdr_) {
-    const std::ptrdiff_t mappedRow = std::ptrdiff_t{3} * size_.width;
-    std::uint16_t* mapped = mapped_.data() + part.top * mappedRow;
-    for (int row = 0; row < part.height; ++row)
-      hdr_->MapRow(source[0] + static_cast<std::ptrdiff_t>(row) * strides[0], mapped + row * part.step * mappedRow,
-                   size_.width);
-    source[0] = reinterpret_cast<const std::uint8_t*>(mapped);
-    strides[0] = static_cast<int>(mappedRow * part.step * static_cast<std::ptrdiff_t>(sizeof(std::uint16_t)));
+    const std::size_t planeSamples = static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height);
+    const std::ptrdiff_t rowSamples = size_.width;
+    for (int row = 0; row < part.height; ++row) {
+      const std::ptrdiff_t at = (part.top + static_cast<std::ptrdiff_t>(row) * part.step) * rowSamples;
+      std::uint16_t* const planes[3] = {mapped_.data() + at, mapped_.data() + planeSamples + at,
+                                        mapped_.data() + 2 * planeSamples + at};
+      hdr_->MapRow(source[0] + static_cast<std::ptrdiff_t>(row) * strides[0], planes, size_.width);
+    }
+    for (std::size_t plane = 0; plane < 3; ++plane) {
+      sources[plane] = reinterpret_cast<const std::uint8_t*>(mapped_.data() + plane * planeSamples + part.top * rowSamples);
+      sourceStrides[plane] = static_cast<int>(rowSamples * part.step * static_cast<std::ptrdiff_t>(sizeof(std::uint16_t)));
+    }
   }
   std::uint8_t* target[AV_NUM_DATA_POINTERS];
   int linesizes[AV_NUM_DATA_POINTERS];
@@ -102,7 +110,7 @@ void PictureConverter::ConvertPart(std::size_t index, Frix frame) {
       linesizes[plane] = picture_->linesize[plane] * part.step;
     }
   }
-  sws_scale(scalers_[index].get(), source, strides, 0, part.height, target, linesizes);
+  sws_scale(scalers_[index].get(), sources, sourceStrides, 0, part.height, target, linesizes);
 }
 
 const AVFrame* PictureConverter::Convert(Frix frame) {
