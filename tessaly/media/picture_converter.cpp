@@ -17,6 +17,9 @@ namespace {
 // Exact arithmetic, so the pictures do not depend on the machine's vector units.
 constexpr int kScalerFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INP;
 
+// Rows mapped to HDR levels at a time: whole pairs, so that a 4:2:0 slice's chroma rows are whole.
+constexpr int kMappedRows = 16;
+
 bool Interlaced(AVFieldOrder fields) { return fields != AV_FIELD_PROGRESSIVE && fields != AV_FIELD_UNKNOWN; }
 
 }  // namespace
@@ -68,7 +71,7 @@ PictureConverter::PictureConverter(FrameSize size, AVPixelFormat format, PixelAs
       parts_(PartsOf(size, format, fields)) {
   if (HdrTransfer(tags.transfer)) {
     hdr_.emplace(tags.transfer, tags.range);
-    mapped_.resize(static_cast<std::size_t>(size.width) * 3 * static_cast<std::size_t>(size.height));
+    mapped_.resize(parts_.size() * kMappedRows * 3 * static_cast<std::size_t>(size.width));
   }
   const AVPixelFormat from = hdr_ ? HdrLevels::kMappedFormat : AV_PIX_FMT_BGR0;
   for (const Part& part : parts_) scalers_.push_back(NewFrameScaler({size.width, part.height}, format, tags_, from));
@@ -79,24 +82,8 @@ void PictureConverter::ConvertPart(std::size_t index, Frix frame) {
   const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frame));
   const int rowbytes = frixGetRowbytes(frame);
   // The frame's rows run bottom-up: start at the part's first row and step back.
-  const std::uint8_t* source[] = {pixels + static_cast<std::ptrdiff_t>(size_.height - 1 - part.top) * rowbytes};
-  const int strides[] = {-rowbytes * part.step};
-  const std::uint8_t* sources[3] = {source[0]};
-  int sourceStrides[3] = {strides[0]};
-  if (hdr_) {
-    const std::size_t planeSamples = static_cast<std::size_t>(size_.width) * static_cast<std::size_t>(size_.height);
-    const std::ptrdiff_t rowSamples = size_.width;
-    for (int row = 0; row < part.height; ++row) {
-      const std::ptrdiff_t at = (part.top + static_cast<std::ptrdiff_t>(row) * part.step) * rowSamples;
-      std::uint16_t* const planes[3] = {mapped_.data() + at, mapped_.data() + planeSamples + at,
-                                        mapped_.data() + 2 * planeSamples + at};
-      hdr_->MapRow(source[0] + static_cast<std::ptrdiff_t>(row) * strides[0], planes, size_.width);
-    }
-    for (std::size_t plane = 0; plane < 3; ++plane) {
-      sources[plane] = reinterpret_cast<const std::uint8_t*>(mapped_.data() + plane * planeSamples + part.top * rowSamples);
-      sourceStrides[plane] = static_cast<int>(rowSamples * part.step * static_cast<std::ptrdiff_t>(sizeof(std::uint16_t)));
-    }
-  }
+  const std::uint8_t* sources[3] = {pixels + static_cast<std::ptrdiff_t>(size_.height - 1 - part.top) * rowbytes};
+  int sourceStrides[3] = {-rowbytes * part.step};
   std::uint8_t* target[AV_NUM_DATA_POINTERS];
   int linesizes[AV_NUM_DATA_POINTERS];
   if (part.step == 1) {
@@ -110,7 +97,30 @@ void PictureConverter::ConvertPart(std::size_t index, Frix frame) {
       linesizes[plane] = picture_->linesize[plane] * part.step;
     }
   }
-  sws_scale(scalers_[index].get(), sources, sourceStrides, 0, part.height, target, linesizes);
+  if (!hdr_) {
+    sws_scale(scalers_[index].get(), sources, sourceStrides, 0, part.height, target, linesizes);
+    return;
+  }
+  // A few rows at a time as HDR levels, each slice handed on to the scaler
+  // in order: a whole frame of 16-bit planes was 50 MB at 3840 x 2160 for
+  // every converter.
+  std::uint16_t* const mapped = mapped_.data() + index * kMappedRows * 3 * static_cast<std::size_t>(size_.width);
+  const std::ptrdiff_t planeSamples = static_cast<std::ptrdiff_t>(kMappedRows) * size_.width;
+  std::uint16_t* const planes[3] = {mapped, mapped + planeSamples, mapped + 2 * planeSamples};
+  const std::uint8_t* const slice[3] = {reinterpret_cast<const std::uint8_t*>(planes[0]),
+                                        reinterpret_cast<const std::uint8_t*>(planes[1]),
+                                        reinterpret_cast<const std::uint8_t*>(planes[2])};
+  const int rowBytes = size_.width * static_cast<int>(sizeof(std::uint16_t));
+  const int sliceStrides[3] = {rowBytes, rowBytes, rowBytes};
+  for (int first = 0; first < part.height; first += kMappedRows) {
+    const int rows = std::min(kMappedRows, part.height - first);
+    for (int row = 0; row < rows; ++row) {
+      std::uint16_t* const into[3] = {planes[0] + row * size_.width, planes[1] + row * size_.width,
+                                      planes[2] + row * size_.width};
+      hdr_->MapRow(sources[0] + static_cast<std::ptrdiff_t>(first + row) * sourceStrides[0], into, size_.width);
+    }
+    sws_scale(scalers_[index].get(), slice, sliceStrides, first, rows, target, linesizes);
+  }
 }
 
 const AVFrame* PictureConverter::Convert(Frix frame) {

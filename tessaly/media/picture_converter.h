@@ -51,7 +51,7 @@ class PictureConverter {
   std::vector<Part> parts_;
   std::vector<media::Scaler> scalers_;  // one a part
   std::optional<HdrLevels> hdr_;
-  std::vector<std::uint16_t> mapped_;  // the frame as HDR light, top-down
+  std::vector<std::uint16_t> mapped_;  // a few rows of each part as HDR levels
   // Reused: a fresh picture for every frame had its pages faulted in anew each time.
   media::FramePtr picture_;
 };
