@@ -58,15 +58,21 @@ TEST_F(InterlacedLeader, EachFrameIsWovenFromThePicturesAtItsTwoFieldInstants) {
     const char* rate;
     const char* doubled;
     const char* fields;
-    int firstFieldRow;  // 0: the top field's rows, 1: the bottom field's
+    int firstFieldRow;    // 0: the top field's rows, 1: the bottom field's
+    const char* options;  // of both leaders: an HDR leader's levels are mapped field by field too
   };
-  for (const Case& c : {Case{"25", "50", "tff", 0}, Case{"30000/1001", "60000/1001", "bff", 1}}) {
-    SCOPED_TRACE(std::string(c.fields) + " at " + c.rate);
+  const Case cases[] = {
+      {"25",         "50",         "tff", 0, ""},
+      {"30000/1001", "60000/1001", "bff", 1, ""},
+      {"25",         "50",         "bff", 1, "--hdr hlg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fields) + " at " + c.rate + " " + c.options);
     const auto all = [](int) { return true; };
+    const std::string both = std::string("--size 192x108 ") + c.options + " --rate ";
     const std::vector<Picture> woven =
-        ReadVideoOf(Rendered("woven.mkv", std::string("--size 192x108 --rate ") + c.rate + " --fields " + c.fields), all).pictures;
-    const std::vector<Picture> fields =
-        ReadVideoOf(Rendered("fields.mkv", std::string("--size 192x108 --rate ") + c.doubled), all).pictures;
+        ReadVideoOf(Rendered("woven.mkv", both + c.rate + " --fields " + c.fields), all).pictures;
+    const std::vector<Picture> fields = ReadVideoOf(Rendered("fields.mkv", both + c.doubled), all).pictures;
     ASSERT_GT(woven.size(), 200u);
     ASSERT_EQ(fields.size(), 2 * woven.size());
     int moving = 0;  // frames whose two fields show different pictures
