@@ -146,6 +146,16 @@ void ReadLineUp(ParseState& s, const std::string& v) {
   Refuse("--line-up", ListOf(LineUpNames(false), " or "), v);
 }
 
+void ReadFields(ParseState& s, const std::string& v) {
+  s.line.fields = ParseFieldOrder(v);
+  if (!s.line.fields) Refuse("--fields", ListOf(FieldOrderNames(), " or "), v);
+}
+
+void ReadSignal(ParseState& s, const std::string& v) {
+  s.line.signal = ParsePictureSignal(v);
+  if (!s.line.signal) Refuse("--hdr", ListOf(PictureSignalNames(), " or "), v);
+}
+
 void ReadSampleRate(ParseState& s, const std::string& v) {
   double rate = 0;
   if (!ParseNumber(v, rate) || rate != std::floor(rate) || rate < kLeastSampleRate || rate > kMostSampleRate)
@@ -283,6 +293,10 @@ constexpr OptionRow kOptionRows[] = {
      "frame size: WxH or {sizes}"},
     {kPictureOptions,                   "--aspect",       OptionForm::kValue,    "N/D",     nullptr,       ReadAspect,         nullptr,
      "pixel aspect N/D [1/1, or what a named size implies]"},
+    {kScanOptions,                      "--fields",       OptionForm::kValue,    "ORDER",   nullptr,       ReadFields,         nullptr,
+     "interlaced frames, each woven from two fields half a frame apart, the first shown first: {field orders} [progressive]"},
+    {kScanOptions,                      "--hdr",          OptionForm::kValue,    "SIGNAL",  nullptr,       ReadSignal,         nullptr,
+     "an HDR leader in 10-bit BT.2020, its white at HDR reference white (203 cd/m2): {signals} [sdr]"},
     {kSoundOption,                      "--sample-rate",  OptionForm::kValue,    "HZ",      "48000",       ReadSampleRate,     nullptr,
      "audio samples per second"},
     {kChannelsOption,                   "--channels",     OptionForm::kValue,    "LAYOUT",  "{layout}",    ReadChannels,       nullptr,
@@ -330,6 +344,8 @@ const HelpFactRow kHelpFacts[] = {
     {"layout",         [](const CommandTable&) { return ChannelLayoutName(kLeaderFileChannels); }},
     {"codecs",         [](const CommandTable& table) { return ListOf(table.videoCodecs, ", "); }},
     {"line-ups",       [](const CommandTable&) { return ListOf(LineUpNames(true), " or "); }},
+    {"field orders",   [](const CommandTable&) { return ListOf(FieldOrderNames(), ", "); }},
+    {"signals",        [](const CommandTable&) { return ListOf(PictureSignalNames(), ", "); }},
     {"leader level",   [](const CommandTable&) { return LevelName(kLeaderPopLevel); }},
     {"module level",   [](const CommandTable&) { return LevelName(kModulePopLevel); }},
 };
@@ -431,6 +447,8 @@ void MarkKeptByLike(ParseState& s) {
   kept.keepsCodec = given("--codec");
   kept.keepsOut = given("--out");
   kept.keepsTimecode = given("--timecode");
+  kept.keepsFields = given("--fields");
+  kept.keepsSignal = given("--hdr");
 }
 
 // Nothing, or what was wrong: a colour is named by the option it was typed

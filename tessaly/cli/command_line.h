@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tessaly/units/picture_scan.h"
 #include "tessaly/units/timecode.h"
 #include "tessaly/units/units.h"
 #include "tessaly/settings/leader_settings_file.h"
@@ -37,6 +38,8 @@ struct LikeProgramme {
   bool keepsCodec = false;
   bool keepsOut = false;  // the --out extension stays
   bool keepsTimecode = false;
+  bool keepsFields = false;
+  bool keepsSignal = false;  // --hdr after it
   // --timecode as given, held against the rate only once the programme has
   // given it; CommandLine::timecode stays empty.
   std::optional<std::pair<std::string, TimecodeLabel>> timecode;
@@ -59,6 +62,8 @@ struct CommandLine {
   std::optional<SoundTracks> tracks; // in place of channels: the file's tracks, each of so many channels
   // The tracks a video file gets: these, or one track of the channels.
   SoundTracks soundTracks() const { return tracks.value_or(SoundTracks{channels.value_or(kLeaderFileChannels)}); }
+  std::optional<FieldOrder> fields;      // nothing: progressive, or a programme's
+  std::optional<PictureSignal> signal;   // --hdr; nothing: SDR, or a programme's
   std::optional<double> popLevel;    // dB applied to the module's sound (0 leaves it as it is); nothing: the command's own
   float sampleRate = 48000.0f;
   std::optional<ClipTime> time;
@@ -99,6 +104,7 @@ enum OptionGroup : unsigned {
   kChannelsOption = 1u << 17, // --channels
   kPopLevelOption = 1u << 18, // --pop-level, --line-up
   kLikeOption = 1u << 19,     // --like
+  kScanOptions = 1u << 20,    // --fields, --hdr
 };
 
 struct CommandRow {

@@ -11,6 +11,7 @@ extern "C" {
 #include "tessaly/media/container_formats.h"
 #include "tessaly/media/programme_format.h"
 #include "tessaly/media/read_media.h"
+#include "tessaly/media/scan_coding.h"
 #include "tessaly/output/output_names.h"
 #include "tessaly/commands/render_plan.h"
 
@@ -178,8 +179,13 @@ Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std
   if (!start) return start.failure();
   taken.programmeStart = *start;
   const std::string container = TakeContainerAndCodec(*programme, like, line, out, taken.profile, taken.soundBits);
-  const PictureTags tags{programme->primaries, programme->transfer, programme->matrix, programme->range,
-                         programme->fieldOrder};
+  // Its fields woven as it shows them, its HDR signal made from the leader's levels.
+  if (!like.keepsFields)
+    if (const std::optional<FieldOrder> fields = FieldOrderOf(programme->fieldOrder)) line.fields = *fields;
+  if (!like.keepsSignal) line.signal = SignalOf(programme->transfer);
+  const PictureTags tags = *TagsOfScan(PictureTags{programme->primaries, programme->transfer, programme->matrix,
+                                                   programme->range, programme->fieldOrder},
+                                       line.fields, line.signal);
   taken.tags = tags;
   taken.summary = "like " + PrintablePath(like.path) + ": " + std::to_string(line.size.width) + "x" + std::to_string(line.size.height) +
                   " at " + FrameRateName(line.rate) + ", pixel aspect " + PixelAspectName(line.aspect) + ", " +

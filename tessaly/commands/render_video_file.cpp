@@ -6,6 +6,7 @@
 #include "tessaly/base/printable_text.h"
 #include "tessaly/base/utf8_path.h"
 #include "tessaly/media/read_media.h"
+#include "tessaly/media/scan_coding.h"
 #include "tessaly/media/video_file.h"
 #include "tessaly/output/output_names.h"
 #include "tessaly/pipeline/interrupt.h"
@@ -38,10 +39,14 @@ Result<void> CheckVideoFileOutput(const CommandLine& line, const std::string& ou
                    " leader is a file: name a new file, or the folder with a trailing / for PNG frames"};
   const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec));
   if (!codec) return Failure{"--codec " + *line.codec + ": tessaly writes " + VideoCodecNames()};
+  const std::string chosenBy = line.codec ? "--codec " + *line.codec : container->extension;
   const std::optional<std::string> refusal =
-      RefuseLeaderFile(*container, *codec, line.codec ? "--codec " + *line.codec : container->extension, line.size,
-                       line.aspect, line.rate, static_cast<int>(line.sampleRate));
+      RefuseLeaderFile(*container, *codec, chosenBy, line.size, line.aspect, line.rate, static_cast<int>(line.sampleRate));
   if (refusal) return Failure{*refusal};
+  if (const std::optional<std::string> scan = RefuseScan(*container, *codec, chosenBy, line.size, line.rate,
+                                                         line.fields.value_or(FieldOrder::kProgressive),
+                                                         line.signal.value_or(PictureSignal::kSdr)))
+    return Failure{*scan};
   return {};
 }
 
