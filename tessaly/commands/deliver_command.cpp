@@ -1,6 +1,8 @@
 // tessaly deliver PROGRAMME --out MASTER: the head made in the programme's
 // own format, the programme's packets copied behind it untouched, then the
 // tail; and render --head / --tail, the parts alone.
+#include <algorithm>
+
 #include "tessaly/delivery/programme_copy.h"
 #include "tessaly/media/container_formats.h"
 #include "tessaly/commands/complaint.h"
@@ -8,6 +10,14 @@
 #include "tessaly/commands/render_plan.h"
 
 namespace tessaly {
+namespace {
+
+// The head's leader is rendered on at most so many threads: each holds
+// about 18 MB at 1080p, so that on every CPU of a large machine a master's
+// peak would grow past 600 MB (563 MB on 12, 489 MB on 8, for 0.2 s more).
+constexpr unsigned kMostMasterThreads = 8;
+
+}  // namespace
 
 int RunDeliver(const CommandLine& given) {
   const std::string& path = given.arguments.at(0);
@@ -27,7 +37,8 @@ int RunDeliver(const CommandLine& given) {
   if (const Result<void> checked = CheckVideoFileOutput(line, out); !checked) return Complain(kExitUsage, checked.why());
   const std::optional<ClipSession> session = OpenClipSession(line);
   if (!session) return kExitFailed;
-  const RenderPlan plan{out, false, session->clip, RenderThreads(line), taken->tags, taken->profile, taken->soundBits};
+  const RenderPlan plan{out, false, session->clip, std::min(RenderThreads(line), kMostMasterThreads), taken->tags,
+                        taken->profile, taken->soundBits};
   MasterParts parts;
   parts.programme = &*programme;
   parts.dropFrame = taken->programmeStart && taken->programmeStart->format.dropFrame;
