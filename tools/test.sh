@@ -9,12 +9,28 @@ tools/install-packages.sh
 jobs=$(nproc)
 fuzz_seconds=${TALLY_FUZZ_SECONDS:-60}
 
+# cpu_now: the CPU seconds of every command this shell has waited for so far
+# (user and system), from the shell's own accounting (times runs here, not in
+# a subshell, whose account would be empty).
+account=$(mktemp)
+trap 'rm -f "$account"' EXIT
+cpu_seconds() {
+  times >"$account"
+  cpu_now=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } }
+                 END { printf "%.0f", total }' "$account")
+}
+
+# Each step's wall time, and the CPU time its commands took: on a machine
+# that others share, the second tells the work from the waiting.
 step() {
   local name=$1
   shift
-  local start=$SECONDS
+  local start=$SECONDS cpu_start
+  cpu_seconds
+  cpu_start=$cpu_now
   "$@"
-  echo "== $name: $((SECONDS - start)) s"
+  cpu_seconds
+  echo "== $name: $((SECONDS - start)) s (CPU $((cpu_now - cpu_start)) s)"
 }
 
 # windows cross-builds the module with mingw-w64 and runs its tests under
@@ -58,10 +74,32 @@ step "tsan tests" ctest --preset tsan -j "$jobs" -R "$tsan_tests"
 step "fuzz configure" cmake --preset fuzz
 step "fuzz build" cmake --build --preset fuzz -j "$jobs"
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch" "$account"' EXIT
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-for target in import_entry lum_script settings_file; do
+fuzz() {
+  local target=$1
   mkdir -p "$scratch/$target"
-  step "fuzz $target" build/fuzz/tests/fuzz/${target}_fuzzer -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
-    -max_len=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$scratch/$target" "tests/fuzz/corpus/$target"
+  build/fuzz/tests/fuzz/${target}_fuzzer -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$scratch/$target" "tests/fuzz/corpus/$target" \
+    >"$scratch/$target.log" 2>&1
+}
+# A fuzzer runs on one thread: as many run at once as there are cores, each
+# for its whole time, and their output follows in turn once they end.
+fuzz_all() {
+  local pids=() target failed=0
+  for target in "$@"; do
+    fuzz "$target" &
+    pids+=($!)
+  done
+  for target in "$@"; do
+    wait "${pids[0]}" || { failed=1; echo "fuzz $target failed"; }
+    pids=("${pids[@]:1}")
+    cat "$scratch/$target.log"
+  done
+  return $failed
+}
+fuzz_targets=(import_entry lum_script settings_file)
+for ((first = 0; first < ${#fuzz_targets[@]}; first += jobs)); do
+  batch=("${fuzz_targets[@]:first:jobs}")
+  step "fuzz ${batch[*]}" fuzz_all "${batch[@]}"
 done
