@@ -50,6 +50,22 @@ function(tally_module_library name folder)
   target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
 endfunction()
 
+# The sanitizer, ThreadSanitizer and Windows presets build each target's
+# sources as one translation unit (CMAKE_UNITY_BUILD): a third less
+# compiling, since each header is read once per target. The default build
+# compiles every source alone, and so holds each to its own includes and
+# names. These targets' sources each give a name of their own to something
+# in an anonymous namespace, which one translation unit cannot hold: they are
+# compiled source by source in every build.
+set(TALLY_SOURCES_ALONE kelui tessaly_cache render_test)
+function(tally_compile_alone)
+  foreach(target IN LISTS TALLY_SOURCES_ALONE)
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
+endfunction()
+
 # Adds each folder in turn. Every one is part of the whole: a folder that is
 # missing stops the configuration rather than leaving a module without it.
 function(tally_add_folders)
