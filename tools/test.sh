@@ -13,7 +13,13 @@ fuzz_seconds=${TALLY_FUZZ_SECONDS:-60}
 # (user and system), from the shell's own accounting (times runs here, not in
 # a subshell, whose account would be empty).
 account=$(mktemp)
-trap 'rm -f "$account"' EXIT
+scratch=""
+windows_libraries=""
+cleanup() {
+  rm -rf "$account" ${scratch:+"$scratch"}
+  [[ -z $windows_libraries ]] || kill -- -"$windows_libraries" 2>/dev/null || true
+}
+trap cleanup EXIT
 cpu_seconds() {
   times >"$account"
   cpu_now=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } }
@@ -40,13 +46,35 @@ step() {
 # server, not left from another display. Once in ten two-core runs Wine did
 # not start a test program at all (it failed in 0.02 s before printing a
 # line), so a Windows test that fails runs once more; one that fails twice
-# fails the run.
+# fails the run. A test under Wine waits more than it computes (for Wine to
+# start the program), so twice as many run at once as there are cores (on
+# two cores 27 s, not 53 s).
+#
+# The Windows build's libraries (tools/build-windows-deps.sh: downloads and
+# configure scripts on one core, then compiling) are made while the Linux
+# builds run, at a lower priority, so that they take the CPU those leave
+# idle; the windows configure step waits for the rest at full priority and
+# then finds them made.
+mkdir -p build/windows
+setsid nice -n 10 tools/build-windows-deps.sh build/windows/deps >build/windows/deps.log 2>&1 &
+windows_libraries=$!
+wait_for_windows_libraries() {
+  renice -n 0 -g "$windows_libraries" >/dev/null 2>&1 || true
+  local status=0
+  wait "$windows_libraries" || status=$?
+  windows_libraries=""
+  cat build/windows/deps.log
+  return $status
+}
 for preset in default debug windows; do
+  if [ "$preset" = windows ]; then
+    step "windows libraries (begun beside the Linux builds)" wait_for_windows_libraries
+  fi
   step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" -j "$jobs"
   if [ "$preset" = windows ]; then
     step "$preset tests" xvfb-run -a sh -c 'export WINEPREFIX="$1"; /usr/lib/wine/wineserver -k 2>/dev/null;
-      /usr/lib/wine/wineserver -w; ctest --preset windows -j "$2" --repeat until-pass:2' _ "$PWD/build/windows/wineprefix-display" "$jobs"
+      /usr/lib/wine/wineserver -w; ctest --preset windows -j "$2" --repeat until-pass:2' _ "$PWD/build/windows/wineprefix-display" "$((2 * jobs))"
   else
     step "$preset tests" ctest --preset "$preset" -j "$jobs"
   fi
@@ -74,17 +102,21 @@ step "tsan tests" ctest --preset tsan -j "$jobs" -R "$tsan_tests"
 step "fuzz configure" cmake --preset fuzz
 step "fuzz build" cmake --build --preset fuzz -j "$jobs"
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch" "$account"' EXIT
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+fuzz_targets=(import_entry lum_script settings_file)
+# A fuzzer runs on one thread. All run at once, each for as long as gives it
+# fuzz_seconds of a core when the targets outnumber the cores (two cores:
+# the three together for 90 s, rather than 60 s each in turn); their output
+# follows in turn once they end.
+fuzz_time=$(((fuzz_seconds * ${#fuzz_targets[@]} + jobs - 1) / jobs))
+((fuzz_time >= fuzz_seconds)) || fuzz_time=$fuzz_seconds
 fuzz() {
   local target=$1
   mkdir -p "$scratch/$target"
-  build/fuzz/tests/fuzz/${target}_fuzzer -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+  build/fuzz/tests/fuzz/${target}_fuzzer -max_total_time="$fuzz_time" -rss_limit_mb=2048 \
     -max_len=4096 -print_final_stats=1 -artifact_prefix=build/fuzz/ "$scratch/$target" "tests/fuzz/corpus/$target" \
     >"$scratch/$target.log" 2>&1
 }
-# A fuzzer runs on one thread: as many run at once as there are cores, each
-# for its whole time, and their output follows in turn once they end.
 fuzz_all() {
   local pids=() target failed=0
   for target in "$@"; do
@@ -98,8 +130,4 @@ fuzz_all() {
   done
   return $failed
 }
-fuzz_targets=(import_entry lum_script settings_file)
-for ((first = 0; first < ${#fuzz_targets[@]}; first += jobs)); do
-  batch=("${fuzz_targets[@]:first:jobs}")
-  step "fuzz ${batch[*]}" fuzz_all "${batch[@]}"
-done
+step "fuzz ${fuzz_targets[*]}" fuzz_all "${fuzz_targets[@]}"
