@@ -14,12 +14,7 @@ fuzz_seconds=${TALLY_FUZZ_SECONDS:-60}
 # a subshell, whose account would be empty).
 account=$(mktemp)
 scratch=""
-windows_libraries=""
-cleanup() {
-  rm -rf "$account" ${scratch:+"$scratch"}
-  [[ -z $windows_libraries ]] || kill -- -"$windows_libraries" 2>/dev/null || true
-}
-trap cleanup EXIT
+trap 'rm -rf "$account" ${scratch:+"$scratch"}' EXIT
 cpu_seconds() {
   times >"$account"
   cpu_now=$(awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] } }
@@ -49,27 +44,7 @@ step() {
 # fails the run. A test under Wine waits more than it computes (for Wine to
 # start the program), so twice as many run at once as there are cores (on
 # two cores 27 s, not 53 s).
-#
-# The Windows build's libraries (tools/build-windows-deps.sh: downloads and
-# configure scripts on one core, then compiling) are made while the Linux
-# builds run, at a lower priority, so that they take the CPU those leave
-# idle; the windows configure step waits for the rest at full priority and
-# then finds them made.
-mkdir -p build/windows
-setsid nice -n 10 tools/build-windows-deps.sh build/windows/deps >build/windows/deps.log 2>&1 &
-windows_libraries=$!
-wait_for_windows_libraries() {
-  renice -n 0 -g "$windows_libraries" >/dev/null 2>&1 || true
-  local status=0
-  wait "$windows_libraries" || status=$?
-  windows_libraries=""
-  cat build/windows/deps.log
-  return $status
-}
 for preset in default debug windows; do
-  if [ "$preset" = windows ]; then
-    step "windows libraries (begun beside the Linux builds)" wait_for_windows_libraries
-  fi
   step "$preset configure" cmake --preset "$preset"
   step "$preset build" cmake --build --preset "$preset" -j "$jobs"
   if [ "$preset" = windows ]; then
