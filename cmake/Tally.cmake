@@ -51,13 +51,19 @@ function(tally_module_library name folder)
 endfunction()
 
 # The sanitizer, ThreadSanitizer and Windows presets build each target's
-# sources as one translation unit (CMAKE_UNITY_BUILD): a third less
+# sources as one translation unit (CMAKE_UNITY_BUILD): a quarter less
 # compiling, since each header is read once per target. The default build
 # compiles every source alone, and so holds each to its own includes and
-# names. These targets' sources each give a name of their own to something
-# in an anonymous namespace, which one translation unit cannot hold: they are
-# compiled source by source in every build.
-set(TALLY_SOURCES_ALONE kelui tessaly_cache render_test)
+# names. In one unit every source reads to GCC as a header, so a class of a
+# source with a member of its anonymous namespace draws a warning meant for
+# headers: it is off there, and still on in the default build. These
+# targets' sources give the same name to different things in anonymous
+# namespaces, which one unit cannot hold: they are compiled source by source
+# in every build.
+set(TALLY_SOURCES_ALONE tessaly_cache tessaly_check tessaly_media tessaly_output render_test)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 function(tally_compile_alone)
   foreach(target IN LISTS TALLY_SOURCES_ALONE)
     if(TARGET ${target})
