@@ -1,5 +1,16 @@
 # Shared build helpers.
 
+# Linux links with mold (tools/packages.txt): the sanitizer build's 85
+# executables and libraries link in 4 s instead of 14 s on two cores. GNU ld
+# remains where mold is missing, and for the Windows build, which mold cannot
+# write.
+if(NOT WIN32)
+  find_program(TALLY_MOLD NAMES mold)
+  if(TALLY_MOLD)
+    add_link_options(-fuse-ld=mold)
+  endif()
+endif()
+
 function(tally_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
   if(TALLY_WERROR)
@@ -37,6 +48,28 @@ function(tally_module_library name folder)
   tally_warnings(${name})
   tally_include_scope(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+endfunction()
+
+# The sanitizer, ThreadSanitizer and Windows presets build each target's
+# sources as one translation unit (CMAKE_UNITY_BUILD): a quarter less
+# compiling, since each header is read once per target. The default build
+# compiles every source alone, and so holds each to its own includes and
+# names. In one unit every source reads to GCC as a header, so a class of a
+# source with a member of its anonymous namespace draws a warning meant for
+# headers: it is off there, and still on in the default build. These
+# targets' sources give the same name to different things in anonymous
+# namespaces, which one unit cannot hold: they are compiled source by source
+# in every build.
+set(TALLY_SOURCES_ALONE tessaly_cache tessaly_check tessaly_media tessaly_output render_test)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+function(tally_compile_alone)
+  foreach(target IN LISTS TALLY_SOURCES_ALONE)
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
 endfunction()
 
 # Adds each folder in turn. Every one is part of the whole: a folder that is

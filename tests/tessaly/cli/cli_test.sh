@@ -289,8 +289,10 @@ sheet)
 bench)
   # Every frame is counted once under some kind, on each run; the cache is
   # emptied between runs, so each starts with the same misses and stores.
-  json=$("$tessaly" bench --module "$module" --size 320x180 --threads 3 --json)
-  [[ $(jq -r '.frames, (.runs | length), .runs[0].threads, .runs[1].threads' <<<"$json" | tr '\n' ' ') == "330 2 1 3 " ]] ||
+  # Two threads, which CI's two cores give (a render takes no more threads
+  # than the CPUs it may use).
+  json=$("$tessaly" bench --module "$module" --size 320x180 --threads 2 --json)
+  [[ $(jq -r '.frames, (.runs | length), .runs[0].threads, .runs[1].threads' <<<"$json" | tr '\n' ' ') == "330 2 1 2 " ]] ||
     fail "json: $json"
   for run in 0 1; do
     [[ $(jq "[.runs[$run].frameKinds[].frames] | add" <<<"$json") -eq 330 ]] || fail "run $run kinds: $json"
