@@ -69,6 +69,11 @@ settings)
   expect_line "$(cat "$work/err")" "unknown option --sparkle"
   if "$tessaly" frame --module "$module" --time 0 --out "$work/f.jpg" 2>"$work/err"; then fail "a .jpg frame was written"; fi
   [[ ! -e "$work/f.jpg" ]] || fail "f.jpg exists"
+  # The dialog's command loads the toolkit and shows the dialog in it.
+  QT_QPA_PLATFORM=offscreen LD_DEBUG=libs "$tessaly" settings --module "$module" --screenshot "$work/dialog.png" \
+    >/dev/null 2>"$work/libs" || fail "settings: $(grep -v '^ *[0-9]*:' "$work/libs")"
+  [[ $(head -c 4 "$work/dialog.png" | tail -c 3) == PNG ]] || fail "no picture of the dialog"
+  grep -q 'calling init: .*libkellum_qt' "$work/libs" || fail "settings loaded no dialog toolkit"
   if "$tessaly" audio --module "$module" --out "$work/a.mp3" 2>"$work/err"; then fail "an .mp3 WAV was written"; fi
   # A time outside the clip is drawn, with a warning saying so.
   "$tessaly" frame --module "$module" --time 12 --size 64x36 --out "$work/late.png" 2>"$work/err" >/dev/null
@@ -86,19 +91,25 @@ render)
   # A thread the system will not start costs speed, not the render: under a
   # thread limit of one (for a user other than root, whom no limit binds) the
   # same file is written on the one thread there is, and the summary says so.
-  # (Where that user cannot reach the build, the case cannot be made.)
+  # (Where that user cannot reach the build, the case cannot be made.) The
+  # clip is large enough to have work for eight threads.
   nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
   if [[ $(id -u) -eq 0 ]] && nobody test -r "$module" -a -x "$tessaly" 2>/dev/null; then
     limited=$(mktemp -d) && chmod 777 "$limited"
-    "$tessaly" render --module "$module" --size 64x36 --out "$work/free.mov" >/dev/null
+    "$tessaly" render --module "$module" --size 320x180 --out "$work/free.mov" >/dev/null
     # A leak check at exit needs a thread of its own, which the limit refuses.
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 nobody bash -c 'ulimit -u 1 && exec "$@"' - \
-      "$tessaly" render --module "$module" --size 64x36 --threads 8 --out "$limited/one.mov" >"$work/out" 2>"$work/err" ||
+      "$tessaly" render --module "$module" --size 320x180 --threads 8 --out "$limited/one.mov" >"$work/out" 2>"$work/err" ||
       fail "under a thread limit: $(cat "$work/err")"
     [[ $(cat "$work/out") == *" on 1 thread" ]] || fail "under a thread limit: $(cat "$work/out")"
     cmp -s "$work/free.mov" "$limited/one.mov" || fail "a render on the one thread a limit allows differs"
     rm -rf "$limited"
   fi
+  # A command that draws no window loads no toolkit; the loader names each
+  # library it starts.
+  LD_DEBUG=libs "$tessaly" render --module "$module" --size 16x16 --out "$work/small.mov" >/dev/null 2>"$work/libs"
+  grep -q 'calling init: .*libavcodec' "$work/libs" || fail "the loader named no libraries"
+  if grep 'calling init: .*libQt6' "$work/libs"; then fail "render loaded Qt"; fi
   # The pixel aspect travels with each PNG.
   "$tessaly" frame --module "$module" --size ntsc --time 7.6 --out "$work/ntsc.png" >/dev/null
   grep -q pHYs "$work/ntsc.png" || fail "no pHYs in ntsc.png"
@@ -122,12 +133,13 @@ refusals)
   refused --threads 3000
   [[ -z $(ls "$work" | grep -v '^err$') ]] || fail "a refusal left files: $(ls "$work")"
   # Threads that cannot be started under a memory limit are a refusal too, never an abort.
-  # (A sanitizer's shadow memory does not fit such a limit at all.)
+  # (A sanitizer's shadow memory does not fit such a limit at all.) The clip
+  # has work for more threads than there are cores.
   # ldd is read whole: grep -q would stop it with SIGPIPE, which pipefail takes for "not sanitized".
   if [[ $(ldd "$tessaly") != *libasan* ]]; then
     for limit in 300000 500000 700000; do
       status=0
-      (ulimit -v $limit; exec "$tessaly" render --module "$module" --size 64x36 --threads 64 --out "$work/t.mov") \
+      (ulimit -v $limit; exec "$tessaly" render --module "$module" --size 320x180 --threads 64 --out "$work/t.mov") \
         >/dev/null 2>"$work/err" || status=$?
       [[ $status -eq 0 || ( $status -eq 1 && $(wc -l <"$work/err") -eq 1 ) ]] ||
         fail "exit $status under a $limit kB limit: $(cat "$work/err")"
@@ -238,6 +250,10 @@ install)
   expect_line "$out" "module:        $work/prefix/lib/tallyreel/Tallyreel.tsm"
   (cd "$work" && PATH="$work/prefix/bin:$PATH" tessaly render --size 64x36 --out leader.mkv >/dev/null)
   [[ -s "$work/leader.mkv" ]] || fail "the installed tessaly rendered nothing"
+  # The installed toolkit's Qt parts are found beside the libraries that load them.
+  (cd "$work" && QT_QPA_PLATFORM=offscreen PATH="$work/prefix/bin:$PATH" tessaly settings --screenshot dialog.png >/dev/null) ||
+    fail "the installed tessaly showed no dialog"
+  [[ -s "$work/dialog.png" ]] || fail "the installed tessaly saved no picture of the dialog"
   ;;
 sheet)
   "$tessaly" sheet --module "$module" --numeral-color '#ff0000' --out "$work/sheet.png" >/dev/null
