@@ -269,18 +269,29 @@ sheet)
 bench)
   # Every frame is counted once under some kind, on each run; the cache is
   # emptied between runs, so each starts with the same misses and stores.
+  # Then the same on a host whose cache keeps nothing: every frame drawn. Each
+  # run is on the threads asked for, though a clip of 320 x 180 has work for
+  # fewer when rendered.
   json=$("$tessaly" bench --module "$module" --size 320x180 --threads 3 --json)
-  [[ $(jq -r '.frames, (.runs | length), .runs[0].threads, .runs[1].threads' <<<"$json" | tr '\n' ' ') == "330 2 1 3 " ]] ||
-    fail "json: $json"
-  for run in 0 1; do
+  [[ $(jq -r '.frames, (.runs | length), (.runs[] | .threads, .cached)' <<<"$json" | tr '\n' ' ') == \
+     "330 4 1 true 3 true 1 false 3 false " ]] || fail "json: $json"
+  for run in 0 1 2 3; do
     [[ $(jq "[.runs[$run].frameKinds[].frames] | add" <<<"$json") -eq 330 ]] || fail "run $run kinds: $json"
-    jq -e ".runs[$run] | .seconds > 0 and .floorMs > 0 and .floorRatio > 0 and .cache.hits > 100 and .cache.stores >= 40" \
-      <<<"$json" >/dev/null || fail "run $run figures: $json"
+    jq -e ".runs[$run] | .seconds > 0 and .floorMs > 0 and .floorRatio > 0" <<<"$json" >/dev/null ||
+      fail "run $run figures: $json"
+  done
+  for run in 0 1; do
+    jq -e ".runs[$run].cache | .hits > 100 and .stores >= 40" <<<"$json" >/dev/null || fail "run $run cache: $json"
+  done
+  for run in 2 3; do
+    jq -e ".runs[$run] | .cache.hits == 0 and .cache.stores == 0 and .frameKinds[\"cache hit\"].frames == 0" \
+      <<<"$json" >/dev/null || fail "run $run drew from a cache: $json"
   done
   [[ $(jq '.runs[0].frameKinds["cache hit"].frames' <<<"$json") -gt 100 ]] || fail "no cache hits: $json"
   [[ $(jq '.runs[0].frameKinds.sweep.frames' <<<"$json") -gt 150 ]] || fail "no sweep frames: $json"
   table=$("$tessaly" bench --module "$module" --size 320x180 --threads 2 --with-encoder ffv1)
   expect_line "$table" "the clip / its floor"
+  expect_line "$table" "2, no cache"
   expect_line "$table" "with the encoder: leader.mkv in ffv1"
   if "$tessaly" bench --module "$module" --with-encoder vp9 2>"$work/err"; then fail "an unknown encoder was accepted"; fi
   expect_line "$(cat "$work/err")" "tessaly writes prores, h264, ffv1 or dnxhr"
