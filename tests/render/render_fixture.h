@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/module_state.h"
+#include "render/target_coverage.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/penwork/penwork_testing.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
@@ -27,6 +28,7 @@ class RenderFixture : public ::testing::Test {
     InstallTestBroker(offered_);
     TheTestHost().Reset();
     RecordModuleHandle(host::ThisModuleHandle());
+    ForgetKeptTargets();  // each test captures the coverages it lays
     rasterObjects_ = gdi::testing::LiveObjectCount();
     drawingObjects_ = penwork::testing::LiveObjectCount();
     pixelLocks_ = OutstandingPixelLocks();
