@@ -87,7 +87,7 @@ TEST_F(TargetCoverageTest, AShapeComesBackAfterManyOthersWithItsOwnCoverage) {
 }
 
 // Render threads meet a new size together: they lay one coverage, all alike.
-TEST_F(TargetCoverageTest, ThreadsMeetingANewShapeTogetherLayTheSameBytes) {
+TEST_F(TargetCoverageTest, SeveralThreadsMeetingANewShapeLayTheSameBytes) {
   const FrameShape shape{1280, 720, 0x00010001};
   std::vector<host::FrixRef> frames;
   for (int t = 0; t < 4; ++t) frames.push_back(NewFrame(shape.width, shape.height, shape.aspect));
