@@ -114,25 +114,22 @@ void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t
   BlendImageMask(frame, mask, maskRowBytes, width, height, color, MaskBounds{});
 }
 
-void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
-                    std::int32_t height, std::uint32_t color, const MaskBounds& bounds) {
-  auto* pixels = static_cast<std::uint8_t*>(frixGetPixels(frame));
-  const std::int32_t rowBytes = frixGetRowbytes(frame);
-  if (pixels == nullptr || width <= 0 || height <= 0 || maskRowBytes <= 0 || rowBytes < 4 * std::int64_t{width}) {
-    return;
-  }
+namespace {
+
+// Calls visit(y, first, count, rows) for each group of 8 frame pixels of row
+// y (count of them within the bounds) whose four mask rows have a set bit.
+template <class Visit>
+void ForEachCoveredGroup(std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                         std::int32_t height, const MaskBounds& bounds, Visit&& visit) {
+  if (width <= 0 || height <= 0 || maskRowBytes <= 0) return;
   const std::int32_t top = std::max(bounds.top, 0);
   const std::int32_t bottom = std::min(bounds.bottom, height);
   // Whole groups of 8 pixels, as the mask is read.
   const std::int32_t left = std::max(bounds.left, 0) / 8 * 8;
   const std::int32_t right = std::min(bounds.right, width);
   if (top >= bottom || left >= right) return;
-
-  const BlendLookup lookup(color);
   const auto maskRow = static_cast<std::size_t>(maskRowBytes);
   for (std::int32_t y = top; y < bottom; ++y) {
-    // Frame rows lie bottom-up, mask rows top first.
-    std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(height - 1 - y) * rowBytes;
     const std::size_t maskAt = static_cast<std::size_t>(y) * 4 * maskRow;
     // Only the last of the four rows can reach past the mask's end.
     const std::size_t lastGroupEnd = maskAt + 3 * maskRow + static_cast<std::size_t>(right - 1) / 8 * 4 + 4;
@@ -151,8 +148,64 @@ void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t
         for (std::size_t r = 0; r < 4; ++r) rows[r] = LoadGroupNearEnd(mask, at + r * maskRow);
       }
       if ((rows[0] | rows[1] | rows[2] | rows[3]) == 0) continue;
-      BlendGroup(lookup, row, first, std::min(8, right - first), rows);
+      visit(y, first, std::min(8, right - first), rows);
     }
+  }
+}
+
+}  // namespace
+
+void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                    std::int32_t height, std::uint32_t color, const MaskBounds& bounds) {
+  auto* pixels = static_cast<std::uint8_t*>(frixGetPixels(frame));
+  const std::int32_t rowBytes = frixGetRowbytes(frame);
+  if (pixels == nullptr || width <= 0 || height <= 0 || rowBytes < 4 * std::int64_t{width}) return;
+  const BlendLookup lookup(color);
+  ForEachCoveredGroup(mask, maskRowBytes, width, height, bounds,
+                      [&](std::int32_t y, std::int32_t first, std::int32_t count, const std::uint32_t (&rows)[4]) {
+                        // Frame rows lie bottom-up, mask rows top first.
+                        std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(height - 1 - y) * rowBytes;
+                        BlendGroup(lookup, row, first, count, rows);
+                      });
+}
+
+MaskCoverage MeasureMaskCoverage(std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                                 std::int32_t height, const MaskBounds& bounds) {
+  MaskCoverage coverage;
+  ForEachCoveredGroup(mask, maskRowBytes, width, height, bounds,
+                      [&](std::int32_t y, std::int32_t first, std::int32_t count, const std::uint32_t (&rows)[4]) {
+                        std::uint64_t counts = PixelCounts(rows);
+                        for (std::int32_t i = 0; i < count; ++i, counts <<= 8) {
+                          const auto n = static_cast<std::uint8_t>(counts >> 56);
+                          if (n == 0) continue;
+                          MaskCoverage::Run* last = coverage.runs.empty() ? nullptr : &coverage.runs.back();
+                          if (last != nullptr && last->row == y && last->left + last->count == first + i) {
+                            ++last->count;
+                          } else {
+                            coverage.runs.push_back({y, first + i, 1});
+                          }
+                          coverage.counts.push_back(n);
+                        }
+                      });
+  coverage.runs.shrink_to_fit();
+  coverage.counts.shrink_to_fit();
+  return coverage;
+}
+
+void BlendMaskCoverage(Frix frame, const MaskCoverage& coverage, std::int32_t width, std::int32_t height,
+                       std::uint32_t color) {
+  auto* pixels = static_cast<std::uint8_t*>(frixGetPixels(frame));
+  const std::int32_t rowBytes = frixGetRowbytes(frame);
+  if (pixels == nullptr || width <= 0 || height <= 0 || rowBytes < 4 * std::int64_t{width}) return;
+  const BlendLookup lookup(color);
+  const std::uint8_t* n = coverage.counts.data();
+  for (const MaskCoverage::Run& run : coverage.runs) {
+    if (run.row < 0 || run.row >= height || run.left < 0 || run.count > width - run.left) {
+      n += run.count;
+      continue;
+    }
+    std::uint8_t* pixel = pixels + static_cast<std::ptrdiff_t>(height - 1 - run.row) * rowBytes + 4 * run.left;
+    for (std::int32_t i = 0; i < run.count; ++i, pixel += 4) StorePixel(pixel, Blend(lookup, LoadPixel(pixel), *n++));
   }
 }
 

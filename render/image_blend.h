@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "host/pixels.h"
 
@@ -36,6 +37,27 @@ struct MaskBounds {
 };
 void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
                     std::int32_t height, std::uint32_t color, const MaskBounds& bounds);
+
+// A mask as the frame pixels it covers: each row's runs of pixels that have
+// a set bit, with each pixel's count of them (1 to 16). Blended, it gives
+// the bytes the mask gives, reading a byte a covered pixel where the mask
+// takes two for every pixel; a numeral's or a card's is a fraction of its
+// mask's size.
+struct MaskCoverage {
+  struct Run {
+    std::int32_t row = 0;  // 0 is the top of the picture
+    std::int32_t left = 0;
+    std::int32_t count = 0;
+  };
+  std::vector<Run> runs;
+  std::vector<std::uint8_t> counts;  // the runs' pixels in order
+  std::size_t Bytes() const { return runs.size() * sizeof(Run) + counts.size(); }
+};
+// The coverage of the mask as BlendImageMask with these bounds reads it.
+MaskCoverage MeasureMaskCoverage(std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                                 std::int32_t height, const MaskBounds& bounds);
+void BlendMaskCoverage(Frix frame, const MaskCoverage& coverage, std::int32_t width, std::int32_t height,
+                       std::uint32_t color);
 
 }  // namespace tallyreel
 
