@@ -171,22 +171,51 @@ void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t
 
 MaskCoverage MeasureMaskCoverage(std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
                                  std::int32_t height, const MaskBounds& bounds) {
+  // Each row's pixels first as one run of counts, then split where full
+  // coverage begins and ends: a full stretch shorter than kFullRun stays with
+  // its neighbours' counts, which blend as fast.
+  constexpr std::int32_t kFullRun = 8;
   MaskCoverage coverage;
+  std::vector<std::uint8_t> row;  // the current run's counts
+  MaskCoverage::Run pending{};
+  const auto flush = [&] {
+    std::int32_t start = 0;
+    for (std::int32_t i = 0; i < pending.count;) {
+      std::int32_t full = i;
+      while (full < pending.count && row[static_cast<std::size_t>(full)] == kFullCoverage) ++full;
+      if (full - i >= kFullRun) {
+        if (i > start) {
+          coverage.runs.push_back({pending.row, pending.left + start, i - start, false});
+          coverage.counts.insert(coverage.counts.end(), row.begin() + start, row.begin() + i);
+        }
+        coverage.runs.push_back({pending.row, pending.left + i, full - i, true});
+        start = i = full;
+      } else {
+        i = full == i ? i + 1 : full;
+      }
+    }
+    if (pending.count > start) {
+      coverage.runs.push_back({pending.row, pending.left + start, pending.count - start, false});
+      coverage.counts.insert(coverage.counts.end(), row.begin() + start, row.begin() + pending.count);
+    }
+    pending.count = 0;
+    row.clear();
+  };
   ForEachCoveredGroup(mask, maskRowBytes, width, height, bounds,
                       [&](std::int32_t y, std::int32_t first, std::int32_t count, const std::uint32_t (&rows)[4]) {
                         std::uint64_t counts = PixelCounts(rows);
                         for (std::int32_t i = 0; i < count; ++i, counts <<= 8) {
                           const auto n = static_cast<std::uint8_t>(counts >> 56);
                           if (n == 0) continue;
-                          MaskCoverage::Run* last = coverage.runs.empty() ? nullptr : &coverage.runs.back();
-                          if (last != nullptr && last->row == y && last->left + last->count == first + i) {
-                            ++last->count;
-                          } else {
-                            coverage.runs.push_back({y, first + i, 1});
+                          if (pending.count == 0 || pending.row != y || pending.left + pending.count != first + i) {
+                            if (pending.count != 0) flush();
+                            pending = {y, first + i, 0, false};
                           }
-                          coverage.counts.push_back(n);
+                          ++pending.count;
+                          row.push_back(n);
                         }
                       });
+  if (pending.count != 0) flush();
   coverage.runs.shrink_to_fit();
   coverage.counts.shrink_to_fit();
   return coverage;
@@ -200,11 +229,18 @@ void BlendMaskCoverage(Frix frame, const MaskCoverage& coverage, std::int32_t wi
   const BlendLookup lookup(color);
   const std::uint8_t* n = coverage.counts.data();
   for (const MaskCoverage::Run& run : coverage.runs) {
-    if (run.row < 0 || run.row >= height || run.left < 0 || run.count > width - run.left) {
-      n += run.count;
+    const bool inFrame = run.row >= 0 && run.row < height && run.left >= 0 && run.count <= width - run.left;
+    if (!inFrame) {
+      if (!run.full) n += run.count;
       continue;
     }
     std::uint8_t* pixel = pixels + static_cast<std::ptrdiff_t>(height - 1 - run.row) * rowBytes + 4 * run.left;
+    if (run.full) {
+      // The fourth byte stays; the rest take the colour.
+      for (std::int32_t i = 0; i < run.count; ++i, pixel += 4)
+        StorePixel(pixel, (LoadPixel(pixel) & 0xFF000000u) | lookup.covered);
+      continue;
+    }
     for (std::int32_t i = 0; i < run.count; ++i, pixel += 4) StorePixel(pixel, Blend(lookup, LoadPixel(pixel), *n++));
   }
 }

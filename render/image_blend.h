@@ -39,18 +39,18 @@ void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t
                     std::int32_t height, std::uint32_t color, const MaskBounds& bounds);
 
 // A mask as the frame pixels it covers: each row's runs of pixels that have
-// a set bit, with each pixel's count of them (1 to 16). Blended, it gives
-// the bytes the mask gives, reading a byte a covered pixel where the mask
-// takes two for every pixel; a numeral's or a card's is a fraction of its
-// mask's size.
+// a set bit, a run whose every pixel has all 16 set apart from a run with
+// each pixel's count (1 to 16). Blended, it gives the bytes the mask gives;
+// a numeral's or a card's is its edges' pixels, a fraction of its mask.
 struct MaskCoverage {
   struct Run {
     std::int32_t row = 0;  // 0 is the top of the picture
     std::int32_t left = 0;
     std::int32_t count = 0;
+    bool full = false;  // every pixel covered: no counts of its own
   };
   std::vector<Run> runs;
-  std::vector<std::uint8_t> counts;  // the runs' pixels in order
+  std::vector<std::uint8_t> counts;  // the pixels of the runs that are not full, in order
   std::size_t Bytes() const { return runs.size() * sizeof(Run) + counts.size(); }
 };
 // The coverage of the mask as BlendImageMask with these bounds reads it.

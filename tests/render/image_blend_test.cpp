@@ -218,7 +218,7 @@ TEST(ImageBlendTest, AMasksCoverageBlendsToTheMasksBytes) {
   std::mt19937 random(23);
   const MaskBounds boundsCases[] = {{}, {3, 1, 29, 4}, {0, 2, 9, 3}};
   for (std::int32_t width : {1, 7, 8, 13, 37, 64}) {
-    for (double density : {0.03, 0.5, 0.98}) {
+    for (double density : {0.03, 0.5, 0.98, 1.0}) {
       for (const MaskBounds& bounds : boundsCases) {
         for (bool shortMask : {false, true}) {
           const std::int32_t height = 5;
