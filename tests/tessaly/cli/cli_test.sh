@@ -267,9 +267,7 @@ sheet)
   if "$tessaly" sheet --module "$module" --out "$work/sheet.gif" 2>/dev/null; then fail "a .gif sheet was written"; fi
   ;;
 bench)
-  # Every frame is counted once under some kind, on each run; the cache is
-  # emptied between runs, so each starts with the same misses and stores.
-  # Then the same on a host whose cache keeps nothing: every frame drawn. Each
+  # Every frame is counted once under some kind, on each run. Then the same on a host whose cache keeps nothing: every frame drawn. Each
   # run is on the threads asked for, though a clip of 320 x 180 has work for
   # fewer when rendered.
   json=$("$tessaly" bench --module "$module" --size 320x180 --threads 3 --json)
@@ -280,9 +278,11 @@ bench)
     jq -e ".runs[$run] | .seconds > 0 and .floorMs > 0 and .floorRatio > 0" <<<"$json" >/dev/null ||
       fail "run $run figures: $json"
   done
-  for run in 0 1; do
-    jq -e ".runs[$run].cache | .hits > 100 and .stores >= 40" <<<"$json" >/dev/null || fail "run $run cache: $json"
-  done
+  # The cache is emptied between runs, but the module keeps what it measured
+  # of its masks for the process: the first run stores the masks and the
+  # frames, later ones the frames alone.
+  jq -e ".runs[0].cache | .hits > 100 and .stores >= 40" <<<"$json" >/dev/null || fail "run 0 cache: $json"
+  jq -e ".runs[1].cache | .hits > 100 and .stores >= 20" <<<"$json" >/dev/null || fail "run 1 cache: $json"
   for run in 2 3; do
     jq -e ".runs[$run] | .cache.hits == 0 and .cache.stores == 0 and .frameKinds[\"cache hit\"].frames == 0" \
       <<<"$json" >/dev/null || fail "run $run drew from a cache: $json"
