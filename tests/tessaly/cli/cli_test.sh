@@ -356,7 +356,8 @@ threads)
     for ((cpu = ${range%-*}; cpu <= ${range#*-}; ++cpu)); do allowed+=("$cpu"); done
   done
   ((${#allowed[@]} >= 3)) || { echo "skipped: fewer than 3 CPUs to choose from"; exit 77; }
-  render=("$tessaly" render --module "$module" --size 64x36 --out "$work/t.mov")
+  # (A clip large enough to have work for more threads than that.)
+  render=("$tessaly" render --module "$module" --size 320x180 --out "$work/t.mov")
   expect_line "$(taskset -c "${allowed[1]},${allowed[2]}" "${render[@]}")" "s on 2 threads"
   expect_line "$(taskset -c "${allowed[2]}" "${render[@]}")" "s on 1 thread"
   # A quota of two CPUs' time, where this system lets a test make a group:
