@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-packages.sh
 cmake --preset default
-cmake --build --preset default -j "$(nproc)"
+# tessaly and the module with what they link, not the tests and benchmarks.
+cmake --build --preset default -j "$(nproc)" --target tessaly
 mkdir -p out
 build/default/tessaly/tessaly render --out out/leader.mov "$@"

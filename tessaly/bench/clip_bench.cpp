@@ -173,7 +173,7 @@ Result<EncoderRun> RunEncoder(HostSession& session, const SettingsBytes& setting
   if (!sound) return sound.failure();
   // The timecode is a few bytes of the file, whatever it says.
   const VideoFileRequest fileRequest{path.string(), codec,   clip.size,           clip.aspect, clip.rate, static_cast<int>(sampleRate),
-                                     threads,       kLeaderFileChannels, Timecode{}, std::nullopt, std::nullopt};
+                                     threads,       {kLeaderFileChannels}, Timecode{}, std::nullopt, std::nullopt, 0, clip.frameCount, ""};
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(fileRequest);
   if (!created) return created.failure();
   const std::unique_ptr<VideoFile> file = std::move(*created);

@@ -33,6 +33,13 @@ struct SyncReport {
   bool inSync = false;
 };
 
+// Another audio stream of the file measured against the same picture.
+struct StreamSync {
+  DecodedAudio audio;  // described, without its samples
+  std::optional<SyncReport> report;
+  std::string why;  // when report is nothing
+};
+
 // A quarter of a frame at the rate.
 double DefaultTolerance(FrameRate rate);
 

@@ -7,53 +7,13 @@
 namespace tessaly::check {
 namespace {
 
-// A blip quieter than this (about -34 dBFS) is not one.
-constexpr double kQuietest = 0.02;
-// A blip starts from quiet: its tone is below a quarter of its peak for the
-// 40 ms before it rises (a steady tone never rises), and at least 5 ms of
-// that are in the stretch searched...
+// A blip starts from quiet...
 constexpr double kQuietBefore = 0.25;
 constexpr int kQuietMilliseconds = 40;
 constexpr int kQuietSeen = 5;
 // ...and it is the blip's waveform, not noise in its band: the samples
 // correlate with the module's blip at least this well.
 constexpr double kLeastLikeness = 0.5;
-
-struct ToneTrace {
-  std::int64_t rise = 0;  // first window start where the tone reaches a third of its peak
-  double level = 0;
-  bool fromQuiet = false;  // the tone was quiet just before it rose
-};
-
-// The tone's level in windows of 5 ms every millisecond (Goertzel), and where
-// it first rises to a third of its peak.
-ToneTrace TraceTone(std::span<const float> samples, int sampleRate, int frequency) {
-  const auto window = static_cast<std::int64_t>(sampleRate / 200);
-  const auto hop = std::max<std::int64_t>(1, sampleRate / 1000);
-  const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / sampleRate);
-  std::vector<double> levels;
-  for (std::int64_t start = 0; start + window <= static_cast<std::int64_t>(samples.size()); start += hop) {
-    double s1 = 0, s2 = 0;
-    for (std::int64_t i = start; i < start + window; ++i) {
-      const double s0 = samples[static_cast<std::size_t>(i)] + coefficient * s1 - s2;
-      s2 = s1;
-      s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    levels.push_back(2 * std::sqrt(std::max(0.0, power)) / static_cast<double>(window));
-  }
-  if (levels.empty()) return {};
-  const double peak = *std::max_element(levels.begin(), levels.end());
-  const auto rise = std::find_if(levels.begin(), levels.end(), [peak](double level) { return level >= peak / 3; });
-  const std::ptrdiff_t risen = rise - levels.begin();
-  // The windows of the 5 ms just before the rise hold some of it.
-  const std::ptrdiff_t overlap = window / hop;
-  const auto quietFrom = levels.begin() + std::max<std::ptrdiff_t>(0, risen - overlap - kQuietMilliseconds);
-  const auto quietTo = levels.begin() + std::max<std::ptrdiff_t>(0, risen - overlap);
-  const bool fromQuiet = risen - overlap >= kQuietSeen &&
-                         std::all_of(quietFrom, quietTo, [peak](double level) { return level < peak * kQuietBefore; });
-  return {risen * hop, peak, fromQuiet};
-}
 
 double Correlate(std::span<const float> samples, std::int64_t lag, std::span<const float> shape) {
   double sum = 0;
@@ -97,6 +57,34 @@ double MatchWaveform(std::span<const float> samples, std::int64_t rise, int samp
 
 }  // namespace
 
+ToneTrace TraceTone(std::span<const float> samples, int sampleRate, int frequency) {
+  const auto window = static_cast<std::int64_t>(sampleRate / 200);
+  const auto hop = std::max<std::int64_t>(1, sampleRate / 1000);
+  const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / sampleRate);
+  std::vector<double> levels;
+  for (std::int64_t start = 0; start + window <= static_cast<std::int64_t>(samples.size()); start += hop) {
+    double s1 = 0, s2 = 0;
+    for (std::int64_t i = start; i < start + window; ++i) {
+      const double s0 = samples[static_cast<std::size_t>(i)] + coefficient * s1 - s2;
+      s2 = s1;
+      s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    levels.push_back(2 * std::sqrt(std::max(0.0, power)) / static_cast<double>(window));
+  }
+  if (levels.empty()) return {};
+  const double peak = *std::max_element(levels.begin(), levels.end());
+  const auto rise = std::find_if(levels.begin(), levels.end(), [peak](double level) { return level >= peak / 3; });
+  const std::ptrdiff_t risen = rise - levels.begin();
+  // The windows of the 5 ms just before the rise hold some of it.
+  const std::ptrdiff_t overlap = window / hop;
+  const auto quietFrom = levels.begin() + std::max<std::ptrdiff_t>(0, risen - overlap - kQuietMilliseconds);
+  const auto quietTo = levels.begin() + std::max<std::ptrdiff_t>(0, risen - overlap);
+  const bool fromQuiet = risen - overlap >= kQuietSeen &&
+                         std::all_of(quietFrom, quietTo, [peak](double level) { return level < peak * kQuietBefore; });
+  return {risen * hop, peak, fromQuiet};
+}
+
 std::optional<BlipOnset> FindBlip(const std::vector<std::vector<float>>& channels, int sampleRate, std::int64_t first,
                                   std::int64_t last, std::span<const BlipTemplate> templates) {
   struct Loudest {
@@ -112,7 +100,7 @@ std::optional<BlipOnset> FindBlip(const std::vector<std::vector<float>>& channel
     for (const BlipTemplate& shape : templates) {
       ToneTrace trace = TraceTone(stretch, sampleRate, shape.frequency);
       trace.rise += begin;
-      if (trace.level >= kQuietest && trace.fromQuiet && (!loudest || trace.level > loudest->trace.level))
+      if (trace.level >= kQuietestTone && trace.fromQuiet && (!loudest || trace.level > loudest->trace.level))
         loudest = Loudest{c, &shape, trace};
     }
   }

@@ -126,11 +126,27 @@ class EventFinder {
 
 }  // namespace
 
-LeaderSearch::LeaderSearch(LeaderReference& reference, FrameRate rate) : reference_(reference) {
-  for (const std::int64_t frame : AnchorFrames(rate)) anchors_.push_back({frame, ColouringMatch(reference.Frame(frame)), 0, std::nullopt});
+// Pictures taken in before the anchors are drawn: about 9 MB of thumbnails.
+constexpr std::size_t kWaitingPictures = 1000;
+
+LeaderSearch::LeaderSearch(LeaderReference& reference, FrameRate rate) : reference_(reference), rate_(rate) {}
+
+void LeaderSearch::DrawAnchors() {
+  drawn_ = true;
+  for (const std::int64_t frame : AnchorFrames(rate_))
+    anchors_.push_back({frame, ColouringMatch(reference_.Frame(frame)), 0, std::nullopt});
+  for (const DecodedPicture& picture : waiting_) Match(picture);
+  waiting_.clear();
+  waiting_.shrink_to_fit();
 }
 
 void LeaderSearch::Take(const DecodedPicture& picture) {
+  if (drawn_) return Match(picture);
+  waiting_.push_back(picture);
+  if (waiting_.size() >= kWaitingPictures) DrawAnchors();
+}
+
+void LeaderSearch::Match(const DecodedPicture& picture) {
   for (Anchor& anchor : anchors_) {
     const double quality = anchor.match.Quality(picture.thumbnail);
     if (quality > std::max(kAnchorQuality, anchor.quality)) {
@@ -150,7 +166,8 @@ std::optional<std::int64_t> LeaderSearch::FirstFrame() const {
   return winner->first;
 }
 
-std::optional<LeaderStart> LeaderSearch::Start() const {
+std::optional<LeaderStart> LeaderSearch::Start() {
+  if (!drawn_) DrawAnchors();
   const std::optional<std::int64_t> first = FirstFrame();
   if (!first) return std::nullopt;
   LeaderStart start{*first, {}};

@@ -39,7 +39,9 @@ struct LeaderStart {
 
 // Looks for the leader in pictures as they are decoded: each picture is held
 // against the frames that anchor the search once, and only each anchor's best
-// picture is kept.
+// picture is kept. The anchors are drawn once a thousand pictures are in, or
+// when the findings are asked for, so that a short read has let go of its
+// decoder's pictures before the drawing needs the room.
 class LeaderSearch {
  public:
   LeaderSearch(LeaderReference& reference, FrameRate rate);
@@ -48,7 +50,7 @@ class LeaderSearch {
   // The leader's first frame, once enough anchors agree on it.
   std::optional<std::int64_t> FirstFrame() const;
   // It with the levels fitted on the anchors' pictures.
-  std::optional<LeaderStart> Start() const;
+  std::optional<LeaderStart> Start();
 
  private:
   struct Anchor {
@@ -58,8 +60,14 @@ class LeaderSearch {
     std::optional<DecodedPicture> picture;  // the best so far
   };
 
+  void DrawAnchors();
+  void Match(const DecodedPicture& picture);
+
   LeaderReference& reference_;
+  FrameRate rate_;
   std::vector<Anchor> anchors_;
+  bool drawn_ = false;
+  std::vector<DecodedPicture> waiting_;  // taken before the anchors were drawn
 };
 
 // The runs of the file's frames that the numerals and the black after the 2

@@ -93,6 +93,15 @@ void ReadChannels(ParseState& s, const std::string& v) {
   s.line.channels = *channels;
 }
 
+void ReadTracks(ParseState& s, const std::string& v) {
+  const std::optional<SoundTracks> tracks = ParseSoundTracks(v);
+  if (!tracks)
+    Refuse("--tracks", "up to " + std::to_string(kMostSoundTracks) + " tracks of " + ListOf(ChannelLayoutNames(), " or ") +
+                           ", comma-separated, each Nx for N of them (8xmono, 2xstereo, 5.1,stereo)",
+           v);
+  s.line.tracks = *tracks;
+}
+
 void ReadPopLevel(ParseState& s, const std::string& v) {
   double level = 0;
   // Above 0 dBFS the blip would clip.
@@ -137,6 +146,16 @@ void ReadLineUp(ParseState& s, const std::string& v) {
   Refuse("--line-up", ListOf(LineUpNames(false), " or "), v);
 }
 
+void ReadFields(ParseState& s, const std::string& v) {
+  s.line.fields = ParseFieldOrder(v);
+  if (!s.line.fields) Refuse("--fields", ListOf(FieldOrderNames(), " or "), v);
+}
+
+void ReadSignal(ParseState& s, const std::string& v) {
+  s.line.signal = ParsePictureSignal(v);
+  if (!s.line.signal) Refuse("--hdr", ListOf(PictureSignalNames(), " or "), v);
+}
+
 void ReadSampleRate(ParseState& s, const std::string& v) {
   double rate = 0;
   if (!ParseNumber(v, rate) || rate != std::floor(rate) || rate < kLeastSampleRate || rate > kMostSampleRate)
@@ -173,6 +192,43 @@ void ReadTolerance(ParseState& s, const std::string& v) {
   if (!ParseNumber(v, ms) || !std::isfinite(ms) || ms < 0) Refuse("--tolerance", "a time in milliseconds", v);
   s.line.toleranceMs = ms;
 }
+
+// Seconds (90, 90s), minutes (10m), hours (2h), MM:SS or HH:MM:SS, or "all".
+void ReadWithin(ParseState& s, const std::string& v) {
+  if (v == "all") {
+    s.line.withinSeconds = std::numeric_limits<double>::infinity();
+    return;
+  }
+  double seconds = 0;
+  std::string number = v;
+  double unit = 1;
+  if (!v.empty() && (v.back() == 's' || v.back() == 'm' || v.back() == 'h')) {
+    unit = v.back() == 'h' ? 3600 : v.back() == 'm' ? 60 : 1;
+    number.pop_back();
+  }
+  bool read = ParseNumber(number, seconds) && std::isfinite(seconds);
+  if (!read && unit == 1 && v.find(':') != std::string::npos) {
+    seconds = 0;
+    read = true;
+    std::size_t from = 0;
+    for (int part = 0; read && from <= v.size(); ++part) {
+      const std::size_t colon = std::min(v.find(':', from), v.size());
+      double value = 0;
+      read = part < 3 && ParseNumber(v.substr(from, colon - from), value) && value >= 0 && (from == 0 || value < 60);
+      seconds = seconds * 60 + value;
+      from = colon + 1;
+    }
+  }
+  if (!read || seconds * unit <= 0) Refuse("--within", "a duration such as 600, 90s, 10m, 2h, 10:00 or 1:30:00, or all", v);
+  s.line.withinSeconds = seconds * unit;
+}
+
+void ReadActionFrame(const char* name, std::optional<TimecodeLabel>& frame, const std::string& v) {
+  frame = ParseTimecodeLabel(v);
+  if (!frame) Refuse(name, "a timecode HH:MM:SS:FF (HH:MM:SS;FF for drop-frame)", v);
+}
+void ReadFirstFrame(ParseState& s, const std::string& v) { ReadActionFrame("--first-frame", s.line.firstFrame, v); }
+void ReadLastFrame(ParseState& s, const std::string& v) { ReadActionFrame("--last-frame", s.line.lastFrame, v); }
 
 void ReadStream(const char* name, int& stream, const std::string& v) {
   if (!ParseNumber(v, stream) || stream < 0) Refuse(name, "a stream number", v);
@@ -213,7 +269,13 @@ constexpr OptionRow kOptionRows[] = {
     {kCheckOptions,                     "--video-stream", OptionForm::kValue,    "N",       nullptr,       ReadVideoStream,    nullptr,
      "the file's stream to read [the first of its kind]"},
     {kCheckOptions,                     "--audio-stream", OptionForm::kValue,    "N",       nullptr,       ReadAudioStream,    nullptr,
-     "the file's stream to read [the first of its kind]"},
+     "the file's audio stream to read [each, the default-flagged first]"},
+    {kCheckOptions,                     "--first-frame",  OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadFirstFrame,     nullptr,
+     "another maker's leader: the first frame of action, 2 s after its pop [the hour after the pop]"},
+    {kCheckOptions,                     "--last-frame",   OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadLastFrame,      nullptr,
+     "the programme's last frame of action, 2 s before the tail pop [the frame before the black run the pop sounds in]"},
+    {kCheckOptions,                     "--within",       OptionForm::kValue,    "DURATION", "10m",        ReadWithin,         nullptr,
+     "how far into the file the leader may start: 600, 90s, 10m, 2h, 10:00, 1:30:00 or all"},
     {kOutOption,                        "--out",          OptionForm::kOut,      "PATH",    nullptr,       ReadOut,            nullptr,
      nullptr},
     {kTimeOptions,                      "--time",         OptionForm::kValue,    "SECONDS", nullptr,       ReadTime,           nullptr,
@@ -225,16 +287,22 @@ constexpr OptionRow kOptionRows[] = {
     {kTimecodeOption,                   "--timecode",     OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadTimecode,       nullptr,
      "the first frame's timecode, HH:MM:SS;FF for drop-frame [00:59:49:00, the hour less the leader]"},
     {kLikeOption,                       "--like",         OptionForm::kValue,    "FILE",    nullptr,       ReadLike,           nullptr,
-     "a programme file whose size, rate, pixel aspect, colour tags, field order, sound, container, codec (and ProRes profile) and start "
+     "a programme file whose size, rate, pixel aspect, colour tags, field order, sound, container, codec (its profile and depth) and start "
      "(less the leader) the leader takes; options after it override it"},
     {kPictureOptions,                   "--size",         OptionForm::kValue,    "SIZE",    "1080p",       ReadSize,           nullptr,
      "frame size: WxH or {sizes}"},
     {kPictureOptions,                   "--aspect",       OptionForm::kValue,    "N/D",     nullptr,       ReadAspect,         nullptr,
      "pixel aspect N/D [1/1, or what a named size implies]"},
+    {kScanOptions,                      "--fields",       OptionForm::kValue,    "ORDER",   nullptr,       ReadFields,         nullptr,
+     "interlaced frames, each woven from two fields half a frame apart, the first shown first: {field orders} [progressive]"},
+    {kScanOptions,                      "--hdr",          OptionForm::kValue,    "SIGNAL",  nullptr,       ReadSignal,         nullptr,
+     "an HDR leader in 10-bit BT.2020, its white at HDR reference white (203 cd/m2): {signals} [sdr]"},
     {kSoundOption,                      "--sample-rate",  OptionForm::kValue,    "HZ",      "48000",       ReadSampleRate,     nullptr,
      "audio samples per second"},
     {kChannelsOption,                   "--channels",     OptionForm::kValue,    "LAYOUT",  "{layout}",    ReadChannels,       nullptr,
      "the sound's channels, each with the leader's sound: {layouts}"},
+    {kChannelsOption,                   "--tracks",       OptionForm::kValue,    "TRACKS",  nullptr,       ReadTracks,         nullptr,
+     "sound tracks in place of --channels, each with the leader's sound on every channel: 8xmono, 2xstereo, 5.1,stereo"},
     {kPopLevelOption,                   "--pop-level",    OptionForm::kValue,    "DB",      nullptr,       ReadPopLevel,       nullptr,
      "the blips' peak in dBFS: 0 is the module's own level [render: {leader level}, line-up as in the US; audio: {module level}]"},
     {kPopLevelOption,                   "--line-up",      OptionForm::kValue,    "NAME",    nullptr,       ReadLineUp,         nullptr,
@@ -276,6 +344,8 @@ const HelpFactRow kHelpFacts[] = {
     {"layout",         [](const CommandTable&) { return ChannelLayoutName(kLeaderFileChannels); }},
     {"codecs",         [](const CommandTable& table) { return ListOf(table.videoCodecs, ", "); }},
     {"line-ups",       [](const CommandTable&) { return ListOf(LineUpNames(true), " or "); }},
+    {"field orders",   [](const CommandTable&) { return ListOf(FieldOrderNames(), ", "); }},
+    {"signals",        [](const CommandTable&) { return ListOf(PictureSignalNames(), ", "); }},
     {"leader level",   [](const CommandTable&) { return LevelName(kLeaderPopLevel); }},
     {"module level",   [](const CommandTable&) { return LevelName(kModulePopLevel); }},
 };
@@ -373,15 +443,19 @@ void MarkKeptByLike(ParseState& s) {
   kept.keepsAspect = given("--aspect") || (kept.keepsSize && s.sizeAspect);
   kept.keepsRate = given("--rate") || (kept.keepsSize && s.sizeRate);
   kept.keepsSampleRate = given("--sample-rate");
-  kept.keepsChannels = given("--channels");
+  kept.keepsChannels = given("--channels") || given("--tracks");
   kept.keepsCodec = given("--codec");
   kept.keepsOut = given("--out");
   kept.keepsTimecode = given("--timecode");
+  kept.keepsFields = given("--fields");
+  kept.keepsSignal = given("--hdr");
 }
 
 // Nothing, or what was wrong: a colour is named by the option it was typed
 // with, not by the settings key it sets.
 std::optional<std::string> Finish(ParseState& s) {
+  // One way to say the sound's channels (said here, so that each option's help keeps its one line).
+  if (s.line.tracks && s.line.channels) return "--tracks and --channels both say the sound's channels: give one";
   s.line.aspect = s.explicitAspect.value_or(s.sizeAspect.value_or(kSquarePixels));
   s.line.rate = s.explicitRate.value_or(s.sizeRate.value_or(s.line.rate));
   if (s.line.like) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tessaly/units/picture_scan.h"
 #include "tessaly/units/timecode.h"
 #include "tessaly/units/units.h"
 #include "tessaly/settings/leader_settings_file.h"
@@ -37,6 +38,8 @@ struct LikeProgramme {
   bool keepsCodec = false;
   bool keepsOut = false;  // the --out extension stays
   bool keepsTimecode = false;
+  bool keepsFields = false;
+  bool keepsSignal = false;  // --hdr after it
   // --timecode as given, held against the rate only once the programme has
   // given it; CommandLine::timecode stays empty.
   std::optional<std::pair<std::string, TimecodeLabel>> timecode;
@@ -56,6 +59,11 @@ struct CommandLine {
   std::optional<Timecode> timecode;  // of the first frame; nothing: the hour less the leader
   std::optional<LikeProgramme> like;
   std::optional<int> channels;       // the sound's channels in a video file, each the module's sound; nothing: stereo
+  std::optional<SoundTracks> tracks; // in place of channels: the file's tracks, each of so many channels
+  // The tracks a video file gets: these, or one track of the channels.
+  SoundTracks soundTracks() const { return tracks.value_or(SoundTracks{channels.value_or(kLeaderFileChannels)}); }
+  std::optional<FieldOrder> fields;      // nothing: progressive, or a programme's
+  std::optional<PictureSignal> signal;   // --hdr; nothing: SDR, or a programme's
   std::optional<double> popLevel;    // dB applied to the module's sound (0 leaves it as it is); nothing: the command's own
   float sampleRate = 48000.0f;
   std::optional<ClipTime> time;
@@ -69,6 +77,9 @@ struct CommandLine {
   std::optional<double> toleranceMs;  // check: how far a blip may be off
   int videoStream = -1;  // check: the file's stream number; -1: the first of its kind
   int audioStream = -1;
+  double withinSeconds = 600;  // check: how far into the file the leader may start; infinity: the whole file
+  std::optional<TimecodeLabel> firstFrame;  // check: the first frame of action, for another maker's pop
+  std::optional<TimecodeLabel> lastFrame;   // check: the last frame of action, for the tail pop
 };
 
 // Which options a command takes.
@@ -86,13 +97,14 @@ enum OptionGroup : unsigned {
   kModuleArgument = 1u << 10, // an optional MODULE word
   kFolderArgument = 1u << 11, // a required DIR word
   kFileArgument = 1u << 12,   // a required FILE word
-  kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream
+  kCheckOptions = 1u << 13,   // --tolerance, --video-stream, --audio-stream, --within
   kScreenshotOption = 1u << 14, // --screenshot
   kBenchOptions = 1u << 15,   // --threads, --with-encoder
   kTimecodeOption = 1u << 16, // --timecode
   kChannelsOption = 1u << 17, // --channels
   kPopLevelOption = 1u << 18, // --pop-level, --line-up
   kLikeOption = 1u << 19,     // --like
+  kScanOptions = 1u << 20,    // --fields, --hdr
 };
 
 struct CommandRow {

@@ -35,15 +35,51 @@ int CheckAndReport(const CommandLine& line, const std::string& path) {
   sessionLine.cacheMegabytes = kCheckCacheMegabytes;
   const std::optional<CommandSession> session = OpenCommandSession(sessionLine);
   if (!session) return kExitNoLeader;
-  FileCheckOptions options{.videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}};
+  FileCheckOptions options{
+      .videoStream = line.videoStream, .audioStream = line.audioStream, .tolerance = {}, .within = line.withinSeconds,
+      .firstFrame = line.firstFrame,
+      .lastFrame = line.lastFrame};
   if (line.toleranceMs) options.tolerance = *line.toleranceMs / 1000;
   const FileCheck checked = CheckFile(session->host->importer(), session->settings, path, options);
-  if (!checked.report) return Refuse(line, path, checked.why);
+  if (!checked.pop && !checked.report) return Refuse(line, path, checked.why);
+  // The head: the module's leader, or another maker's pop.
+  nlohmann::json json;
+  std::string text;
+  bool inSync = false;
+  double headOffset = 0, headTime = 0, tolerance = 0;
+  if (checked.pop) {
+    json = check::PopReportJson(path, checked.media, *checked.pop);
+    text = check::PopReportText(path, checked.media, *checked.pop);
+    inSync = checked.pop->inSync;
+    const check::PopMark& mark = checked.pop->flash ? *checked.pop->flash : checked.pop->timecode->two;
+    headOffset = mark.offset;
+    headTime = mark.start;
+    tolerance = checked.pop->tolerance;
+  } else {
+    json = check::ReportJson(path, checked.media, *checked.report, checked.otherStreams);
+    text = check::ReportText(path, checked.media, *checked.report, checked.otherStreams);
+    inSync = checked.report->inSync;
+    headOffset = checked.report->blips.back().offset;
+    headTime = checked.report->blips.back().frameStart;
+    tolerance = checked.report->tolerance;
+  }
+  // The tail, where there is one: the verdict is the head's and the tail's together.
+  json["tail"] = nullptr;
+  json["inSyncHeadAndTail"] = inSync;
+  if (checked.tail) {
+    json["tail"] = check::TailJson(checked.media, *checked.tail, headOffset, headTime);
+    text += check::TailText(checked.media, *checked.tail, headOffset, headTime, tolerance);
+    inSync = inSync && checked.tail->inSync;
+    json["inSyncHeadAndTail"] = inSync;
+  } else if (!checked.tailWhy.empty()) {
+    json["tail"] = {{"error", checked.tailWhy}};
+    text += "tail: " + checked.tailWhy + "\n";
+  }
   if (line.json)
-    std::printf("%s\n", check::JsonText(check::ReportJson(path, checked.media, *checked.report)).c_str());
+    std::printf("%s\n", check::JsonText(json).c_str());
   else
-    std::fputs(check::ReportText(path, checked.media, *checked.report).c_str(), stdout);
-  return checked.report->inSync ? kExitInSync : kExitOutOfSync;
+    std::fputs(text.c_str(), stdout);
+  return inSync ? kExitInSync : kExitOutOfSync;
 }
 
 }  // namespace
@@ -56,7 +92,14 @@ int RunCheck(const CommandLine& line) {
     const int verdict = CheckAndReport(line, path);
     return AnswerWritten() ? verdict : kExitCheckFailed;
   } catch (...) {
-    Tell(path + ": the check could not finish: " + CurrentFailure());
+    // Saying so may itself run short of memory: the code is the answer then.
+    try {
+      const std::string why = "the check could not finish: " + CurrentFailure();
+      Tell(path + ": " + why);
+      if (line.json) std::printf("%s\n", check::JsonText({{"file", path}, {"error", why}}).c_str());
+    } catch (...) {
+      Tell("the check could not finish");
+    }
   }
   return kExitCheckFailed;
 }

@@ -22,7 +22,7 @@ std::string RenderOutHelp();
 constexpr CommandRow Render(const char* outHelp) {
   return {"render", kRenderSummary,
           kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption |
-              kChannelsOption | kPopLevelOption | kLikeOption,
+              kChannelsOption | kPopLevelOption | kLikeOption | kScanOptions,
           outHelp, "leader.mov", RunRender};
 }
 inline constexpr CommandRow kBench{"bench", "the whole leader rendered in memory as render renders it, timed on one thread and on all",

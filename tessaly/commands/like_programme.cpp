@@ -11,6 +11,7 @@ extern "C" {
 #include "tessaly/media/container_formats.h"
 #include "tessaly/media/programme_format.h"
 #include "tessaly/media/read_media.h"
+#include "tessaly/media/scan_coding.h"
 #include "tessaly/output/output_names.h"
 #include "tessaly/commands/render_plan.h"
 
@@ -79,6 +80,19 @@ Result<void> TakePictureAndSound(const media::ProgrammeFormat& programme, const 
                      "; a leader has " + ListOf(ChannelLayoutNames(), " or ") + ": give --channels after --like"};
     }
     line.channels = programme.channels;
+    line.tracks.reset();
+    // A programme of several tracks: the same tracks, each of a layout a leader has.
+    if (programme.trackChannels.size() > 1) {
+      for (const int channels : programme.trackChannels)
+        if (!HasChannelLayout(channels))
+          return Failure{from + "a sound track of " + std::to_string(channels) +
+                         " channels; a leader's tracks are " + ListOf(ChannelLayoutNames(), " or ") + ": give --tracks after --like"};
+      if (programme.trackChannels.size() > kMostSoundTracks)
+        return Failure{from + "its " + std::to_string(programme.trackChannels.size()) + " sound tracks are more than a leader's " +
+                       std::to_string(kMostSoundTracks) + ": give --tracks after --like"};
+      line.tracks = programme.trackChannels;
+      line.channels.reset();
+    }
   }
   return {};
 }
@@ -97,25 +111,12 @@ Result<std::optional<Timecode>> TakeTimecode(const media::ProgrammeFormat& progr
   return std::optional<Timecode>{};
 }
 
-// The ProRes profiles a 4:2:2 10-bit picture can be coded in, by the name
-// libav reads them by, as the encoder's profile option takes them; 4444 and
-// XQ code 4:4:4, which tessaly's ProRes does not.
-struct ProresProfileRow {
-  const char* name;
-  const char* option;
-};
-constexpr ProresProfileRow kProresProfiles[] = {
-    {"Proxy",    "0"},
-    {"LT",       "1"},
-    {"Standard", "2"},
-    {"HQ",       "3"},
-};
-
 // The container by the --out extension, and the codec: the programme's
 // family where tessaly writes it into that container, else the container's
 // own. What was not taken is said in the line.
 std::string TakeContainerAndCodec(const media::ProgrammeFormat& programme, const LikeProgramme& like,
-                                  CommandLine& line, std::string out, std::optional<std::string>& profile) {
+                                  CommandLine& line, std::string out, std::optional<std::string>& profile,
+                                  int& soundBits) {
   std::string note;
   if (!like.keepsOut) {
     if (!programme.container.empty())
@@ -132,23 +133,34 @@ std::string TakeContainerAndCodec(const media::ProgrammeFormat& programme, const
     line.codec.reset();
     if (codec && container && ContainerTakes(*container, *codec)) {
       if (family != container->videoCodec) line.codec = family;
-      if (family == "prores") {
-        for (const ProresProfileRow& row : kProresProfiles)
-          if (programme.profile == row.name) profile = row.option;
-        if (!profile && !programme.profile.empty())
-          note += std::string(note.empty() ? "" : "; ") + "its ProRes " + programme.profile + " is 4:4:4, the leader 422 HQ";
-      }
+      // Its profile, and with it its depth and chroma, where tessaly codes the codec in it.
+      if (CodecProfileNamed(family, programme.profile))
+        profile = programme.profile;
+      else if (!programme.profile.empty())
+        note += std::string(note.empty() ? "" : "; ") + "its " + codec->title + " profile " + programme.profile +
+                " is not one tessaly codes";
     } else {
       note += std::string(note.empty() ? "" : "; ") + "tessaly does not write its " + programme.codec +
               (codec ? std::string(" into ") + (container ? container->extension : out) : std::string());
     }
   }
+  // Its sound's depth, where the leader's sound codec keeps depths (PCM, FLAC)
+  // and codes that one; the container's own depth needs nothing said.
+  if (container && programme.soundBits != 0 && programme.soundBits != container->audio.bitsPerSample) {
+    if (!programme.soundFloats && SoundCodecAtDepth(*container, programme.soundBits))
+      soundBits = programme.soundBits;
+    else if (SoundCodecAtDepth(*container, container->audio.bitsPerSample))
+      note += std::string(note.empty() ? "" : "; ") + "its " + std::to_string(programme.soundBits) + "-bit" +
+              (programme.soundFloats ? " floating-point" : "") + " sound as " +
+              std::to_string(container->audio.bitsPerSample) + "-bit";
+  }
   std::string said = LowerExtension(out);
   if (container)
-    if (const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec)))
-      said += std::string(" ") + codec->title;
-  for (const ProresProfileRow& row : kProresProfiles)
-    if (profile == row.option) said += std::string(" ") + row.name;
+    if (const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec))) {
+      const std::optional<CodecProfileChoice> taken = profile ? CodecProfileNamed(codec->name, *profile) : std::nullopt;
+      said += std::string(" ") + (taken ? taken->title : codec->title);
+    }
+  if (soundBits != 0) said += ", " + std::to_string(soundBits) + "-bit sound";
   return note.empty() ? said : said + " (" + note + ")";
 }
 
@@ -160,21 +172,26 @@ Result<LikeProgrammeTaken> TakeLikeProgramme(const CommandLine& given, const std
   media::ShowLibavMessages(given.verbose);
   const Result<media::ProgrammeFormat> programme = media::ReadProgrammeFormat(like.path);
   if (!programme) return Failure{"--like " + PrintablePath(like.path) + ": " + programme.why()};
-  LikeProgrammeTaken taken{given, std::nullopt, std::nullopt, std::nullopt, ""};
+  LikeProgrammeTaken taken{given, std::nullopt, std::nullopt, 0, std::nullopt, ""};
   CommandLine& line = taken.line;
   if (const Result<void> took = TakePictureAndSound(*programme, like, line); !took) return took.failure();
   Result<std::optional<Timecode>> start = TakeTimecode(*programme, like, line);
   if (!start) return start.failure();
   taken.programmeStart = *start;
-  const std::string container = TakeContainerAndCodec(*programme, like, line, out, taken.profile);
-  const PictureTags tags{programme->primaries, programme->transfer, programme->matrix, programme->range,
-                         programme->fieldOrder};
+  const std::string container = TakeContainerAndCodec(*programme, like, line, out, taken.profile, taken.soundBits);
+  // Its fields woven as it shows them, its HDR signal made from the leader's levels.
+  if (!like.keepsFields)
+    if (const std::optional<FieldOrder> fields = FieldOrderOf(programme->fieldOrder)) line.fields = *fields;
+  if (!like.keepsSignal) line.signal = SignalOf(programme->transfer);
+  const PictureTags tags = *TagsOfScan(PictureTags{programme->primaries, programme->transfer, programme->matrix,
+                                                   programme->range, programme->fieldOrder},
+                                       line.fields, line.signal);
   taken.tags = tags;
   taken.summary = "like " + PrintablePath(like.path) + ": " + std::to_string(line.size.width) + "x" + std::to_string(line.size.height) +
                   " at " + FrameRateName(line.rate) + ", pixel aspect " + PixelAspectName(line.aspect) + ", " +
                   ColourName(ColourTagsFor(line.size, tags)) + ", " + FieldOrderName(tags.fieldOrder) + ", " +
                   std::to_string(static_cast<int>(line.sampleRate)) + " Hz " +
-                  ChannelLayoutName(line.channels.value_or(kLeaderFileChannels)) + ", " + container;
+                  (line.soundTracks().size() == 1 ? "" : "in ") + SoundTracksName(line.soundTracks()) + ", " + container;
   return taken;
 }
 

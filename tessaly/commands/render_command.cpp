@@ -9,6 +9,7 @@
 #include "tessaly/audio/pop_level.h"
 #include "tessaly/audio/render_clip_audio.h"
 #include "tessaly/base/printable_text.h"
+#include "tessaly/media/scan_coding.h"
 #include "tessaly/output/output_names.h"
 #include "tessaly/output/partial_folder.h"
 #include "tessaly/pipeline/interrupt.h"
@@ -37,6 +38,9 @@ Result<void> CheckOutput(const CommandLine& line, const std::string& out, bool f
   if (line.codec) return Failure{"--codec is for a video file; a folder gets PNG frames"};
   if (line.timecode) return Failure{"--timecode is for a video file; a folder's PNG frames carry none"};
   if (line.channels) return Failure{"--channels is for a video file; a folder's leader.wav is the module's mono track"};
+  if (line.tracks) return Failure{"--tracks is for a video file; a folder's leader.wav is the module's mono track"};
+  if (line.fields) return Failure{"--fields is for a video file; a folder's PNG frames are progressive"};
+  if (line.signal) return Failure{"--hdr is for a video file; a folder's PNG frames are SDR"};
   return PartialFolder::CheckReplaceable(out);
 }
 
@@ -85,7 +89,9 @@ bool RendersFolder(const std::string& out) {
 
 RenderJob JobFor(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
                  const RenderPlan& plan) {
-  return RenderJob{session.importer(), settings, line.size, line.aspect, line.rate, plan.clip.frameCount, plan.threads};
+  RenderJob job{session.importer(), settings, line.size, line.aspect, line.rate, plan.clip.frameCount, plan.threads};
+  job.fields = line.fields.value_or(FieldOrder::kProgressive);
+  return job;
 }
 
 int ReportStop(const RenderOutcome& outcome, const RenderPlan& plan, const std::string& removed,
@@ -122,8 +128,9 @@ int RunRender(const CommandLine& given) {
       RenderClipSamples(importer.entry(), importer.context(), session->settings, line.rate, line.sampleRate);
   if (!sound) return Complain(kExitFailed, sound.why());
   ApplyPopLevel(*sound, line.popLevel.value_or(kLeaderPopLevel));
-  const RenderPlan plan{out, folder, session->clip, RenderThreads(line), like ? like->tags : std::nullopt,
-                        like ? like->profile : std::nullopt};
+  const RenderPlan plan{out, folder, session->clip, RenderThreads(line),
+                        like ? like->tags : TagsOfScan(std::nullopt, line.fields, line.signal),
+                        like ? like->profile : std::nullopt, like ? like->soundBits : 0};
   host.cache().KeepFramesAtMost(kFramesKeptWhileRendering);
   const int result = folder ? RenderSequence(host, session->settings, line, plan, *sound)
                             : RenderVideoFile(host, session->settings, line, plan, *sound);

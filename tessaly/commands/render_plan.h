@@ -22,7 +22,8 @@ struct RenderPlan {
   ClipLength clip;
   unsigned threads;
   std::optional<PictureTags> tags;      // a programme's, in place of the size's own
-  std::optional<std::string> profile;  // a programme's ProRes profile, in place of 422 HQ
+  std::optional<std::string> profile;  // a programme's codec profile by libav's name, in place of the codec's own
+  int soundBits = 0;                   // a programme's sound depth (0: the container's own)
 };
 
 // --like: the command line with the programme file's format taken in where
@@ -34,6 +35,7 @@ struct LikeProgrammeTaken {
   CommandLine line;  // its out the file to write
   std::optional<PictureTags> tags;
   std::optional<std::string> profile;
+  int soundBits = 0;
   std::optional<Timecode> programmeStart;
   // "like prog.mov: 1920x1080 at 25, ..., .mov ProRes", the leader's timecode to follow.
   std::string summary;

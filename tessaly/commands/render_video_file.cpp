@@ -6,6 +6,7 @@
 #include "tessaly/base/printable_text.h"
 #include "tessaly/base/utf8_path.h"
 #include "tessaly/media/read_media.h"
+#include "tessaly/media/scan_coding.h"
 #include "tessaly/media/video_file.h"
 #include "tessaly/output/output_names.h"
 #include "tessaly/pipeline/interrupt.h"
@@ -17,6 +18,17 @@
 
 namespace tessaly {
 
+namespace {
+
+// The module's settings and the pop's level, which with the file's format make the leader.
+std::string LeaderText(const SettingsBytes& settings, double popLevel) {
+  char level[32];
+  std::snprintf(level, sizeof level, " %.17g", popLevel);
+  return std::string(settings.begin(), settings.end()) + level;
+}
+
+}  // namespace
+
 Result<void> CheckVideoFileOutput(const CommandLine& line, const std::string& out) {
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(out));
   if (!container)
@@ -27,10 +39,14 @@ Result<void> CheckVideoFileOutput(const CommandLine& line, const std::string& ou
                    " leader is a file: name a new file, or the folder with a trailing / for PNG frames"};
   const std::optional<VideoCodecChoice> codec = VideoCodecNamed(line.codec.value_or(container->videoCodec));
   if (!codec) return Failure{"--codec " + *line.codec + ": tessaly writes " + VideoCodecNames()};
+  const std::string chosenBy = line.codec ? "--codec " + *line.codec : container->extension;
   const std::optional<std::string> refusal =
-      RefuseLeaderFile(*container, *codec, line.codec ? "--codec " + *line.codec : container->extension, line.size,
-                       line.aspect, line.rate, static_cast<int>(line.sampleRate));
+      RefuseLeaderFile(*container, *codec, chosenBy, line.size, line.aspect, line.rate, static_cast<int>(line.sampleRate));
   if (refusal) return Failure{*refusal};
+  if (const std::optional<std::string> scan = RefuseScan(*container, *codec, chosenBy, line.size, line.rate,
+                                                         line.fields.value_or(FieldOrder::kProgressive),
+                                                         line.signal.value_or(PictureSignal::kSdr)))
+    return Failure{*scan};
   return {};
 }
 
@@ -40,9 +56,9 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   // Listening from before the partial file exists, so that no Ctrl-C can leave it behind.
   InterruptRequest interrupt;
   const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate,
-                           static_cast<int>(line.sampleRate), plan.threads, line.channels.value_or(kLeaderFileChannels),
+                           static_cast<int>(line.sampleRate), plan.threads, line.soundTracks(),
                            TimecodesOf(line.timecode, plan.clip).first,
-                           plan.tags, plan.profile};
+                           plan.tags, plan.profile, plan.soundBits, plan.clip.frameCount, LeaderText(settings, line.popLevel.value_or(kLeaderPopLevel))};
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(request);
   if (!created) return Complain(kExitFailed, created.why());
   const std::unique_ptr<VideoFile> file = std::move(*created);
@@ -59,10 +75,12 @@ int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, c
   }
   if (!finished) return Complain(kExitFailed, finished.why());
   const std::string written = PrintablePath(Utf8FromPath(std::filesystem::absolute(PathFromUtf8(plan.out))));
-  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s sound, in %.1f s on %u thread%s\n", written.c_str(),
+  const SoundTracks& tracks = file->soundTracks();
+  const std::string soundName = tracks.size() == 1 ? SoundTracksName(tracks) + " sound" : "sound in " + SoundTracksName(tracks);
+  std::printf("wrote %s: %lld frames of %dx%d at %s from %s, %g kHz %s, in %.1f s on %u thread%s\n", written.c_str(),
               static_cast<long long>(outcome.framesDone), line.size.width, line.size.height,
               FrameRateName(line.rate).c_str(), TimecodeText(request.timecode).c_str(),
-              static_cast<double>(line.sampleRate) / 1000.0, ChannelLayoutName(request.channels).c_str(),
+              static_cast<double>(line.sampleRate) / 1000.0, soundName.c_str(),
               progress.SecondsSoFar(), outcome.threads, outcome.threads == 1 ? "" : "s");
   return kExitOk;
 }

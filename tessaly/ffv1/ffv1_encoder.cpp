@@ -63,7 +63,10 @@ constexpr int kVersion = 3;
 constexpr int kMicroVersion = 4;
 constexpr int kRangeCoderDefaultTable = 1;
 constexpr int kYCbCr = 0;
-constexpr int kProgressive = 3;  // the picture structure: neither field first
+// The picture structure: the top field first, the bottom field first, or neither.
+constexpr int kTopFieldFirst = 1;
+constexpr int kBottomFieldFirst = 2;
+constexpr int kProgressive = 3;
 constexpr int kNoError = 0;      // a slice's error status
 constexpr int kRowMargin = 3;
 constexpr std::size_t kMostSliceBytes = (std::size_t{1} << 24) - 1;
@@ -187,7 +190,8 @@ void EncodeSlice(const Picture& picture, int column, int row, int columns, int r
   coder.PutNumber(header, 0, false);  // and one row high
   coder.PutNumber(header, 0, false);  // luma's gradient tables
   coder.PutNumber(header, 0, false);  // chroma's
-  coder.PutNumber(header, kProgressive, false);
+  coder.PutNumber(header, !picture.interlaced ? kProgressive : picture.topFieldFirst ? kTopFieldFirst : kBottomFieldFirst,
+                  false);
   coder.PutNumber(header, picture.aspectNumerator, false);
   coder.PutNumber(header, picture.aspectDenominator, false);
 

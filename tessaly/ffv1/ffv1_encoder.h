@@ -28,6 +28,9 @@ struct Picture {
   std::array<PlaneView, 3> planes;  // Y', Cb, Cr
   int aspectNumerator;              // of a pixel
   int aspectDenominator;
+  // Interlaced, and which field comes first; progressive unless told.
+  bool interlaced = false;
+  bool topFieldFirst = false;
 };
 
 // The stream's configuration, which a decoder is opened with (Matroska's

@@ -58,6 +58,10 @@ const check::RolePlanes& ModuleLeaderReference::Frame(std::int64_t index) {
   return frames_.emplace(index, planes).first->second;
 }
 
+void ModuleLeaderReference::ReleaseBuffers() {
+  for (FrameBuffer& buffer : buffers_) buffer.reset();
+}
+
 check::Thumbnail ModuleLeaderReference::Draw(std::int64_t index, std::size_t role) {
   FrameBuffer& buffer = buffers_[role];
   if (!buffer) buffer = NewFrameBuffer(size_, aspect_);

@@ -37,6 +37,9 @@ class ModuleLeaderReference : public check::LeaderReference {
                         FrameRate rate, int sampleRate);
 
   const check::RolePlanes& Frame(std::int64_t index) override;
+  // Lets go of the frames drawn through until the next is asked for: at a
+  // large size, a frame of each colour.
+  void ReleaseBuffers();
   std::span<const float> Blip(int second) override;
 
  private:

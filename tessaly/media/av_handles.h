@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/sha.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -26,6 +27,7 @@ inline void FreeCodec(AVCodecContext* context) { avcodec_free_context(&context);
 inline void FreeFrame(AVFrame* frame) { av_frame_free(&frame); }
 inline void FreePacket(AVPacket* packet) { av_packet_free(&packet); }
 inline void FreeParameters(AVCodecParameters* parameters) { avcodec_parameters_free(&parameters); }
+inline void FreeSha(AVSHA* sha) { av_free(sha); }
 inline void FreeResampler(SwrContext* context) { swr_free(&context); }
 // An output file's context, with the file it opened (one it was handed is its owner's).
 inline void CloseOutput(AVFormatContext* context) {
@@ -46,6 +48,7 @@ using CodecContext = kelcore::utility::UniqueHandle<AVCodecContext*, &release::F
 using FramePtr = kelcore::utility::UniqueHandle<AVFrame*, &release::FreeFrame>;
 using PacketPtr = kelcore::utility::UniqueHandle<AVPacket*, &release::FreePacket>;
 using CodecParameters = kelcore::utility::UniqueHandle<AVCodecParameters*, &release::FreeParameters>;
+using Sha = kelcore::utility::UniqueHandle<AVSHA*, &release::FreeSha>;
 using Scaler = kelcore::utility::UniqueHandle<SwsContext*, &sws_freeContext>;
 using Resampler = kelcore::utility::UniqueHandle<SwrContext*, &release::FreeResampler>;
 

@@ -124,11 +124,42 @@ constexpr FrameRate kMxfFrameRates[] = {
 // demuxer reads, by the brand it declares: QuickTime's is "qt  ", and a
 // QuickTime file from before the ftyp atom declares none; any other is an .mp4's.
 constexpr ContainerChoice kContainers[] = {
-    // ext    muxer       demuxer     brand  unbranded  video     sound                                          rates           sample rate  own only  square
-    {".mov", "mov",      "mov",      "qt",  true,      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
-    {".mp4", "mp4",      "mov",      "",    false,     "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false},
-    {".mkv", "matroska", "matroska", "",    true,      "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false},
-    {".mxf", "mxf",      "mxf",      "",    true,      "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true},
+    // ext    muxer       demuxer     brand  unbranded  video     sound                                          rates           sample rate  own only  square  track a channel
+    {".mov", "mov",      "mov",      "qt",  true,      "prores", {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false,  false},
+    {".mp4", "mp4",      "mov",      "",    false,     "h264",   {"AAC",  "aac",       AV_SAMPLE_FMT_FLTP, 0},  {},             0,           false,    false,  false},
+    {".mkv", "matroska", "matroska", "",    true,      "ffv1",   {"FLAC", "flac",      AV_SAMPLE_FMT_S32,  24}, {},             0,           false,    false,  false},
+    {".mxf", "mxf",      "mxf",      "",    true,      "dnxhr",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32,  24}, kMxfFrameRates, 48000,       true,     true,   true},
+};
+
+constexpr CodecProfileChoice kCodecProfiles[] = {
+    // codec   libav's name   option       pictures                title
+    {"prores", "Proxy",       "0",         AV_PIX_FMT_YUV422P10LE, "ProRes Proxy"},
+    {"prores", "LT",          "1",         AV_PIX_FMT_YUV422P10LE, "ProRes LT"},
+    {"prores", "Standard",    "2",         AV_PIX_FMT_YUV422P10LE, "ProRes Standard"},
+    {"prores", "HQ",          "3",         AV_PIX_FMT_YUV422P10LE, "ProRes HQ"},
+    {"prores", "4444",        "4",         AV_PIX_FMT_YUV444P10LE, "ProRes 4444"},
+    {"prores", "XQ",          "5",         AV_PIX_FMT_YUV444P10LE, "ProRes 4444 XQ"},
+    {"dnxhr",  "DNXHR HQ",    nullptr,     AV_PIX_FMT_YUV422P,     "DNxHR HQ"},
+    {"dnxhr",  "DNXHD",       nullptr,     AV_PIX_FMT_YUV422P,     "DNxHD"},
+    {"dnxhr",  "DNXHR HQX",   "dnxhr_hqx", AV_PIX_FMT_YUV422P10LE, "DNxHR HQX"},
+    {"dnxhr",  "DNXHR 444",   "dnxhr_444", AV_PIX_FMT_YUV444P10LE, "DNxHR 444"},
+    {"h264",   "High",        nullptr,     AV_PIX_FMT_YUV420P,     "H.264 High"},
+    {"h264",   "High 10",     "high10",    AV_PIX_FMT_YUV420P10LE, "H.264 High 10"},
+};
+
+struct SoundDepthRow {
+  const char* title;  // the container's sound codec's
+  AudioCodecChoice codec;
+  bool inMxf;         // MXF's muxer takes 16- and 24-bit PCM alone
+};
+
+constexpr SoundDepthRow kSoundDepths[] = {
+    // codec   at that depth                                        in .mxf
+    {"PCM",  {"PCM",  "pcm_s16le", AV_SAMPLE_FMT_S16, 16},  true},
+    {"PCM",  {"PCM",  "pcm_s24le", AV_SAMPLE_FMT_S32, 24},  true},
+    {"PCM",  {"PCM",  "pcm_s32le", AV_SAMPLE_FMT_S32, 32},  false},
+    {"FLAC", {"FLAC", "flac",      AV_SAMPLE_FMT_S16, 16},  true},
+    {"FLAC", {"FLAC", "flac",      AV_SAMPLE_FMT_S32, 24},  true},
 };
 
 // "a (A) takes this size", "a (A) and b (B) take this rate"
@@ -384,6 +415,20 @@ std::optional<VideoCodecChoice> VideoCodecCoding(AVCodecID id) {
   for (const VideoCodecChoice& codec : kVideoCodecs)
     if (const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder); encoder != nullptr && encoder->id == id)
       return codec;
+  return std::nullopt;
+}
+
+std::optional<CodecProfileChoice> CodecProfileNamed(const std::string& codec, const std::string& name) {
+  for (const CodecProfileChoice& profile : kCodecProfiles)
+    if (codec == profile.codec && name == profile.name) return profile;
+  return std::nullopt;
+}
+
+std::optional<AudioCodecChoice> SoundCodecAtDepth(const ContainerChoice& container, int bits) {
+  for (const SoundDepthRow& row : kSoundDepths)
+    if (std::string_view(container.audio.title) == row.title && row.codec.bitsPerSample == bits &&
+        (row.inMxf || std::string_view(container.muxer) != "mxf"))
+      return row.codec;
   return std::nullopt;
 }
 

@@ -87,7 +87,25 @@ struct ContainerChoice {
   bool ownCodecOnly;
   // Whether it tags every picture as square-pixelled, whatever its pixel aspect.
   bool squarePixelsOnly;
+  // Whether each channel of the sound is a track of its own, as broadcast MXF carries sound.
+  bool trackPerChannel;
 };
+
+// A codec's profile as libav names a programme's ("4444", "DNXHR HQX",
+// "High 10"): the encoder's profile option (nullptr: the codec's own) and
+// the pictures it codes.
+struct CodecProfileChoice {
+  const char* codec;   // a VideoCodecChoice name
+  const char* name;    // libav's
+  const char* option;
+  AVPixelFormat pixelFormat;
+  const char* title;   // as people write it: "ProRes 4444"
+};
+// The profile of that name tessaly codes the codec in; nothing for others.
+std::optional<CodecProfileChoice> CodecProfileNamed(const std::string& codec, const std::string& name);
+
+// The container's sound codec at a depth ("PCM" at 16 bits), where it codes that depth; nothing otherwise.
+std::optional<AudioCodecChoice> SoundCodecAtDepth(const ContainerChoice& container, int bits);
 
 // The container an extension names ("" when none); nothing for others.
 std::optional<ContainerChoice> ContainerFor(const std::string& extension);

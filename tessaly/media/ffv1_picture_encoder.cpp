@@ -17,7 +17,8 @@ media::PacketPtr Ffv1PictureEncoder::EncodeAlone(const AVFrame* picture) {
   if (picture->format != kPixelFormat) throw std::logic_error("the FFV1 encoder takes 10-bit 4:4:4 pictures alone");
   const AVRational aspect = picture->sample_aspect_ratio;
   const std::span<const std::uint8_t> coded = encoder_.Encode(
-      {picture->width, picture->height, {PlaneOf(*picture, 0), PlaneOf(*picture, 1), PlaneOf(*picture, 2)}, aspect.num, aspect.den});
+      {picture->width, picture->height, {PlaneOf(*picture, 0), PlaneOf(*picture, 1), PlaneOf(*picture, 2)}, aspect.num, aspect.den,
+       picture->interlaced_frame != 0, picture->top_field_first != 0});
   media::PacketPtr packet(av_packet_alloc());
   if (!packet || av_new_packet(packet.get(), static_cast<int>(coded.size())) < 0)
     throw std::runtime_error("memory ran out: a packet of FFV1");

@@ -14,14 +14,7 @@ constexpr int kIoBufferBytes = 1 << 16;
 
 void Check(int result, const std::string& what) { media::CheckAv(result, what); }
 
-int WriteToPartial(void* opaque, std::uint8_t* bytes, int count) {
-  auto* file = static_cast<PartialFile*>(opaque);
-  if (!files::WriteAll(file->descriptor(), bytes, static_cast<std::size_t>(count))) return AVERROR(errno);
-  return count;
-}
-
-std::int64_t SeekInPartial(void* opaque, std::int64_t offset, int whence) {
-  const int descriptor = static_cast<PartialFile*>(opaque)->descriptor();
+std::int64_t SeekIn(int descriptor, std::int64_t offset, int whence) {
   if ((whence & AVSEEK_SIZE) != 0) {
     const std::int64_t here = files::SeekTo(descriptor, 0, SEEK_CUR);
     const std::int64_t size = files::SeekTo(descriptor, 0, SEEK_END);
@@ -32,7 +25,34 @@ std::int64_t SeekInPartial(void* opaque, std::int64_t offset, int whence) {
   return position < 0 ? AVERROR(errno) : position;
 }
 
+bool WriteAt(int descriptor, std::int64_t at, std::span<const std::uint8_t> bytes) {
+  const std::int64_t here = files::SeekTo(descriptor, 0, SEEK_CUR);
+  return here >= 0 && files::SeekTo(descriptor, at, SEEK_SET) >= 0 && files::WriteAll(descriptor, bytes.data(), bytes.size()) &&
+         files::SeekTo(descriptor, here, SEEK_SET) >= 0;
+}
+
 }  // namespace
+
+std::int64_t Muxer::SeekInFile(void* opaque, std::int64_t offset, int whence) {
+  return SeekIn(static_cast<Muxer*>(opaque)->file_.descriptor(), offset, whence);
+}
+
+int Muxer::WriteToFile(void* opaque, std::uint8_t* bytes, int count) {
+  auto* muxer = static_cast<Muxer*>(opaque);
+  const int descriptor = muxer->file_.descriptor();
+  if (muxer->identity_) {
+    const std::int64_t at = files::SeekTo(descriptor, 0, SEEK_CUR);
+    if (at < 0) return AVERROR(errno);
+    bool rewritten = true;
+    muxer->identity_->Stamp(at, {bytes, static_cast<std::size_t>(count)},
+                            [&](std::int64_t earlier, std::span<const std::uint8_t> part) {
+                              rewritten = WriteAt(descriptor, earlier, part);
+                            });
+    if (!rewritten) return AVERROR(errno);
+  }
+  if (!files::WriteAll(descriptor, bytes, static_cast<std::size_t>(count))) return AVERROR(errno);
+  return count;
+}
 
 Result<std::unique_ptr<Muxer>> Muxer::Create(const std::string& path, const char* muxer) {
   Result<PartialFile> partial = PartialFile::Create(path);
@@ -63,10 +83,14 @@ int Muxer::AddStream(const AVCodecParameters& codec, AVRational timeBase) {
   return stream->index;
 }
 
+void Muxer::IdentifyMaterial(std::string_view leader) {
+  if (std::string_view(format_->oformat->name) == "mxf") identity_.emplace(MxfIdentityStamp::NumberOf(leader));
+}
+
 void Muxer::Start() {
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
   if (buffer == nullptr) throw std::runtime_error("out of memory for " + PrintablePath(file_.path()));
-  io_.reset(avio_alloc_context(buffer, kIoBufferBytes, 1, &file_, nullptr, &WriteToPartial, &SeekInPartial));
+  io_.reset(avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, &WriteToFile, &SeekInFile));
   if (!io_) {
     av_free(buffer);
     throw std::runtime_error("out of memory for " + PrintablePath(file_.path()));

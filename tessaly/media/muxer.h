@@ -11,11 +11,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tessaly/base/result.h"
 #include "tessaly/media/av_handles.h"
+#include "tessaly/media/mxf_identity.h"
 #include "tessaly/media/packet_store.h"
 #include "tessaly/output/partial_file.h"
 
@@ -35,6 +38,9 @@ class Muxer {
   // Before Start; its packets come timed in timeBase. Throws std::runtime_error.
   int AddStream(const AVCodecParameters& codec, AVRational timeBase);
   AVStream& stream(int index) { return *format_->streams[index]; }
+  // Before Start: the file's material identity, derived from what tells
+  // this leader from others, where its format carries one (MXF's UMIDs).
+  void IdentifyMaterial(std::string_view leader);
   // Writes the header; throws std::runtime_error.
   void Start();
 
@@ -57,12 +63,16 @@ class Muxer {
 
  private:
   explicit Muxer(PartialFile file) : file_(std::move(file)) {}
+  // libavformat's I/O over the partial file's descriptor.
+  static int WriteToFile(void* opaque, std::uint8_t* bytes, int count);
+  static std::int64_t SeekInFile(void* opaque, std::int64_t offset, int whence);
 
   PartialFile file_;
   media::CustomIo io_;  // over file_'s descriptor; the muxer never opens a path of its own
   media::OutputFormat format_;
   std::vector<AVRational> timeBases_;  // each stream's packets', by stream
   std::deque<PacketStore> kept_;       // each stream's pictures kept for repeats
+  std::optional<MxfIdentityStamp> identity_;
 };
 
 }  // namespace tessaly

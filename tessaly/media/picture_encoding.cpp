@@ -12,6 +12,7 @@ extern "C" {
 #include "tessaly/base/memory_probe.h"
 #include "tessaly/media/ffv1_picture_encoder.h"
 #include "tessaly/media/prores_picture_encoder.h"
+#include "tessaly/media/scan_coding.h"
 
 namespace tessaly {
 namespace {
@@ -80,10 +81,10 @@ media::CodecParameters DescriptionOf(const AVCodecContext& codec) {
 }  // namespace
 
 PictureEncoding::PictureEncoding(const VideoCodecChoice& codec, const PictureStreamFormat& format)
-    : codec_(codec),
+    : codec_(CodingOf(codec, format.fieldOrder, format.colour.transfer)),
       format_(format),
-      codecFormat_(CodecFormatAt(codec, format.size, format.rate)),
-      onRenderThreads_(EncodersOnRenderThreads(codec, format)) {
+      codecFormat_(CodecFormatAt(codec_, format.size, format.rate)),
+      onRenderThreads_(EncodersOnRenderThreads(codec_, format)) {
   if (codec_.coding == PictureCoding::kOwn) {
     description_ = DescriptionOf(*OwnEncoderDescription().get());
   } else if (onRenderThreads_ != 0) {
@@ -127,6 +128,8 @@ media::CodecContext PictureEncoding::NewCodec(FrameSize size) const {
   codec->color_range = format_.colour.range;
   codec->chroma_sample_location = AVCHROMA_LOC_LEFT;
   codec->field_order = format_.fieldOrder;
+  // Each frame coded as two fields where the codec can (ProRes, DNxHD, x264's MBAFF).
+  if (Interlaced(format_.fieldOrder)) codec->flags |= AV_CODEC_FLAG_INTERLACED_DCT;
   if (codec_.intraOnly) codec->gop_size = 1;
   return video;
 }
@@ -143,6 +146,7 @@ media::CodecContext PictureEncoding::OpenEncoder(int threads, FrameSize size) co
       Check(av_opt_set(codec, name, value, AV_OPT_SEARCH_CHILDREN), std::string("cannot set ") + name);
   if (format_.profile)
     Check(av_opt_set(codec, "profile", format_.profile->c_str(), AV_OPT_SEARCH_CHILDREN), "cannot set the profile");
+  SetFieldOrderOptions(*codec, format_.fieldOrder);
   CheckOpened(avcodec_open2(codec, encoder, nullptr), PixelsOf(size),
               std::string("cannot open the ") + codec_.name + " encoder at " + std::to_string(size.width) + "x" +
                   std::to_string(size.height));

@@ -38,6 +38,7 @@ class PictureEncoding {
   AVRational timeBase() const;
   AVPixelFormat pixelFormat() const { return codec_.pixelFormat; }
   const ColourTags& colourTags() const { return format_.colour; }
+  AVFieldOrder fieldOrder() const { return format_.fieldOrder; }
   // How many encoders the render threads may run side by side, each coding
   // pictures alone (a repeat is then a copy of its original's packet); 0
   // when one encoder codes them in frame order.

@@ -55,7 +55,15 @@ Result<ProgrammeFormat> ReadProgrammeFormat(const std::string& path) {
     programme.sampleRate = sound.sample_rate;
     programme.channels = sound.ch_layout.nb_channels;
     programme.channelLayout = LayoutName(sound.ch_layout);
+    const AVCodecDescriptor* codec = avcodec_descriptor_get(sound.codec_id);
+    if (codec != nullptr && (codec->props & AV_CODEC_PROP_LOSSLESS) != 0)
+      programme.soundBits = sound.bits_per_raw_sample != 0 ? sound.bits_per_raw_sample : av_get_bits_per_sample(sound.codec_id);
+    programme.soundFloats = sound.format == AV_SAMPLE_FMT_FLT || sound.format == AV_SAMPLE_FMT_FLTP ||
+                            sound.format == AV_SAMPLE_FMT_DBL || sound.format == AV_SAMPLE_FMT_DBLP;
   }
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+      programme.trackChannels.push_back(format->streams[i]->codecpar->ch_layout.nb_channels);
   if (std::string timecode = TimecodeTag(format, video); !timecode.empty()) programme.timecode = timecode;
   return programme;
 }

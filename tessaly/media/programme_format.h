@@ -10,6 +10,7 @@ extern "C" {
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tessaly/base/result.h"
 #include "tessaly/units/units.h"
@@ -29,8 +30,11 @@ struct ProgrammeFormat {
   AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
   AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
   int sampleRate = 0;  // 0: the programme has no sound
-  int channels = 0;
+  int channels = 0;                // its first sound track's
+  std::vector<int> trackChannels;  // each sound track's, in the file's order
   std::string channelLayout;            // "stereo", "5.1(side)", "mono"
+  int soundBits = 0;                    // its first sound track's depth, where its codec keeps one (PCM, FLAC); else 0
+  bool soundFloats = false;             // its samples are floating-point
   std::optional<std::string> timecode;  // of its first frame, as the file writes it: "10:00:00:00", "00:59:59;00"
 };
 

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -197,18 +198,18 @@ struct MediaReader::State {
   // A seek that fails, or lands later than asked, is made good by reading
   // from the start of the file, opened again.
   void Reopen() {
+    // The decoders' pictures go before new ones are made: a frame can be hundreds of megabytes.
+    std::vector<int> soundStreams;
+    for (const auto& [stream, sound] : sounds) soundStreams.push_back(stream);
+    sounds.clear();
+    video.reset();
     input.reset();
     Result<MediaInput> opened = OpenMediaInput(path);
     if (!opened) throw std::runtime_error("the file cannot be read again: " + opened.why());
     input = std::make_unique<MediaInput>(std::move(*opened));
     if (Result<void> reopened = OpenVideo(); !reopened) throw std::runtime_error(reopened.why());
-    std::map<int, SoundDecoder> again;
-    for (auto& [stream, sound] : sounds) {
-      Result<CodecContext> decoder = OpenDecoder(format()->streams[stream]);
-      if (!decoder) throw std::runtime_error(decoder.why());
-      again[stream].decoder = std::move(*decoder);
-    }
-    sounds = std::move(again);
+    for (const int stream : soundStreams)
+      if (Result<SoundDecoder*> sound = Sound(stream); !sound) throw std::runtime_error(sound.why());
     fresh = true;
   }
 
@@ -329,6 +330,13 @@ struct MediaReader::State {
   }
 
   void Run(double from, double until, const PictureSink* take, int audioStream, const SoundSink* sound) {
+    // The picture decoder is opened for each read and let go of after it:
+    // its pool of pictures can be the largest thing the check holds.
+    if (!video) {
+      if (Result<void> opened = OpenVideo(); !opened) throw std::runtime_error(opened.why());
+    }
+    const auto letGo = [this](CodecContext*) { video.reset(); };
+    const std::unique_ptr<CodecContext, decltype(letGo)> afterwards(&video, letGo);
     lastPicture.reset();
     from = std::max(from, described->origin);
     if (Decode(from, until, take, audioStream, sound, true)) return;
@@ -339,7 +347,10 @@ struct MediaReader::State {
 
 MediaReader::MediaReader(std::unique_ptr<State> state) : state_(std::move(state)) { state_->described = &described_.video; }
 MediaReader::MediaReader(MediaReader&& other) noexcept
-    : state_(std::move(other.state_)), described_(std::move(other.described_)), audioStreams_(std::move(other.audioStreams_)) {
+    : state_(std::move(other.state_)),
+      described_(std::move(other.described_)),
+      audioStreams_(std::move(other.audioStreams_)),
+      end_(other.end_) {
   if (state_) state_->described = &described_.video;
 }
 MediaReader::~MediaReader() = default;
@@ -379,6 +390,8 @@ Result<MediaReader> MediaReader::Open(const std::string& path, const ReadOptions
   if (media.video.width <= 0 || media.video.height <= 0 || media.audio.sampleRate <= 0)
     return Failure{"the streams do not say their picture size or sample rate"};
   if (Result<void> fits = FrameFits(*videoStream->codecpar); !fits) return fits.failure();
+  reader.end_ = format->duration > 0 ? fileStart + static_cast<double>(format->duration) / AV_TIME_BASE
+                                     : std::numeric_limits<double>::infinity();
   for (unsigned i = 0; i < format->nb_streams; ++i)
     if (IsAudio(format->streams[i]) && !(format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
         format->streams[i]->codecpar->sample_rate > 0)
@@ -405,7 +418,7 @@ void MediaReader::Read(double from, double until, const PictureSink& take, int a
     for (std::size_t c = 0; c < block.size(); ++c) sound->channels[c].insert(sound->channels[c].end(), block[c].begin(), block[c].end());
   };
   if (sound) sound->channels.clear();
-  state_->Run(from, until, &take, audioStream, sound ? &keep : nullptr);
+  state_->Run(from, until, take ? &take : nullptr, audioStream, sound ? &keep : nullptr);
 }
 
 }  // namespace tessaly::media

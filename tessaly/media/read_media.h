@@ -46,12 +46,15 @@ class MediaReader {
   const std::vector<check::DecodedAudio>& AudioStreams() const { return audioStreams_; }
   // When the file's first picture starts, in seconds.
   double Start() const { return described_.video.origin; }
+  // When the file ends, in seconds, as it says; infinity when it does not.
+  double End() const { return end_; }
 
   // The sound of one stream from `from` to `until` seconds, block by block.
   // A file that breaks off or holds damaged packets gives what decoded.
   void ScanSound(int stream, double from, double until, const SoundSink& take);
-  // The pictures that start from `from` to `until`, each to `take`, and
-  // into `sound` (unless null) the samples of stream `audioStream` in that time.
+  // The pictures that start from `from` to `until`, each to `take` (none
+  // decoded when it is empty), and into `sound` (unless null) the samples of
+  // stream `audioStream` in that time.
   void Read(double from, double until, const PictureSink& take, int audioStream, check::DecodedAudio* sound);
 
  private:
@@ -60,6 +63,7 @@ class MediaReader {
   std::unique_ptr<State> state_;
   check::DecodedMedia described_;
   std::vector<check::DecodedAudio> audioStreams_;
+  double end_ = 0;
 };
 
 }  // namespace tessaly::media

@@ -64,7 +64,7 @@ SoundEncoder::SoundEncoder(const AudioCodecChoice& choice, int sampleRate, int c
   stream_ = file.AddStream(*description.get(), codec->time_base);
 }
 
-void SoundEncoder::Write(std::span<const float> samples) {
+void SoundEncoder::Write(std::span<const float> samples, std::int64_t length) {
   AVCodecContext* codec = codec_.get();
   // From interleaved floats in the file's own layout: a change of sample
   // format only, never a mix, so that every channel is the track exactly.
@@ -86,8 +86,9 @@ void SoundEncoder::Write(std::span<const float> samples) {
   const auto channels = static_cast<std::size_t>(codec->ch_layout.nb_channels);
   const int frameSamples = codec->frame_size > 0 ? codec->frame_size : kPcmFrameSamples;
   std::vector<float> interleaved;
-  for (std::size_t first = 0; first < samples.size(); first += static_cast<std::size_t>(frameSamples)) {
-    const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(frameSamples), samples.size() - first));
+  const auto total = static_cast<std::size_t>(std::max<std::int64_t>(length, 0));
+  for (std::size_t first = 0; first < total; first += static_cast<std::size_t>(frameSamples)) {
+    const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(frameSamples), total - first));
     media::FramePtr frame(av_frame_alloc());
     if (!frame) throw std::runtime_error("out of memory for sound");
     frame->format = codec->sample_fmt;
@@ -97,7 +98,8 @@ void SoundEncoder::Write(std::span<const float> samples) {
     Check(av_frame_get_buffer(frame.get(), 0), "out of memory for sound");
     interleaved.resize(static_cast<std::size_t>(count) * channels);
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
-      std::fill_n(interleaved.begin() + static_cast<std::ptrdiff_t>(i * channels), channels, samples[first + i]);
+      std::fill_n(interleaved.begin() + static_cast<std::ptrdiff_t>(i * channels), channels,
+                  first + i < samples.size() ? samples[first + i] : 0.0f);
     const auto* in = reinterpret_cast<const std::uint8_t*>(interleaved.data());
     Check(swr_convert(resampler.get(), frame->data, count, &in, count), "cannot convert the sound");
     frame->pts = static_cast<std::int64_t>(first);

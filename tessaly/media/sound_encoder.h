@@ -3,6 +3,7 @@
 #ifndef TESSALY_MEDIA_SOUND_ENCODER_H
 #define TESSALY_MEDIA_SOUND_ENCODER_H
 
+#include <cstdint>
 #include <span>
 
 #include "tessaly/media/av_handles.h"
@@ -16,8 +17,9 @@ class SoundEncoder {
   // Opens the encoder and adds its stream to the file; throws std::runtime_error.
   SoundEncoder(const AudioCodecChoice& codec, int sampleRate, int channels, Muxer& file);
 
-  // The whole track, one channel of it, coded and written into the file.
-  void Write(std::span<const float> samples);
+  // The whole track, one channel of it, coded and written into the file as
+  // length samples: cut there, or padded with silence.
+  void Write(std::span<const float> samples, std::int64_t length);
 
  private:
   media::CodecContext codec_;

@@ -6,10 +6,12 @@
 #define TESSALY_MEDIA_VIDEO_FILE_H
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tessaly/base/result.h"
 #include "tessaly/units/timecode.h"
@@ -29,10 +31,15 @@ struct VideoFileRequest {
   FrameRate rate;
   int sampleRate = 48000;
   unsigned threads = 1;                // the encoder's own threads
-  int channels = kLeaderFileChannels;  // each carries the whole sound track
+  SoundTracks tracks = {kLeaderFileChannels};  // each channel of each carries the whole sound track
   Timecode timecode;                   // of the first frame
   std::optional<PictureTags> tags;     // in place of the size's own colour tags and progressive
-  std::optional<std::string> profile;  // the encoder's profile in place of the codec's own ("1": ProRes LT)
+  std::optional<std::string> profile;  // the codec's profile by libav's name ("LT", "DNXHR HQX", "High 10")
+  int soundBits = 0;                   // the sound's depth where its codec has one (0: the container's own)
+  std::int64_t frames = 0;             // the picture's length, which the sound is made to last
+  // What tells this leader from others beyond its format (the module's
+  // settings, the pop's level): with the format, the file's material identity.
+  std::string leader;
 };
 
 class VideoFile {
@@ -45,10 +52,14 @@ class VideoFile {
   int pictureStream() const { return pictureStream_; }
   PictureEncoding& pictures() { return *pictures_; }
   const PictureEncoding& pictures() const { return *pictures_; }
+  // The sound tracks as the file carries them (an .mxf a track for each channel).
+  const SoundTracks& soundTracks() const { return tracks_; }
 
   // The whole sound track, one channel of it, before any picture: each of
-  // the file's channels carries it.
-  void WriteSound(std::span<const float> samples) { sound_->Write(samples); }
+  // the file's channels carries it, padded with silence (or cut) to the
+  // picture's length, so that a file joined after this one keeps its sound
+  // on its pictures. Throws std::runtime_error.
+  void WriteSound(std::span<const float> samples);
   // Writes the trailer, closes and renames the file, once every picture is
   // written. A reason left empty when stop was raised meanwhile.
   Result<void> Finish(const std::atomic<bool>& stop);
@@ -57,13 +68,15 @@ class VideoFile {
   const std::string& partialPath() const { return muxer_->partialPath(); }
 
  private:
-  explicit VideoFile(std::unique_ptr<Muxer> muxer) : muxer_(std::move(muxer)) {}
+  VideoFile(std::unique_ptr<Muxer> muxer, const VideoFileRequest& request) : muxer_(std::move(muxer)), request_(request) {}
   void AddPictures(const VideoCodecChoice& codec, const VideoFileRequest& request);
 
   std::unique_ptr<Muxer> muxer_;
+  VideoFileRequest request_;
   std::unique_ptr<PictureEncoding> pictures_;
   int pictureStream_ = 0;
-  std::unique_ptr<SoundEncoder> sound_;
+  std::vector<std::unique_ptr<SoundEncoder>> sound_;  // a track each
+  SoundTracks tracks_;
 };
 
 }  // namespace tessaly

@@ -12,8 +12,8 @@ namespace {
 // Converted here, encoded in frame order by the sink.
 class PictureWork : public FrameSink::Work {
  public:
-  PictureWork(FrameSize size, AVPixelFormat format, PixelAspect aspect, const ColourTags& tags)
-      : converter_(size, format, aspect, tags) {}
+  PictureWork(FrameSize size, AVPixelFormat format, PixelAspect aspect, const ColourTags& tags, AVFieldOrder fields)
+      : converter_(size, format, aspect, tags, fields) {}
   void Prepare(Frix frame) override { picture = converter_.Convert(frame); }
 
   const AVFrame* picture = nullptr;  // the converter's, until the next Prepare
@@ -48,7 +48,8 @@ constexpr unsigned kConvertersBeyondEncoders = 2;
 PictureCoders::PictureCoders(const PictureEncoding& pictures, FrameSize size, PixelAspect aspect)
     : converters(pictures.onRenderThreads() + kConvertersBeyondEncoders,
                  [&pictures, size, aspect] {
-                   return std::make_unique<PictureConverter>(size, pictures.pixelFormat(), aspect, pictures.colourTags());
+                   return std::make_unique<PictureConverter>(size, pictures.pixelFormat(), aspect, pictures.colourTags(),
+                                                             pictures.fieldOrder());
                  }),
       encoders(pictures.onRenderThreads(), [&pictures] { return pictures.NewEncoder(); }) {}
 
@@ -68,7 +69,7 @@ std::uint64_t VideoSink::BytesBesideFrame() const {
 std::unique_ptr<FrameSink::Work> VideoSink::NewWork() {
   if (coders_) return std::make_unique<PacketWork>(*coders_);
   const PictureEncoding& pictures = file_.pictures();
-  return std::make_unique<PictureWork>(size_, pictures.pixelFormat(), aspect_, pictures.colourTags());
+  return std::make_unique<PictureWork>(size_, pictures.pixelFormat(), aspect_, pictures.colourTags(), pictures.fieldOrder());
 }
 
 void VideoSink::Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) {

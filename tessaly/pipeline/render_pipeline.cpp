@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tessaly/pipeline/field_weave.h"
 #include "tessaly/pipeline/usable_cpus.h"
 #include "tessaly/session/frame_buffer.h"
 
@@ -31,8 +32,12 @@ constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{96} << 20;
 // waiting for frames to be drawn.
 constexpr unsigned kFewestFramesInFlight = 4;
 
+bool Interlaced(const RenderJob& job) { return job.fields != FieldOrder::kProgressive; }
+
 unsigned FramesInFlight(const RenderJob& job, const FrameSink& sink, unsigned threads) {
-  const std::uint64_t frameBytes = std::uint64_t{4} * static_cast<std::uint32_t>(job.size.width) *
+  // An interlaced frame in flight holds its second field's picture too.
+  const std::uint64_t pictures = Interlaced(job) ? 2 : 1;
+  const std::uint64_t frameBytes = pictures * 4 * static_cast<std::uint32_t>(job.size.width) *
                                        static_cast<std::uint32_t>(job.size.height) +
                                    sink.BytesBesideFrame();
   const auto fit = static_cast<unsigned>(
@@ -57,6 +62,7 @@ unsigned ThreadsWorthStarting(const RenderJob& job) {
 // One frame in flight: its buffer, its identity and the sink's work on it.
 struct Slot {
   FrameBuffer frame;
+  FrameBuffer secondField;  // an interlaced frame's, woven into frame
   std::unique_ptr<FrameSink::Work> work;
   SettingsBytes settings;  // the host keeps one record per clip; each frame in flight reads its own copy
   std::int64_t index = 0;
@@ -83,7 +89,8 @@ class SlotPool {
     for (unsigned i = 0; i < count; ++i) {
       auto slot = std::make_unique<Slot>();
       slot->frame = NewFrameBuffer(job.size, job.aspect);
-      if (!slot->frame)
+      if (Interlaced(job)) slot->secondField = NewFrameBuffer(job.size, job.aspect);
+      if (!slot->frame || (Interlaced(job) && !slot->secondField))
         // The size was checked before the module loaded: only memory can be short.
         throw std::runtime_error("memory ran out: no frame buffer of " + std::to_string(job.size.width) + "x" +
                                  std::to_string(job.size.height) + " can be made");
@@ -110,14 +117,37 @@ class SlotPool {
   std::vector<Slot*> free_;
 };
 
-void Render(const RenderJob& job, Slot& slot) {
-  const auto time = static_cast<std::int32_t>(slot.index * job.rate.frameDuration);
-  const auto started = std::chrono::steady_clock::now();
-  if (const Result<void> drawn = DrawFrame(job.importer, time, job.rate.timeScale, slot.frame.get(), slot.settings); !drawn)
+void Draw(const RenderJob& job, Slot& slot, DrawInstant instant, Frix into) {
+  if (const Result<void> drawn = DrawFrame(job.importer, instant.time, instant.timeScale, into, slot.settings); !drawn)
     throw std::runtime_error(drawn.why());
+}
+
+// Two fields are the same frame as two others when each is the same picture.
+std::string WovenKey(const std::string& first, const std::string& second) {
+  return first.empty() || second.empty() ? std::string() : first + '\n' + second;
+}
+
+void Render(const RenderJob& job, Slot& slot) {
+  const auto started = std::chrono::steady_clock::now();
+  CacheCallTrace first;
+  if (!Interlaced(job)) {
+    Draw(job, slot, {static_cast<std::int32_t>(slot.index * job.rate.frameDuration), job.rate.timeScale}, slot.frame.get());
+  } else {
+    const FieldInstants fields = FieldInstantsOf(slot.index, job.rate);
+    Draw(job, slot, fields.first, slot.frame.get());
+    first = TakeCacheCallTrace();
+    Draw(job, slot, fields.second, slot.secondField.get());
+    WeaveSecondField(slot.frame.get(), slot.secondField.get(), job.fields);
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   // Everything this thread did through the cache since its last frame was this frame's.
   CacheCallTrace trace = TakeCacheCallTrace();
+  if (Interlaced(job)) {
+    trace.frameKey = WovenKey(first.frameKey, trace.frameKey);
+    trace.frameHits += first.frameHits;
+    trace.frameStores += first.frameStores;
+    trace.blockStores += first.blockStores;
+  }
   if (job.drawn) job.drawn(slot.index, seconds, trace);
   slot.key = std::move(trace.frameKey);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/pixhold/pixhold.h"
 #include "tessaly/cache/frame_cache_suites.h"
+#include "tessaly/units/picture_scan.h"
 #include "tessaly/units/units.h"
 #include "tessaly/session/importer.h"
 
@@ -58,6 +59,8 @@ struct RenderJob {
   // Told on the render thread as soon as the module has drawn a frame: how
   // long it took and what it did through the cache.
   std::function<void(std::int64_t index, double seconds, const CacheCallTrace& trace)> drawn = {};
+  // Interlaced: each frame woven from the pictures of its two fields' instants.
+  FieldOrder fields = FieldOrder::kProgressive;
 };
 
 struct RenderOutcome {

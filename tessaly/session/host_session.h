@@ -10,7 +10,7 @@
 
 #include "tessaly/cache/frame_cache.h"
 #include "tessaly/session/clip_length.h"
-#include "tessaly/session/host_services.h"
+#include "tessaly/host_services/host_services.h"
 #include "tessaly/session/importer.h"
 #include "tessaly/session/loaded_module.h"
 #include "tessaly/settings/leader_settings_file.h"

@@ -219,6 +219,33 @@ std::vector<std::string> ChannelLayoutNames() {
   return names;
 }
 
+std::optional<SoundTracks> ParseSoundTracks(std::string_view text) {
+  SoundTracks tracks;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    std::string_view item = text.substr(0, comma);
+    unsigned times = 1;
+    if (const std::size_t x = item.find('x'); x != std::string_view::npos) {
+      if (!ParseNumber(item.substr(0, x), times) || times == 0 || times > kMostSoundTracks) return std::nullopt;
+      item = item.substr(x + 1);
+    }
+    const std::optional<int> channels = ParseChannelLayout(item);
+    if (!channels || tracks.size() + times > kMostSoundTracks) return std::nullopt;
+    tracks.insert(tracks.end(), times, *channels);
+    if (comma == std::string_view::npos) return tracks;
+    text = text.substr(comma + 1);
+  }
+}
+
+std::string SoundTracksName(const SoundTracks& tracks) {
+  if (tracks.size() == 1) return ChannelLayoutName(tracks.front());
+  if (std::all_of(tracks.begin(), tracks.end(), [&](int channels) { return channels == tracks.front(); }))
+    return std::to_string(tracks.size()) + " " + ChannelLayoutName(tracks.front()) + " tracks";
+  std::string name;
+  for (const int channels : tracks) name += (name.empty() ? "" : " + ") + ChannelLayoutName(channels);
+  return name;
+}
+
 std::string PixelAspectName(PixelAspect aspect) {
   return std::to_string(aspect.Numerator()) + "/" + std::to_string(aspect.Denominator());
 }

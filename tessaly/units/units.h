@@ -118,6 +118,16 @@ std::string ChannelLayoutName(int channels);
 bool HasChannelLayout(int channels);
 // Every layout's name: "mono", "stereo", "5.1", "7.1".
 std::vector<std::string> ChannelLayoutNames();
+// A file's sound tracks, the channels of each, every channel the leader's
+// sound: {2} one stereo track, {1, 1, 1, 1} four mono tracks.
+using SoundTracks = std::vector<int>;
+// The most tracks a leader file carries: a broadcast MXF's sixteen mono tracks.
+inline constexpr std::size_t kMostSoundTracks = 16;
+// Layouts by name, comma-separated, each one "Nx" times over: "8xmono",
+// "2xstereo", "5.1,stereo"; nothing for text that is not, or too many tracks.
+std::optional<SoundTracks> ParseSoundTracks(std::string_view text);
+// "stereo" for one stereo track, "8 mono tracks", "5.1 + stereo".
+std::string SoundTracksName(const SoundTracks& tracks);
 
 // "10/11" and the like, both parts from 1 to 65535 once reduced.
 std::optional<PixelAspect> ParsePixelAspect(std::string_view text);

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "tessaly/cache/frame_cache.h"
-#include "tessaly/session/host_services.h"
+#include "tessaly/host_services/host_services.h"
 
 namespace tallyreel::testing {
 

@@ -276,7 +276,7 @@ TEST_F(CheckCommandTest, AHugePictureIsCheckedInBoundedMemory) {
                            "-c:a flac '" + huge + "'";
   ASSERT_EQ(std::system(make.c_str()), 0) << make;
   const long peak = PeakKilobytes({TESSALY_PROGRAM, "check", "--module", TALLY_MODULE_PATH, huge}, PathOf("err"));
-  EXPECT_EQ(Slurp(PathOf("err")), "tessaly: " + huge + ": no leader in the first minute of the picture\n");
+  EXPECT_EQ(Slurp(PathOf("err")), "tessaly: " + huge + ": no leader in the first minute of the picture, nor by a pop in the first 10:00 of the sound\n");
   EXPECT_GT(peak, 0);
   EXPECT_LT(peak, 1L << 20) << "kilobytes at the peak";
 }

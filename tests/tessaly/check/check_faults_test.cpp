@@ -24,27 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Outcome;
 
-class CheckFaultsTest : public testing::LeaderFileTest {
- protected:
-  // The leader as tessaly renders it, 320x180 at 25 unless `options` say otherwise.
-  std::string Render(const std::string& name, const std::string& options = "") const {
-    const std::string path = PathOf(name);
-    const std::string command = "'" TESSALY_PROGRAM "' render --module '" TALLY_MODULE_PATH "' --rate 25 --size 320x180 " +
-                                options + " --out '" + path + "' >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return path;
-  }
-
-  // Run from the test's folder, so that relative names are the test's files.
-  Outcome Tessaly(const std::string& arguments, int seconds = 60) const {
-    return testing::RunCommand("'" TESSALY_PROGRAM "' " + arguments, folder_.string(), seconds);
-  }
-
-  static void Ffmpeg(const std::string& arguments) {
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-};
+class CheckFaultsTest : public testing::CheckProgramTest {};
 
 // A listening socket that never answers: an HTTP reader waits on it for ever.
 class SilentServer {
@@ -124,15 +104,16 @@ TEST_F(CheckFaultsTest, TheJsonIsJsonWhateverBytesTheFileAndItsNameHold) {
   EXPECT_NE(report.at("error").get<std::string>().find("not a media file that can be read"), std::string::npos);
 }
 
-// Every picture the search looked at was kept: 25 KB a frame, 1.5 GB here.
+// Every picture the search looked at was kept: 25 KB a frame, 1.2 GB here
+// (now 53 MB; a sanitizer's build takes some hundreds).
 TEST_F(CheckFaultsTest, MemoryDoesNotGrowWithTheFrameCount) {
   const std::string many = PathOf("many.mkv");
   Ffmpeg("-f lavfi -i color=gray:size=16x16:rate=3000 -f lavfi -i anullsrc=r=48000:cl=mono -t 20 -c:v ffv1 -c:a flac '" +
          many + "'");
   const long peak = testing::PeakKilobytes({TESSALY_PROGRAM, "check", "--module", TALLY_MODULE_PATH, many}, PathOf("err"));
-  EXPECT_EQ(testing::Slurp(PathOf("err")), "tessaly: " + many + ": no leader in the first minute of the picture\n");
+  EXPECT_EQ(testing::Slurp(PathOf("err")), "tessaly: " + many + ": no leader in the first minute of the picture, nor by a pop in the first 10:00 of the sound\n");
   EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, 200L << 10) << "kilobytes at the peak";
+  EXPECT_LT(peak, 512L << 10) << "kilobytes at the peak";
 }
 
 // Short of memory the check says so, with a code that is no verdict: it
@@ -158,6 +139,14 @@ TEST_F(CheckFaultsTest, MemoryThatRunsOutIsSaidSoNeverAsAVerdict) {
     EXPECT_EQ(limited.out, "");
   }
   EXPECT_GT(ranOut, 0) << "no limit was short of memory";
+  // The JSON says it too, as a refusal's does.
+  const Outcome json = testing::RunCommand("bash -c 'ulimit -v 300000 && exec \"$0\" check --json --module \"$1\" \"$2\"' '" TESSALY_PROGRAM
+                                           "' '" TALLY_MODULE_PATH "' '" + leader + "'",
+                                           folder_.string(), 120);
+  EXPECT_EQ(json.exitCode, 3) << json.err;
+  nlohmann::json said;
+  ASSERT_NO_THROW(said = nlohmann::json::parse(json.out)) << json.out;
+  EXPECT_EQ(said.at("error").get<std::string>().rfind("the check could not finish: memory ran out", 0), 0u) << json.out;
 }
 
 // Where the leader's sound was replaced, nothing in it is a blip.

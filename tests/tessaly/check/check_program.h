@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/tessaly/check/leader_file_maker.h"
+
 namespace tessaly::testing {
 
 struct Outcome {
@@ -34,6 +36,32 @@ inline Outcome RunCommand(const std::string& command, const std::string& folder,
   const int status = std::system(line.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
 }
+
+// A test that makes its files with tessaly and ffmpeg and checks them
+// through the program, from its own folder.
+class CheckProgramTest : public LeaderFileTest {
+ protected:
+  // The leader as tessaly renders it, 320x180 at 25 unless `options` say otherwise.
+  std::string Render(const std::string& name, const std::string& options = "") const {
+    const std::string path = PathOf(name);
+    const std::string command = "'" TESSALY_PROGRAM "' render --module '" TALLY_MODULE_PATH "' --rate 25 --size 320x180 " +
+                                options + " --out '" + path + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+  }
+
+  // Relative names are the test's files.
+  Outcome Tessaly(const std::string& arguments, int seconds = 60) const {
+    return RunCommand("'" TESSALY_PROGRAM "' " + arguments, folder_.string(), seconds);
+  }
+
+  Outcome Check(const std::string& arguments) const { return Tessaly("check --module '" TALLY_MODULE_PATH "' " + arguments); }
+
+  void Ffmpeg(const std::string& arguments) const {
+    const std::string command = "cd '" + folder_.string() + "' && ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+};
 
 }  // namespace tessaly::testing
 

@@ -249,10 +249,11 @@ TEST_F(LeaderFile, SoundAndPictureStartTogetherInEveryContainer) {
     EXPECT_DOUBLE_EQ(leader.firstFrameSeconds, 0.0);
     EXPECT_DOUBLE_EQ(leader.firstSoundSeconds, 0.0);
     EXPECT_EQ(leader.sampleRate, 48000);
-    // MXF's muxer labels no channels; QuickTime's writes no field atom beside DNx's own.
+    // MXF carries a track for each channel (the first read here), which its
+    // muxer labels by count; QuickTime's writes no field atom beside DNx's own.
     const std::string_view name = c.name;
-    EXPECT_EQ(leader.layout, name.ends_with(".mxf") ? "2 channels" : "stereo");
-    EXPECT_EQ(leader.sound.size(), 2u);
+    EXPECT_EQ(leader.layout, name.ends_with(".mxf") ? "1 channels" : "stereo");
+    EXPECT_EQ(leader.sound.size(), name.ends_with(".mxf") ? 1u : 2u);
     EXPECT_EQ(leader.fieldOrder, name == "dnxhr.mov" ? AV_FIELD_UNKNOWN : AV_FIELD_PROGRESSIVE);
     EXPECT_EQ(leader.timecode, "00:59:49:00");
     EXPECT_EQ(leader.matrix, AVCOL_SPC_BT709);
@@ -284,8 +285,8 @@ TEST_F(LeaderFile, CarriesTheTimecodeAndChannelsAskedForInEveryContainer) {
       {"mono.mkv",    "--channels mono --rate 24",             {24, 1},       "00:59:49:00", "mono",   true,  false},
       {"five.mkv",    "--channels 5.1 --rate 50 --timecode 23:59:59:00", {50, 1}, "23:59:59:00", "5.1", true, false},
       {"seven.mkv",   "--channels 7.1 --rate 119.88",          {120000, 1001}, "00:59:49:001", "7.1",  true,  false},
-      // MXF labels no channels: the count is what it carries.
-      {"five.mxf",    "--channels 5.1 --size 256x144 --rate 29.97 --timecode '00:59:49;00'", {30000, 1001}, "00:59:49;00", "6 channels", true, false},
+      // MXF carries a track for each channel, labelled by count (its first read here).
+      {"five.mxf",    "--channels 5.1 --size 256x144 --rate 29.97 --timecode '00:59:49;00'", {30000, 1001}, "00:59:49;00", "1 channels", true, false},
       {"mono.mxf",    "--channels mono --size 256x144 --rate 25 --timecode 09:59:49:00", {25, 1}, "09:59:49:00", "1 channels", true, false},
   };
   for (const Case& c : cases) {
@@ -384,7 +385,8 @@ TEST_F(LeaderFile, StandardDefinitionIsCodedWithBt601AndTaggedWithItsPixelAspect
 struct ProbedMxf {
   std::string pattern;  // the operational pattern's label
   const AVCodecParameters* video = nullptr;
-  const AVCodecParameters* audio = nullptr;
+  const AVCodecParameters* audio = nullptr;  // the first sound track
+  int soundTracks = 0;
   AVRational rate{0, 1};
   AVRational aspect{0, 1};
   int compressionId = 0;  // the first picture's, from bytes 0x28 to 0x2b of its header
@@ -404,6 +406,7 @@ class OpenedMxf {
     if (video < 0 || audio < 0) return;
     probed_.video = format_->streams[video]->codecpar;
     probed_.audio = format_->streams[audio]->codecpar;
+    for (unsigned i = 0; i < format_->nb_streams; ++i) probed_.soundTracks += format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
     probed_.rate = format_->streams[video]->avg_frame_rate;
     probed_.aspect = av_guess_sample_aspect_ratio(format_.get(), format_->streams[video], nullptr);
     media::PacketPtr packet(av_packet_alloc());
@@ -463,7 +466,9 @@ TEST_F(LeaderFile, MxfHoldsDnxAndPcmInOp1a) {
     EXPECT_EQ(mxf.audio->codec_id, AV_CODEC_ID_PCM_S24LE);
     EXPECT_EQ(mxf.audio->bits_per_coded_sample, 24);
     EXPECT_EQ(mxf.audio->sample_rate, 48000);
-    EXPECT_EQ(mxf.audio->ch_layout.nb_channels, 2);
+    // Stereo as broadcast MXF carries it: a mono track for each channel.
+    EXPECT_EQ(mxf.audio->ch_layout.nb_channels, 1);
+    EXPECT_EQ(mxf.soundTracks, 2);
   }
 }
 

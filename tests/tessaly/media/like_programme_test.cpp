@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
+
 #include "tessaly/media/programme_format.h"
 #include "tests/tessaly/media/programme_files.h"
 
@@ -165,6 +170,66 @@ TEST_F(LikeProgramme, OptionsAfterItWinAndAFileWithoutTimecodeKeepsTheHourRule) 
   EXPECT_EQ(Read("untimed-leader.mkv").timecode, "00:59:49:00");
   ASSERT_EQ(Render("--like untimed.mkv --timecode 09:00:00:24 --out given-leader.mkv").exitCode, 0);
   EXPECT_EQ(Read("given-leader.mkv").timecode, "09:00:00:24");
+}
+
+// The picture format and sound depth of a file's first streams, as libavformat describes them.
+std::pair<AVPixelFormat, int> PicturesAndSoundDepth(const fs::path& path) {
+  AVFormatContext* opened = nullptr;
+  EXPECT_EQ(avformat_open_input(&opened, path.c_str(), nullptr, nullptr), 0) << path;
+  if (opened == nullptr) return {AV_PIX_FMT_NONE, 0};
+  EXPECT_GE(avformat_find_stream_info(opened, nullptr), 0);
+  std::pair<AVPixelFormat, int> found{AV_PIX_FMT_NONE, 0};
+  for (unsigned i = 0; i < opened->nb_streams; ++i) {
+    const AVCodecParameters& stream = *opened->streams[i]->codecpar;
+    if (stream.codec_type == AVMEDIA_TYPE_VIDEO && found.first == AV_PIX_FMT_NONE)
+      found.first = static_cast<AVPixelFormat>(stream.format);
+    if (stream.codec_type == AVMEDIA_TYPE_AUDIO && found.second == 0)
+      found.second = stream.bits_per_raw_sample != 0 ? stream.bits_per_raw_sample : av_get_bits_per_sample(stream.codec_id);
+  }
+  avformat_close_input(&opened);
+  return found;
+}
+
+// A programme's profile, with its depth and chroma, and its sound's depth:
+// taken where tessaly codes them, and said otherwise.
+TEST_F(LikeProgramme, TakesTheProgrammesProfileAndDepths) {
+  struct Case {
+    const char* programme;
+    const char* options;
+    const char* profile;         // the leader's, as libav names it
+    AVPixelFormat pictures;      // as libavformat describes the leader's
+    int soundBits;
+    const char* said;            // in the line
+  };
+  const Case cases[] = {
+      {"4444.mov", "-c:v prores_aw -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le", "4444", AV_PIX_FMT_YUV444P12LE, 16,
+       ".mov ProRes 4444, 16-bit sound"},
+      {"xq.mov", "-c:v prores_aw -profile:v 5 -pix_fmt yuv444p10le -c:a pcm_s32le", "XQ", AV_PIX_FMT_YUV444P12LE, 32,
+       ".mov ProRes 4444 XQ, 32-bit sound"},
+      // 1280 x 720 at 25 is a DNxHD format, which the 10-bit profile must not give way to.
+      {"hqx.mxf", "-s 1280x720 -c:v dnxhd -profile:v dnxhr_hqx -pix_fmt yuv422p10le -ac 1 -c:a pcm_s16le", "DNXHR HQX",
+       AV_PIX_FMT_YUV422P10LE, 16, ".mxf DNxHR HQX, 16-bit sound"},
+      {"444.mov", "-c:v dnxhd -profile:v dnxhr_444 -pix_fmt yuv444p10le -c:a pcm_f32le", "DNXHR 444", AV_PIX_FMT_YUV444P10LE,
+       24, ".mov DNxHR 444 (its 32-bit floating-point sound as 24-bit)"},
+      {"ten.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p10le -c:a aac", "High 10", AV_PIX_FMT_YUV420P10LE, 0,
+       ".mp4 H.264 High 10,"},
+      {"sixteen.mkv", "-c:v ffv1 -pix_fmt yuv444p10le -c:a flac -sample_fmt s16", nullptr, AV_PIX_FMT_YUV444P10LE, 16,
+       ".mkv FFV1, 16-bit sound"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.programme);
+    Make(c.programme, "testsrc2=size=320x180:rate=25:duration=1", c.options);
+    const std::string leader = std::string("leader-") + c.programme;
+    const Run run = Render("--like " + std::string(c.programme) + " --out " + leader);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    if (c.profile != nullptr) {
+      EXPECT_EQ(Read(leader).profile, c.profile);
+    }
+    const auto [pictures, soundBits] = PicturesAndSoundDepth(folder_ / leader);
+    EXPECT_EQ(pictures, c.pictures) << av_get_pix_fmt_name(pictures);
+    EXPECT_EQ(soundBits, c.soundBits);
+  }
 }
 
 TEST_F(LikeProgramme, RefusesAFileItCannotTakeAndWritesNothing) {

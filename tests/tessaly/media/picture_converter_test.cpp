@@ -73,3 +73,46 @@ TEST(PictureConverter, ConvertsInBandsTheSamplesOfTheWholeFrameConverted) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// An interlaced picture's fields are two pictures: each field's rows, chroma
+// rows included (a 4:2:0 picture's alternate between the fields as its luma
+// rows do), are the samples of that field converted alone at half the height.
+TEST(PictureConverter, ConvertsEachFieldOfAnInterlacedFrameAlone) {
+  const FrameSize size{640, 200};
+  const FramePixels frame = NoisyFrame(size);
+  for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUV422P10LE}) {
+    SCOPED_TRACE(av_get_pix_fmt_name(format));
+    const ColourTags tags = ColourTagsFor(size);
+    PictureConverter converter(size, format, kSquarePixels, tags, AV_FIELD_TT);
+    const AVFrame* woven = converter.Convert(frame.get());
+    EXPECT_EQ(woven->interlaced_frame, 1);
+    EXPECT_EQ(woven->top_field_first, 1);
+    const FrameSize field{size.width, size.height / 2};
+    const auto* pixels = static_cast<const std::uint8_t*>(frixGetPixels(frame.get()));
+    const int rowbytes = frixGetRowbytes(frame.get());
+    for (int parity = 0; parity < 2; ++parity) {
+      SCOPED_TRACE(parity == 0 ? "top field" : "bottom field");
+      std::uint8_t* alone[4] = {};
+      int aloneLinesize[4] = {};
+      ASSERT_GE(av_image_alloc(alone, aloneLinesize, field.width, field.height, format, 64), 0);
+      // The field's rows of the bottom-up frame, top-down.
+      const std::uint8_t* source[] = {pixels + static_cast<std::ptrdiff_t>(size.height - 1 - parity) * rowbytes};
+      const int strides[] = {-2 * rowbytes};
+      sws_scale(NewFrameScaler(field, format, tags).get(), source, strides, 0, field.height, alone, aloneLinesize);
+      const std::uint8_t* fieldRows[4] = {};
+      int fieldLinesize[4] = {};
+      for (int plane = 0; plane < 3; ++plane) {
+        fieldRows[plane] = woven->data[plane] + parity * woven->linesize[plane];
+        fieldLinesize[plane] = 2 * woven->linesize[plane];
+      }
+      EXPECT_TRUE(SamplesOf(fieldRows, fieldLinesize, field, format) == SamplesOf(alone, aloneLinesize, field, format));
+      av_freep(&alone[0]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -20,14 +20,14 @@ media::CodecContext OpenProres(FrameSize size) { return testing::OpenProres(size
 
 using Sample = std::function<int(int plane, int x, int y)>;
 
-media::FramePtr MakePicture(FrameSize size, const Sample& sample) {
+media::FramePtr MakePicture(FrameSize size, const Sample& sample, AVPixelFormat format = AV_PIX_FMT_YUV422P10LE) {
   media::FramePtr picture(av_frame_alloc());
   picture->width = size.width;
   picture->height = size.height;
-  picture->format = AV_PIX_FMT_YUV422P10LE;
+  picture->format = format;
   media::CheckAv(av_frame_get_buffer(picture.get(), 0), "picture");
   for (int plane = 0; plane < 3; ++plane) {
-    const int width = plane == 0 ? size.width : size.width / 2;
+    const int width = plane == 0 || format == AV_PIX_FMT_YUV444P10LE ? size.width : size.width / 2;
     for (int y = 0; y < size.height; ++y) {
       auto* row = reinterpret_cast<std::uint16_t*>(picture->data[plane] + static_cast<std::ptrdiff_t>(y) * picture->linesize[plane]);
       for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint16_t>(std::clamp(sample(plane, x, y), 0, kMostSample));
@@ -69,6 +69,7 @@ struct Case {
   // picture's coding on the starting quantiser. Otherwise the picture is
   // coded whole, and the case shows only that this gives the same bytes.
   bool joined;
+  AVPixelFormat format = AV_PIX_FMT_YUV422P10LE;  // 4:4:4 in 4444
 };
 
 std::vector<Case> Cases() {
@@ -94,6 +95,9 @@ std::vector<Case> Cases() {
       {"noise everywhere", {720, 486}, Noise, false},
       {"noise above one seam", {1920, 1080}, busySeam, false},
       {"a faint texture below a busy seam", {320, 288}, faintBelowBusy, false},
+      {"4444: ramps", {1920, 1080}, ramps, true, AV_PIX_FMT_YUV444P10LE},
+      {"4444: a card with a circle and lines", {1280, 720}, Card, true, AV_PIX_FMT_YUV444P10LE},
+      {"4444: noise above one seam", {1920, 1080}, busySeam, false, AV_PIX_FMT_YUV444P10LE},
   };
 }
 
@@ -119,10 +123,11 @@ TEST(ProresPictureEncoder, CodesEveryPictureToTheBytesOfThePictureCodedWhole) {
   bool wholeAny = false;
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
-    const media::FramePtr picture = MakePicture(c.size, c.sample);
-    LibavPictureEncoder whole(OpenProres(c.size));
+    const auto open = [&c](FrameSize size) { return testing::OpenProres(size, "apl0", c.format); };
+    const media::FramePtr picture = MakePicture(c.size, c.sample, c.format);
+    LibavPictureEncoder whole(open(c.size));
     const std::vector<std::uint8_t> expected = BytesOf(*whole.EncodeAlone(picture.get()).get());
-    ProresPictureEncoder striped(c.size, &OpenProres);
+    ProresPictureEncoder striped(c.size, open);
     // Twice, so that a picture is coded alike after another one.
     for (int time = 0; time < 2; ++time) EXPECT_EQ(FirstDifference(BytesOf(*striped.EncodeAlone(picture.get()).get()), expected), -1);
     // The picture's buffers let go by every strip: its converter writes the next frame in place.
@@ -130,7 +135,7 @@ TEST(ProresPictureEncoder, CodesEveryPictureToTheBytesOfThePictureCodedWhole) {
 
     // That the case takes the path it names.
     const std::vector<int> seams = SeamQuantisers(expected, c.size);
-    const media::FramePtr black = MakePicture(c.size, [](int, int, int) { return 0; });
+    const media::FramePtr black = MakePicture(c.size, [](int, int, int) { return 0; }, c.format);
     const int start = PartsOfProresFrame(BytesOf(*whole.EncodeAlone(black.get()).get())).lastQuantiser;
     const bool allStart = std::all_of(seams.begin(), seams.end(), [&](int q) { return q == start; });
     EXPECT_EQ(allStart, c.joined);

@@ -1,7 +1,7 @@
 // What the host offers every call: the context chain that leads the module
 // to the suite broker, and the suites behind it.
-#ifndef TESSALY_SESSION_HOST_SERVICES_H
-#define TESSALY_SESSION_HOST_SERVICES_H
+#ifndef TESSALY_HOST_SERVICES_HOST_SERVICES_H
+#define TESSALY_HOST_SERVICES_HOST_SERVICES_H
 
 #include <array>
 #include <cstddef>

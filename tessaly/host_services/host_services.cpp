@@ -1,4 +1,4 @@
-#include "tessaly/session/host_services.h"
+#include "tessaly/host_services/host_services.h"
 
 #include <atomic>
 #include <cstring>
