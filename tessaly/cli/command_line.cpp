@@ -53,6 +53,14 @@ void ReadLike(ParseState& s, const std::string& v) {
   s.line.like->path = v;
 }
 
+void ReadLayout(ParseState& s, const std::string& v) { s.line.delivery.layout = v; }
+void ReadSlateFile(ParseState& s, const std::string& v) { s.line.delivery.slateFile = v; }
+void ReadBarsAt(ParseState& s, const std::string& v) { s.line.delivery.barsAt = v; }
+void ReadBarsFor(ParseState& s, const std::string& v) { s.line.delivery.barsFor = v; }
+void ReadSlateAt(ParseState& s, const std::string& v) { s.line.delivery.slateAt = v; }
+void ReadSlateFor(ParseState& s, const std::string& v) { s.line.delivery.slateFor = v; }
+void ReadActionAt(ParseState& s, const std::string& v) { s.line.delivery.actionAt = v; }
+
 void ReadSize(ParseState& s, const std::string& v) {
   const auto choice = ParseFrameSize(v);
   if (!choice) Refuse("--size", "WxH or a name (" + ListOf(FrameSizeNames(), ", ") + ")", v);
@@ -289,6 +297,24 @@ constexpr OptionRow kOptionRows[] = {
     {kLikeOption,                       "--like",         OptionForm::kValue,    "FILE",    nullptr,       ReadLike,           nullptr,
      "a programme file whose size, rate, pixel aspect, colour tags, field order, sound, container, codec (its profile and depth) and start "
      "(less the leader) the leader takes; options after it override it"},
+    {kDeliveryOptions,                  "--layout",       OptionForm::kValue,    "NAME",    nullptr,       ReadLayout,         nullptr,
+     "the master's layout of head and tail: us or ebu [us]"},
+    {kDeliveryOptions,                  "--bars-at",      OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadBarsAt,         nullptr,
+     "bars and tone start [the layout's]"},
+    {kDeliveryOptions,                  "--bars-for",     OptionForm::kValue,    "SECONDS", nullptr,       ReadBarsFor,        nullptr,
+     "how long bars and tone last [the layout's]"},
+    {kDeliveryOptions,                  "--slate-at",     OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadSlateAt,        nullptr,
+     "the slate starts [the layout's]"},
+    {kDeliveryOptions,                  "--slate-for",    OptionForm::kValue,    "SECONDS", nullptr,       ReadSlateFor,       nullptr,
+     "how long the slate lasts [the layout's]"},
+    {kDeliveryOptions,                  "--action-at",    OptionForm::kValue,    "HH:MM:SS:FF", nullptr,     ReadActionAt,       nullptr,
+     "the programme's first frame of action [the layout's hour]"},
+    {kDeliveryOptions,                  "--slate",        OptionForm::kValue,    "FILE",    nullptr,       ReadSlateFile,      nullptr,
+     "a JSON file of the slate's fields, applied before --slate-field"},
+    {kPartsOption,                      "--head",         OptionForm::kFlag,     nullptr,   nullptr,       nullptr,            &CommandLine::head,
+     "a master's head alone: bars and tone, slate, black, the leader, black"},
+    {kPartsOption,                      "--tail",         OptionForm::kFlag,     nullptr,   nullptr,       nullptr,            &CommandLine::tail,
+     "a master's tail alone: black, the tail pop on a flash frame, black"},
     {kPictureOptions,                   "--size",         OptionForm::kValue,    "SIZE",    "1080p",       ReadSize,           nullptr,
      "frame size: WxH or {sizes}"},
     {kPictureOptions,                   "--aspect",       OptionForm::kValue,    "N/D",     nullptr,       ReadAspect,         nullptr,
@@ -423,6 +449,11 @@ void AddCommand(CLI::App& app, ParseState& s, const CommandRow& entry, const Com
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   for (const OptionRow& row : kOptionRows)
     if ((o & row.groups) != 0 || row.groups == kEveryCommand) AddOption(*command, s, row, entry, table);
+  if (o & kDeliveryOptions)
+    command->add_option("--slate-field", s.line.delivery.slateFields,
+                        "a slate field: title, episode, version, client, date, notes (KEY=TEXT, again for another)")
+        ->type_name("KEY=TEXT");
+  if (o & kPartsOption) command->get_option("--head")->excludes(command->get_option("--tail"));
   // One instant: a time or a frame number.
   if (o & kTimeOptions) command->get_option("--time")->excludes(command->get_option("--frame"));
   // One level: a number or a practice's.

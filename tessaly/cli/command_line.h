@@ -45,6 +45,20 @@ struct LikeProgramme {
   std::optional<std::pair<std::string, TimecodeLabel>> timecode;
 };
 
+// deliver, and render --head/--tail: the layout of a master's head and
+// tail by name, its times overridden, and the slate's fields; timecodes and
+// seconds as given, held against the rate once the programme gives it.
+struct DeliveryOptions {
+  std::optional<std::string> layout;
+  std::optional<std::string> slateFile;
+  std::vector<std::string> slateFields;  // KEY=TEXT, in the order given, after the file's
+  std::optional<std::string> barsAt;
+  std::optional<std::string> barsFor;
+  std::optional<std::string> slateAt;
+  std::optional<std::string> slateFor;
+  std::optional<std::string> actionAt;
+};
+
 struct CommandLine {
   std::string command;
   std::vector<std::string> arguments;  // the command's positional words
@@ -80,6 +94,9 @@ struct CommandLine {
   double withinSeconds = 600;  // check: how far into the file the leader may start; infinity: the whole file
   std::optional<TimecodeLabel> firstFrame;  // check: the first frame of action, for another maker's pop
   std::optional<TimecodeLabel> lastFrame;   // check: the last frame of action, for the tail pop
+  DeliveryOptions delivery;
+  bool head = false;  // render: a master's head alone
+  bool tail = false;  // render: a master's tail alone
 };
 
 // Which options a command takes.
@@ -105,6 +122,8 @@ enum OptionGroup : unsigned {
   kPopLevelOption = 1u << 18, // --pop-level, --line-up
   kLikeOption = 1u << 19,     // --like
   kScanOptions = 1u << 20,    // --fields, --hdr
+  kDeliveryOptions = 1u << 21, // --layout, --slate, --slate-field and the layout's times
+  kPartsOption = 1u << 22,    // --head, --tail
 };
 
 struct CommandRow {

@@ -22,9 +22,13 @@ std::string RenderOutHelp();
 constexpr CommandRow Render(const char* outHelp) {
   return {"render", kRenderSummary,
           kClip | kPictureOptions | kRateOption | kSoundOption | kOutOption | kRenderOptions | kTimecodeOption |
-              kChannelsOption | kPopLevelOption | kLikeOption | kScanOptions,
+              kChannelsOption | kPopLevelOption | kLikeOption | kScanOptions | kPartsOption | kDeliveryOptions,
           outHelp, "leader.mov", RunRender};
 }
+inline constexpr CommandRow kDeliver{"deliver",
+    "a delivered master: bars and tone, slate, the leader, the programme's own packets copied untouched, the tail pop",
+    kFileArgument | kModuleOption | kSettingsOptions | kCacheOption | kOutOption | kDeliveryOptions | kPopLevelOption,
+    "the master file, in the programme's container", nullptr, RunDeliver};
 inline constexpr CommandRow kBench{"bench", "the whole leader rendered in memory as render renders it, timed on one thread and on all",
     kClip | kPictureOptions | kRateOption | kSoundOption | kBenchOptions | kJsonOption, nullptr, nullptr, RunBench};
 inline constexpr CommandRow kFrame{"frame", "one frame as PNG",

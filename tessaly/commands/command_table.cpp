@@ -6,7 +6,7 @@ namespace tessaly {
 
 const CommandTable& Commands() {
   static const std::string renderOut = rows::RenderOutHelp();
-  static const CommandRow commands[] = {rows::Render(renderOut.c_str()), rows::kBench, rows::kFrame,
+  static const CommandRow commands[] = {rows::Render(renderOut.c_str()), rows::kDeliver, rows::kBench, rows::kFrame,
                                         rows::kSheet, rows::kAudio, rows::kInfo, rows::kPlugins,
                                         rows::kCheck, rows::kSettings};
   static const CommandTable table = rows::TableOf(commands);

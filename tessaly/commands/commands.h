@@ -15,6 +15,8 @@ int RunPlugins(const CommandLine& line);
 int RunAudio(const CommandLine& line);
 int RunFrame(const CommandLine& line);
 int RunRender(const CommandLine& line);
+// A delivered master: head, the programme's packets copied, tail.
+int RunDeliver(const CommandLine& line);
 int RunBench(const CommandLine& line);
 int RunSheet(const CommandLine& line);
 // Exits 0 in sync, 1 out of sync, 2 when no leader is found or the file cannot be read.

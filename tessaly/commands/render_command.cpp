@@ -122,6 +122,13 @@ int RunRender(const CommandLine& given) {
     std::fprintf(stderr, "%s, timecode %s\n", like->summary.c_str(),
                  TimecodeText(TimecodesOf(line.timecode, session->clip).first).c_str());
   }
+  if (line.head || line.tail) {
+    if (folder) return Complain(kExitUsage, "--head and --tail are for a video file");
+    const RenderPlan part{out, false, session->clip, RenderThreads(line),
+                          like ? like->tags : TagsOfScan(std::nullopt, line.fields, line.signal),
+                          like ? like->profile : std::nullopt, like ? like->soundBits : 0};
+    return RenderMasterPart(*session, line, part, like && like->programmeStart && like->programmeStart->format.dropFrame);
+  }
   HostSession& host = *session->host;
   const Importer& importer = host.importer();
   Result<std::vector<float>> sound =

@@ -54,6 +54,9 @@ Result<void> CheckVideoFileOutput(const CommandLine& line, const std::string& ou
 int RenderVideoFile(const HostSession& session, const SettingsBytes& settings, const CommandLine& line,
                     const RenderPlan& plan, const std::vector<float>& sound);
 
+// render --head or --tail: a master's part alone, its labels in drop-frame where told.
+int RenderMasterPart(const ClipSession& session, const CommandLine& line, const RenderPlan& plan, bool dropFrame);
+
 }  // namespace tessaly
 
 #endif

@@ -10,7 +10,10 @@
 namespace tessaly {
 namespace {
 
-constexpr int kIoBufferBytes = 1 << 16;
+// Large enough that copying a programme's packets (hundreds of kilobytes
+// each) writes them in few calls: at 64 KiB a copy made six times as many
+// writes as ffmpeg's own and took a third longer.
+constexpr int kIoBufferBytes = 1 << 20;
 
 void Check(int result, const std::string& what) { media::CheckAv(result, what); }
 

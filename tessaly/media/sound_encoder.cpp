@@ -42,7 +42,20 @@ std::uint64_t SoundLayoutMask(int channels) {
 
 }  // namespace
 
-SoundEncoder::SoundEncoder(const AudioCodecChoice& choice, int sampleRate, int channels, Muxer& file) : file_(file) {
+SoundEncoder::SoundEncoder(const AudioCodecChoice& choice, int sampleRate, int channels, Muxer& file)
+    : choice_(choice), sampleRate_(sampleRate), channels_(channels), file_(file) {
+  Open();
+  media::CodecParameters description(avcodec_parameters_alloc());
+  if (!description) throw std::runtime_error("out of memory for a stream");
+  Check(avcodec_parameters_from_context(description.get(), codec_.get()), "cannot describe the stream");
+  stream_ = file.AddStream(*description.get(), codec_->time_base);
+}
+
+void SoundEncoder::Open() {
+  const AudioCodecChoice& choice = choice_;
+  const int sampleRate = sampleRate_;
+  const int channels = channels_;
+  Muxer& file = file_;
   const AVCodec* encoder = media::FindEncoder(choice.encoder);
   codec_.reset(avcodec_alloc_context3(encoder));
   if (!codec_) throw std::runtime_error("out of memory for an encoder");
@@ -58,13 +71,13 @@ SoundEncoder::SoundEncoder(const AudioCodecChoice& choice, int sampleRate, int c
   Check(av_channel_layout_from_mask(&codec->ch_layout, SoundLayoutMask(channels)), "cannot describe the sound");
   Check(avcodec_open2(codec, encoder, nullptr),
         std::string("cannot open the ") + choice.encoder + " encoder at " + std::to_string(sampleRate) + " Hz");
-  media::CodecParameters description(avcodec_parameters_alloc());
-  if (!description) throw std::runtime_error("out of memory for a stream");
-  Check(avcodec_parameters_from_context(description.get(), codec), "cannot describe the stream");
-  stream_ = file.AddStream(*description.get(), codec->time_base);
+  ended_ = false;
 }
 
-void SoundEncoder::Write(std::span<const float> samples, std::int64_t length) {
+void SoundEncoder::Append(std::span<const float> samples, std::int64_t length) {
+  // A part after another's packets: an encoder of its own, so that the last
+  // part's short last frame was its encoder's last.
+  if (ended_) Open();
   AVCodecContext* codec = codec_.get();
   // From interleaved floats in the file's own layout: a change of sample
   // format only, never a mix, so that every channel is the track exactly.
@@ -75,14 +88,7 @@ void SoundEncoder::Write(std::span<const float> samples, std::int64_t length) {
   Check(swr_init(resampler.get()), "cannot convert the sound");
   media::PacketPtr packet(av_packet_alloc());
   if (!packet) throw std::runtime_error("out of memory for a packet");
-  auto drain = [&] {
-    for (;;) {
-      const int result = avcodec_receive_packet(codec, packet.get());
-      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
-      Check(result, "cannot encode the sound");
-      file_.Write(stream_, *packet.get());
-    }
-  };
+  auto drain = [&] { Drain(packet.get()); };
   const auto channels = static_cast<std::size_t>(codec->ch_layout.nb_channels);
   const int frameSamples = codec->frame_size > 0 ? codec->frame_size : kPcmFrameSamples;
   std::vector<float> interleaved;
@@ -102,12 +108,28 @@ void SoundEncoder::Write(std::span<const float> samples, std::int64_t length) {
                   first + i < samples.size() ? samples[first + i] : 0.0f);
     const auto* in = reinterpret_cast<const std::uint8_t*>(interleaved.data());
     Check(swr_convert(resampler.get(), frame->data, count, &in, count), "cannot convert the sound");
-    frame->pts = static_cast<std::int64_t>(first);
+    frame->pts = next_;
+    next_ += count;
     Check(avcodec_send_frame(codec, frame.get()), "cannot encode the sound");
     drain();
   }
-  Check(avcodec_send_frame(codec, nullptr), "cannot encode the sound");
-  drain();
+}
+
+void SoundEncoder::End() {
+  media::PacketPtr packet(av_packet_alloc());
+  if (!packet) throw std::runtime_error("out of memory for a packet");
+  Check(avcodec_send_frame(codec_.get(), nullptr), "cannot encode the sound");
+  Drain(packet.get());
+  ended_ = true;
+}
+
+void SoundEncoder::Drain(AVPacket* packet) {
+  for (;;) {
+    const int result = avcodec_receive_packet(codec_.get(), packet);
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
+    Check(result, "cannot encode the sound");
+    file_.Write(stream_, *packet);
+  }
 }
 
 }  // namespace tessaly

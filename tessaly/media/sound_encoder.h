@@ -19,12 +19,30 @@ class SoundEncoder {
 
   // The whole track, one channel of it, coded and written into the file as
   // length samples: cut there, or padded with silence.
-  void Write(std::span<const float> samples, std::int64_t length);
+  void Write(std::span<const float> samples, std::int64_t length) {
+    Append(samples, length);
+    End();
+  }
+  // Part of the track, length samples of it, after what came before; End
+  // once the last part is given.
+  void Append(std::span<const float> samples, std::int64_t length);
+  // The next part starts at sample (others' packets filled the samples between).
+  void ContinueAt(std::int64_t sample) { next_ = sample; }
+  void End();
+  int stream() const { return stream_; }
 
  private:
+  void Open();
+  void Drain(AVPacket* packet);
+
+  AudioCodecChoice choice_;
+  int sampleRate_;
+  int channels_;
   media::CodecContext codec_;
   Muxer& file_;
   int stream_;
+  std::int64_t next_ = 0;  // the next sample's time
+  bool ended_ = false;
 };
 
 }  // namespace tessaly

@@ -60,6 +60,9 @@ class VideoFile {
   // picture's length, so that a file joined after this one keeps its sound
   // on its pictures. Throws std::runtime_error.
   void WriteSound(std::span<const float> samples);
+  // The sound tracks' encoders, for a file whose sound comes in parts (a
+  // master's head, the programme's packets, its tail).
+  const std::vector<std::unique_ptr<SoundEncoder>>& soundEncoders() { return sound_; }
   // Writes the trailer, closes and renames the file, once every picture is
   // written. A reason left empty when stop was raised meanwhile.
   Result<void> Finish(const std::atomic<bool>& stop);

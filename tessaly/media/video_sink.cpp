@@ -53,7 +53,8 @@ PictureCoders::PictureCoders(const PictureEncoding& pictures, FrameSize size, Pi
                  }),
       encoders(pictures.onRenderThreads(), [&pictures] { return pictures.NewEncoder(); }) {}
 
-VideoSink::VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect) : file_(file), size_(size), aspect_(aspect) {
+VideoSink::VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect, std::int64_t firstFrame)
+    : file_(file), size_(size), aspect_(aspect), first_(firstFrame) {
   if (file.pictures().onRenderThreads() != 0)
     coders_.emplace(file.pictures(), size, aspect);
   else
@@ -72,7 +73,9 @@ std::unique_ptr<FrameSink::Work> VideoSink::NewWork() {
   return std::make_unique<PictureWork>(size_, pictures.pixelFormat(), aspect_, pictures.colourTags(), pictures.fieldOrder());
 }
 
-void VideoSink::Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) {
+void VideoSink::Accept(std::int64_t frameIndex, std::int64_t frameOriginal, Frix frame, Work& work) {
+  const std::int64_t index = frameIndex + first_;
+  const std::int64_t original = frameOriginal + first_;
   Muxer& muxer = file_.muxer();
   const int stream = file_.pictureStream();
   if (!coders_) {

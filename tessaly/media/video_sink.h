@@ -28,7 +28,8 @@ struct PictureCoders {
 
 class VideoSink : public FrameSink {
  public:
-  VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect);
+  // The render's frame 0 is the file's frame firstFrame (a leader within a master's head).
+  VideoSink(VideoFile& file, FrameSize size, PixelAspect aspect, std::int64_t firstFrame = 0);
 
   std::unique_ptr<Work> NewWork() override;
   // A frame converted here for the encoder in frame order holds its picture.
@@ -46,6 +47,7 @@ class VideoSink : public FrameSink {
   VideoFile& file_;
   FrameSize size_;
   PixelAspect aspect_;
+  std::int64_t first_;
   std::optional<PictureCoders> coders_;     // when the render threads encode
   std::unique_ptr<PictureEncoder> inOrder_;  // otherwise
 };
