@@ -88,6 +88,9 @@ function(tally_add_test name)
   add_executable(${name} ${T_SOURCES})
   tally_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(TARGET tally_window_parts)
+    add_dependencies(${name} tally_window_parts)
+  endif()
   include(GoogleTest)
   if(T_PROPERTIES)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}"
@@ -107,21 +110,35 @@ else()
   set(TALLY_DIALOG_TEST_PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endif()
 
-# tally_window_backend(target QT a_linux.cpp ... WIN32 a_windows.cpp ... [WIN32_LIBS lib ...])
+# tally_window_backend(target QT a_linux.cpp ... [LINUX a_on_demand_linux.cpp ...] [QT_LIBS lib ...]
+#                      WIN32 a_windows.cpp ... [WIN32_LIBS lib ...])
 # The toolkit libraries draw their windows with Qt 6 Widgets on Linux and
 # with the system's own windows in the Windows build, where they go beside
 # the module as DLLs. As every file that one build alone compiles, each
-# form's files are named for their build: _linux or _windows. Either form keeps a process without a display or
-# desktop to the answers it gave with no window system at all.
+# form's files are named for their build: _linux or _windows. On Linux the
+# Qt code is a library of its own beside the target, <target>_qt, which the
+# target's LINUX sources load only once the process has Qt Widgets
+# (kelcore::module::WindowSystemPart): a command that draws no window loads
+# no toolkit. Either form keeps a process without a display or desktop to
+# the answers it gave with no window system at all. Everything that loads
+# the module, or shows a dialog, depends on tally_window_parts so that the
+# parts are built beside the libraries.
 function(tally_window_backend target)
-  cmake_parse_arguments(B "" "" "QT;WIN32;WIN32_LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "" "QT;LINUX;QT_LIBS;WIN32;WIN32_LIBS" ${ARGN})
   if(WIN32)
     target_sources(${target} PRIVATE ${B_WIN32})
     target_link_libraries(${target} PRIVATE ${B_WIN32_LIBS})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TALLY_DLL_DIR})
-  else()
-    find_package(Qt6 REQUIRED COMPONENTS Widgets)
-    target_sources(${target} PRIVATE ${B_QT})
-    target_link_libraries(${target} PRIVATE Qt6::Widgets)
+    return()
   endif()
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  target_sources(${target} PRIVATE ${B_LINUX})
+  add_library(${target}_qt SHARED ${B_QT})
+  tally_warnings(${target}_qt)
+  target_link_libraries(${target}_qt PRIVATE ${target} ${B_QT_LIBS} Qt6::Widgets)
+  if(NOT TARGET tally_window_parts)
+    add_custom_target(tally_window_parts)
+  endif()
+  add_dependencies(tally_window_parts ${target}_qt)
+  set_property(GLOBAL APPEND PROPERTY TALLY_WINDOW_PARTS ${target}_qt)
 endfunction()

@@ -55,7 +55,7 @@ void StrokeTargetPart(penwork::SupplierInterface& supplier, penwork::SurfaceInte
 
 void PaintTarget(FrameDrawContext& context, std::uint32_t lineColor, std::uint32_t targetColor) {
   // Every sweep frame of a size shows the same target: its coverage is kept.
-  if (LayCachedTarget(context, lineColor, targetColor)) return;
+  if (LayKeptTarget(context, lineColor, targetColor)) return;
   const TargetLayout target = LayOutTarget(context.drawWidth(), context.height());
   const std::uint32_t colours[] = {lineColor, targetColor, targetColor};
   for (std::size_t part = 0; part < std::size(colours); ++part) {

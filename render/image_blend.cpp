@@ -114,25 +114,22 @@ void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t
   BlendImageMask(frame, mask, maskRowBytes, width, height, color, MaskBounds{});
 }
 
-void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
-                    std::int32_t height, std::uint32_t color, const MaskBounds& bounds) {
-  auto* pixels = static_cast<std::uint8_t*>(frixGetPixels(frame));
-  const std::int32_t rowBytes = frixGetRowbytes(frame);
-  if (pixels == nullptr || width <= 0 || height <= 0 || maskRowBytes <= 0 || rowBytes < 4 * std::int64_t{width}) {
-    return;
-  }
+namespace {
+
+// Calls visit(y, first, count, rows) for each group of 8 frame pixels of row
+// y (count of them within the bounds) whose four mask rows have a set bit.
+template <class Visit>
+void ForEachCoveredGroup(std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                         std::int32_t height, const MaskBounds& bounds, Visit&& visit) {
+  if (width <= 0 || height <= 0 || maskRowBytes <= 0) return;
   const std::int32_t top = std::max(bounds.top, 0);
   const std::int32_t bottom = std::min(bounds.bottom, height);
   // Whole groups of 8 pixels, as the mask is read.
   const std::int32_t left = std::max(bounds.left, 0) / 8 * 8;
   const std::int32_t right = std::min(bounds.right, width);
   if (top >= bottom || left >= right) return;
-
-  const BlendLookup lookup(color);
   const auto maskRow = static_cast<std::size_t>(maskRowBytes);
   for (std::int32_t y = top; y < bottom; ++y) {
-    // Frame rows lie bottom-up, mask rows top first.
-    std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(height - 1 - y) * rowBytes;
     const std::size_t maskAt = static_cast<std::size_t>(y) * 4 * maskRow;
     // Only the last of the four rows can reach past the mask's end.
     const std::size_t lastGroupEnd = maskAt + 3 * maskRow + static_cast<std::size_t>(right - 1) / 8 * 4 + 4;
@@ -151,8 +148,100 @@ void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t
         for (std::size_t r = 0; r < 4; ++r) rows[r] = LoadGroupNearEnd(mask, at + r * maskRow);
       }
       if ((rows[0] | rows[1] | rows[2] | rows[3]) == 0) continue;
-      BlendGroup(lookup, row, first, std::min(8, right - first), rows);
+      visit(y, first, std::min(8, right - first), rows);
     }
+  }
+}
+
+}  // namespace
+
+void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                    std::int32_t height, std::uint32_t color, const MaskBounds& bounds) {
+  auto* pixels = static_cast<std::uint8_t*>(frixGetPixels(frame));
+  const std::int32_t rowBytes = frixGetRowbytes(frame);
+  if (pixels == nullptr || width <= 0 || height <= 0 || rowBytes < 4 * std::int64_t{width}) return;
+  const BlendLookup lookup(color);
+  ForEachCoveredGroup(mask, maskRowBytes, width, height, bounds,
+                      [&](std::int32_t y, std::int32_t first, std::int32_t count, const std::uint32_t (&rows)[4]) {
+                        // Frame rows lie bottom-up, mask rows top first.
+                        std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(height - 1 - y) * rowBytes;
+                        BlendGroup(lookup, row, first, count, rows);
+                      });
+}
+
+MaskCoverage MeasureMaskCoverage(std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                                 std::int32_t height, const MaskBounds& bounds) {
+  // Each row's pixels first as one run of counts, then split where full
+  // coverage begins and ends: a full stretch shorter than kFullRun stays with
+  // its neighbours' counts, which blend as fast.
+  constexpr std::int32_t kFullRun = 8;
+  MaskCoverage coverage;
+  std::vector<std::uint8_t> row;  // the current run's counts
+  MaskCoverage::Run pending{};
+  const auto flush = [&] {
+    std::int32_t start = 0;
+    for (std::int32_t i = 0; i < pending.count;) {
+      std::int32_t full = i;
+      while (full < pending.count && row[static_cast<std::size_t>(full)] == kFullCoverage) ++full;
+      if (full - i >= kFullRun) {
+        if (i > start) {
+          coverage.runs.push_back({pending.row, pending.left + start, i - start, false});
+          coverage.counts.insert(coverage.counts.end(), row.begin() + start, row.begin() + i);
+        }
+        coverage.runs.push_back({pending.row, pending.left + i, full - i, true});
+        start = i = full;
+      } else {
+        i = full == i ? i + 1 : full;
+      }
+    }
+    if (pending.count > start) {
+      coverage.runs.push_back({pending.row, pending.left + start, pending.count - start, false});
+      coverage.counts.insert(coverage.counts.end(), row.begin() + start, row.begin() + pending.count);
+    }
+    pending.count = 0;
+    row.clear();
+  };
+  ForEachCoveredGroup(mask, maskRowBytes, width, height, bounds,
+                      [&](std::int32_t y, std::int32_t first, std::int32_t count, const std::uint32_t (&rows)[4]) {
+                        std::uint64_t counts = PixelCounts(rows);
+                        for (std::int32_t i = 0; i < count; ++i, counts <<= 8) {
+                          const auto n = static_cast<std::uint8_t>(counts >> 56);
+                          if (n == 0) continue;
+                          if (pending.count == 0 || pending.row != y || pending.left + pending.count != first + i) {
+                            if (pending.count != 0) flush();
+                            pending = {y, first + i, 0, false};
+                          }
+                          ++pending.count;
+                          row.push_back(n);
+                        }
+                      });
+  if (pending.count != 0) flush();
+  coverage.runs.shrink_to_fit();
+  coverage.counts.shrink_to_fit();
+  return coverage;
+}
+
+void BlendMaskCoverage(Frix frame, const MaskCoverage& coverage, std::int32_t width, std::int32_t height,
+                       std::uint32_t color) {
+  auto* pixels = static_cast<std::uint8_t*>(frixGetPixels(frame));
+  const std::int32_t rowBytes = frixGetRowbytes(frame);
+  if (pixels == nullptr || width <= 0 || height <= 0 || rowBytes < 4 * std::int64_t{width}) return;
+  const BlendLookup lookup(color);
+  const std::uint8_t* n = coverage.counts.data();
+  for (const MaskCoverage::Run& run : coverage.runs) {
+    const bool inFrame = run.row >= 0 && run.row < height && run.left >= 0 && run.count <= width - run.left;
+    if (!inFrame) {
+      if (!run.full) n += run.count;
+      continue;
+    }
+    std::uint8_t* pixel = pixels + static_cast<std::ptrdiff_t>(height - 1 - run.row) * rowBytes + 4 * run.left;
+    if (run.full) {
+      // The fourth byte stays; the rest take the colour.
+      for (std::int32_t i = 0; i < run.count; ++i, pixel += 4)
+        StorePixel(pixel, (LoadPixel(pixel) & 0xFF000000u) | lookup.covered);
+      continue;
+    }
+    for (std::int32_t i = 0; i < run.count; ++i, pixel += 4) StorePixel(pixel, Blend(lookup, LoadPixel(pixel), *n++));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "host/pixels.h"
 
@@ -36,6 +37,27 @@ struct MaskBounds {
 };
 void BlendImageMask(Frix frame, std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
                     std::int32_t height, std::uint32_t color, const MaskBounds& bounds);
+
+// A mask as the frame pixels it covers: each row's runs of pixels that have
+// a set bit, a run whose every pixel has all 16 set apart from a run with
+// each pixel's count (1 to 16). Blended, it gives the bytes the mask gives;
+// a numeral's or a card's is its edges' pixels, a fraction of its mask.
+struct MaskCoverage {
+  struct Run {
+    std::int32_t row = 0;  // 0 is the top of the picture
+    std::int32_t left = 0;
+    std::int32_t count = 0;
+    bool full = false;  // every pixel covered: no counts of its own
+  };
+  std::vector<Run> runs;
+  std::vector<std::uint8_t> counts;  // the pixels of the runs that are not full, in order
+  std::size_t Bytes() const { return runs.size() * sizeof(Run) + counts.size(); }
+};
+// The coverage of the mask as BlendImageMask with these bounds reads it.
+MaskCoverage MeasureMaskCoverage(std::span<const std::uint8_t> mask, std::int32_t maskRowBytes, std::int32_t width,
+                                 std::int32_t height, const MaskBounds& bounds);
+void BlendMaskCoverage(Frix frame, const MaskCoverage& coverage, std::int32_t width, std::int32_t height,
+                       std::uint32_t color);
 
 }  // namespace tallyreel
 

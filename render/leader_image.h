@@ -30,11 +30,16 @@ host::RasterRect ImageRectangle(host::PictureSize picture, std::int32_t width, s
 // back).
 bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span<std::uint8_t> mask, bool isNumeral);
 
-// Blends the named picture into the context's frame in color, its mask taken
-// from the frame cache or rasterised and stored there. resultOk, or
-// resultDrawFailed with the frame untouched and nothing stored when no mask
-// buffer can be made or the picture cannot be drawn into it.
+// Blends the named picture into the context's frame in color, from the
+// coverage of its mask that this process keeps for the frame's size; the
+// first time, the mask is taken from the frame cache or rasterised and
+// stored there, and measured. resultOk, or resultDrawFailed with the frame
+// untouched and nothing stored when no mask buffer can be made or the
+// picture cannot be drawn into it.
 std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral);
+
+// Lets go of every kept coverage, for a test that needs the next image made.
+void ForgetKeptImages();
 
 }  // namespace tallyreel
 

@@ -1,14 +1,15 @@
 #include "render/target_coverage.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include "cache/fetch_or_make.h"
-#include "cache/frame_cache.h"
 #include "render/bgrx_pixel.h"
 #include "render/countdown_geometry.h"
 #include "render/countdown_graphics.h"
 #include "render/frame_geometry.h"
-#include "render/raw_block.h"
 
 namespace tallyreel {
 namespace {
@@ -81,27 +82,39 @@ bool CollectRuns(const std::vector<std::uint8_t>& pixels, std::int32_t width, st
   return true;
 }
 
-// The coverage kept under key, its block held in block; nothing on a miss or
-// when what is kept there is not a coverage of this frame's size.
-std::optional<TargetCoverage> FetchCoverage(const FrixCacheSuite* cache, const LeaderFrameKey& key,
-                                            const FrameDrawContext& context, host::FrixRef& block) {
-  block.reset();
-  cache->FetchFrame(key.text, block.out());
-  if (!block) return std::nullopt;
-  return TargetCoverage::Read(RawBlockBytes(block.get(), frixGetDataSize(block.get())), context.width(),
-                              context.height());
-}
+// The coverages captured in this process, for the latest few frame shapes
+// (a host renders one size at a time, a dialog's preview another): a few
+// hundred kilobytes each at 3840 x 2160.
+class KeptTargets {
+ public:
+  using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-// The coverage captured into a new block, held in block; nothing when it
-// cannot be captured or no block can be had.
-std::optional<TargetCoverage> MakeCoverage(FrameDrawContext& context, host::FrixRef& block) {
-  const std::optional<std::vector<std::uint8_t>> captured = CaptureTargetCoverage(context);
-  if (!captured) return std::nullopt;
-  block = NewRawBlock(static_cast<std::uint32_t>(captured->size()));
-  if (!block) return std::nullopt;
-  const std::span<std::uint8_t> bytes = RawBlockBytes(block.get(), captured->size());
-  std::copy(captured->begin(), captured->end(), bytes.begin());
-  return TargetCoverage::Read(bytes, context.width(), context.height());
+  Bytes Find(const LeaderFrameKey& key) {
+    const std::lock_guard hold(mutex_);
+    for (const auto& [name, bytes] : kept_) {
+      if (name == key.text) return bytes;
+    }
+    return nullptr;
+  }
+  void Keep(const LeaderFrameKey& key, Bytes bytes) {
+    const std::lock_guard hold(mutex_);
+    if (kept_.size() == kShapes) kept_.erase(kept_.begin());
+    kept_.emplace_back(key.text, std::move(bytes));
+  }
+  void Forget() {
+    const std::lock_guard hold(mutex_);
+    kept_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kShapes = 4;
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, Bytes>> kept_;  // the latest last
+};
+
+KeptTargets& TheKeptTargets() {
+  static KeptTargets kept;
+  return kept;
 }
 
 }  // namespace
@@ -208,19 +221,25 @@ void LayTargetCoverage(const TargetCoverage& coverage, FrameDrawContext& context
   }
 }
 
-bool LayCachedTarget(FrameDrawContext& context, std::uint32_t lineColor, std::uint32_t targetColor) {
-  const FrixCacheSuite* cache = GetFrameCacheSuite();
-  if (cache == nullptr) return false;
+bool LayKeptTarget(FrameDrawContext& context, std::uint32_t lineColor, std::uint32_t targetColor) {
   const LeaderFrameKey key =
       ComputeTargetKey(context.width(), context.height(), frixGetPixelAspectRatio(context.frame()));
-  host::FrixRef block;
-  const std::optional<TargetCoverage> coverage =
-      FetchOrMake(std::optional(key), [&] { return FetchCoverage(cache, key, context, block); },
-                  [&] { return MakeCoverage(context, block); },
-                  [&](const std::optional<TargetCoverage>&) { cache->StoreFrame(key.text, block.get()); });
+  KeptTargets& kept = TheKeptTargets();
+  const KeptTargets::Bytes bytes = FetchOrMake(
+      std::optional(key), [&] { return kept.Find(key); },
+      [&]() -> KeptTargets::Bytes {
+        std::optional<std::vector<std::uint8_t>> captured = CaptureTargetCoverage(context);
+        if (!captured) return nullptr;
+        return std::make_shared<const std::vector<std::uint8_t>>(std::move(*captured));
+      },
+      [&](const KeptTargets::Bytes& made) { kept.Keep(key, made); });
+  if (!bytes) return false;
+  const std::optional<TargetCoverage> coverage = TargetCoverage::Read(*bytes, context.width(), context.height());
   if (!coverage) return false;
   LayTargetCoverage(*coverage, context, lineColor, targetColor);
   return true;
 }
+
+void ForgetKeptTargets() { TheKeptTargets().Forget(); }
 
 }  // namespace tallyreel

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "cache/cache_key.h"
@@ -61,11 +62,17 @@ std::optional<std::vector<std::uint8_t>> CaptureTargetCoverage(FrameDrawContext&
 void LayTargetCoverage(const TargetCoverage& coverage, FrameDrawContext& context, std::uint32_t lineColor,
                        std::uint32_t targetColor);
 
-// The target laid from the coverage that the host's frame cache keeps for
-// the context's size and aspect, captured and stored first when it is not
-// there. False, with nothing drawn, without a cache or a buffer creator or
-// when no coverage can be captured: the caller then strokes the target.
-bool LayCachedTarget(FrameDrawContext& context, std::uint32_t lineColor, std::uint32_t targetColor);
+// The target laid from the coverage this process keeps for the context's
+// size and aspect, captured first when it has none. Every sweep frame of a
+// size lays the same coverage, on every thread; kept in the host's cache, it
+// was pushed out by the image masks at large sizes and captured again and
+// again (27 ms at 3840 x 2160, where laying it takes 1). False, with nothing
+// drawn, when no coverage can be captured: the caller then strokes the
+// target.
+bool LayKeptTarget(FrameDrawContext& context, std::uint32_t lineColor, std::uint32_t targetColor);
+
+// Lets go of every kept coverage, for a test that needs the next to be captured.
+void ForgetKeptTargets();
 
 }  // namespace tallyreel
 

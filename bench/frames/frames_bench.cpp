@@ -61,14 +61,16 @@ void BM_NumeralFrame(benchmark::State& state) { DrawOver(state, 210, FrameBytes(
 void BM_CardFrame(benchmark::State& state) { DrawOver(state, 0, FrameBytes(SizeCase(state)) - 1); }
 // The splice card again, from the frame cache.
 void BM_CacheHit(benchmark::State& state) { DrawOver(state, 0, tessaly::kDefaultCacheBytes); }
-// The numeral at its first instant with nothing kept: its mask is made anew.
-void BM_NumeralFrameNewMask(benchmark::State& state) { DrawOver(state, 210, 0); }
+// The numeral at its first instant with nothing in the host's cache: the
+// module lays it from what it kept of its mask, made on the process's first
+// such frame (the render benchmark times the making).
+void BM_NumeralFrameWithoutCache(benchmark::State& state) { DrawOver(state, 210, 0); }
 
 BENCHMARK(BM_SweepFrame)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumeralFrame)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardFrame)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheHit)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NumeralFrameNewMask)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumeralFrameWithoutCache)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
 // The whole clip from an empty cache, frames handed out to state.range(1)
 // threads (0: every core) as the host's render hands them out; the time is

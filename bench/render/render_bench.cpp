@@ -107,6 +107,21 @@ void BM_BlendNumeralMask(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendNumeralMask)->Unit(benchmark::kMillisecond);
 
+// The same numeral from what the module keeps of its mask: its covered
+// pixels' runs. The counter: the bytes kept, against the mask's.
+void BM_BlendNumeralCoverage(benchmark::State& state) {
+  const std::vector<std::uint8_t> mask = NumeralMask();
+  const host::FrixRef frame = HdFrame();
+  const auto rowBytes = static_cast<std::int32_t>(MaskRowBytes(kWidth));
+  const MaskCoverage coverage = MeasureMaskCoverage(mask, rowBytes, kWidth, kHeight, MaskBounds{});
+  for (auto _ : state) {
+    BlendMaskCoverage(frame.get(), coverage, kWidth, kHeight, 0x000000);
+    benchmark::ClobberMemory();
+  }
+  state.counters["kept/mask"] = static_cast<double>(coverage.Bytes()) / static_cast<double>(mask.size());
+}
+BENCHMARK(BM_BlendNumeralCoverage)->Unit(benchmark::kMillisecond);
+
 void BM_BlendEmptyMask(benchmark::State& state) {
   const std::vector<std::uint8_t> mask(static_cast<std::size_t>(MaskRowBytes(kWidth)) * 4 * kHeight, 0);
   const host::FrixRef frame = HdFrame();

@@ -1,5 +1,9 @@
 #include <dlfcn.h>
 
+#include <map>
+#include <mutex>
+#include <string>
+
 #include "platform/kelcore/library.h"
 
 namespace kelcore::module {
@@ -19,6 +23,29 @@ void* LibrarySymbol(LibraryHandle library, const char* name) {
 
 void CloseLibrary(LibraryHandle library) {
   if (library != nullptr) dlclose(library);
+}
+
+void* WindowSystemPart(const char* name, const char* entry, const void* beside) {
+  void* widgets = dlopen("libQt6Widgets.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (widgets == nullptr) return nullptr;
+  dlclose(widgets);
+  static std::mutex guard;
+  static std::map<std::string, void*, std::less<>> parts;
+  const std::lock_guard lock(guard);
+  if (const auto found = parts.find(name); found != parts.end()) return found->second;
+  Dl_info where{};
+  if (dladdr(beside, &where) == 0 || where.dli_fname == nullptr) return nullptr;
+  std::string path = where.dli_fname;
+  path.erase(path.find_last_of('/') + 1);
+  path += "lib" + std::string(name) + ".so";
+  // Kept to the end of the process: Qt cannot be unloaded under its widgets.
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (library == nullptr) return nullptr;
+  using Entry = void* (*)();
+  const auto start = reinterpret_cast<Entry>(dlsym(library, entry));
+  void* part = start != nullptr ? start() : nullptr;
+  if (part != nullptr) parts.emplace(name, part);
+  return part;
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

@@ -31,7 +31,6 @@ namespace kellum {
 struct LumElement;
 
 namespace internal {
-class DialogWindow;
 using NodeMap = std::map<std::string, kelui::ui::UI_NodeP, std::less<>>;
 }
 
@@ -54,7 +53,7 @@ class KELLUM_API UI_LumDialog : public kelui::ui::UI_Dialog {
 
  private:
   friend class UI_Lum;
-  UI_LumDialog(std::string identifier, internal::DialogWindow* window);
+  UI_LumDialog(std::string identifier, kelui::ui::NativeView window);
   ~UI_LumDialog() override;
 
   PostClosedFnx postClosed_;

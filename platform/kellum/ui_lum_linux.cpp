@@ -1,11 +1,13 @@
-// The dialog's view on Qt 6 Widgets: built from the script, run modally.
+// The dialog's view on Qt 6 Widgets, built from the script and run
+// modally: the dialog's Qt part, loaded once the process has Qt Widgets.
 #include "platform/kellum/ui_lum.h"
 
 #include <QApplication>
 #include <QTimer>
 
-#include <utility>
+#include <memory>
 
+#include "platform/kellum/dialog_driver_linux.h"
 #include "platform/kellum/lum_script.h"
 #include "platform/kellum/lum_view_linux.h"
 #include "platform/kellum/seam_state.h"
@@ -41,54 +43,46 @@ std::unique_ptr<QTimer> ArmScript(internal::ActiveScript& active, internal::Dial
   return watchdog;
 }
 
-}  // namespace
+class Dialogs final : public internal::QtDriverHands {
+ public:
+  bool CanShow() override { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-UI_LumDialog::UI_LumDialog(std::string identifier, internal::DialogWindow* window)
-    : UI_Dialog(std::move(identifier), window) {}
-
-void UI_LumDialog::Close() {
-  if (auto* window = static_cast<internal::DialogWindow*>(Widget())) window->done(closeResponse_.value_or(buttonResponse_));
-}
-
-void UI_Lum::Destruction() {
-  nodes_.clear();
-  if (view_) {
-    delete view_->Widget();  // the window and every widget in it
-    view_.reset();
+  QWidget* Build(const LumElement& view, QWidget* parent, internal::NodeMap& nodes) override {
+    internal::DialogWindow& shown = *internal::BuildDialogWindow(view, parent, nodes).release();  // the view's
+    shown.setModal(true);
+    // The layout is settled before the hooks, so that they see the controls'
+    // sizes: a hidden window lays out only when shown, so it is shown once off
+    // the screen, where no one can act on it yet.
+    shown.setAttribute(Qt::WA_DontShowOnScreen, true);
+    shown.show();
+    shown.hide();
+    shown.setAttribute(Qt::WA_DontShowOnScreen, false);
+    return &shown;
   }
-}
 
-void UI_Lum::ShowView(const LumElement& viewElement, const std::string& identifier) {
-  // A process without a window system (a host run from a script) gets no
-  // dialog: the hooks never run, as when a module has no script at all.
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  void Attach(QWidget* window, UI_LumDialog& view) override { static_cast<internal::DialogWindow*>(window)->view = &view; }
 
-  Destruction();
-  QWidget* parentWidget = parent_ ? parent_->Widget() : nullptr;
-  std::unique_ptr<internal::DialogWindow> window = internal::BuildDialogWindow(viewElement, parentWidget, nodes_);
-  view_.reset(new UI_LumDialog(identifier, window.get()));
-  window->view = view_.get();
-  internal::DialogWindow& shown = *window.release();  // the view's from here on
-  shown.setModal(true);
-  // The layout is settled before the hooks, so that they see the controls'
-  // sizes: a hidden window lays out only when shown, so it is shown once off
-  // the screen, where no one can act on it yet.
-  shown.setAttribute(Qt::WA_DontShowOnScreen, true);
-  shown.show();
-  shown.hide();
-  shown.setAttribute(Qt::WA_DontShowOnScreen, false);
+  UI_LumDialog::Response Run(QWidget* window, internal::ActiveScript* script, const internal::NodeMap& nodes,
+                             UI_LumDialog& view) override {
+    auto& shown = *static_cast<internal::DialogWindow*>(window);
+    std::unique_ptr<QTimer> watchdog;
+    if (script != nullptr) watchdog = ArmScript(*script, shown, nodes, view);
+    const UI_LumDialog::Response response = shown.exec();
+    watchdog.reset();
+    return response;
+  }
 
-  InitializeControls();
-  InstallPostClosedHandler();
+  void Done(QWidget* window, UI_LumDialog::Response response) override {
+    static_cast<internal::DialogWindow*>(window)->done(response);
+  }
 
-  std::unique_ptr<QTimer> watchdog;
-  if (internal::ActiveScript* active = internal::CurrentScript()) watchdog = ArmScript(*active, shown, nodes_, *view_);
-  kelui::ui::TakeDeferredException();  // nothing of an earlier run is raised in this one
-  UI_LumDialog::Response response = shown.exec();
-  watchdog.reset();
-  const boost::intrusive_ptr<UI_LumDialog> view = view_;
-  if (std::exception_ptr error = kelui::ui::TakeDeferredException()) std::rethrow_exception(error);
-  view->ReportClosed(response);
-}
+  void Delete(QWidget* window) override { delete window; }
+};
 
+}  // namespace
 }  // namespace kellum
+
+extern "C" __attribute__((visibility("default"))) void* kellum_qt_dialogs() {
+  static kellum::Dialogs dialogs;
+  return static_cast<kellum::internal::QtDialogs*>(&dialogs);
+}

@@ -79,8 +79,7 @@ void RunPendingMessages(DialogWindow& dialog, std::chrono::milliseconds wait) {
 
 }  // namespace internal
 
-UI_LumDialog::UI_LumDialog(std::string identifier, internal::DialogWindow* window)
-    : UI_Dialog(std::move(identifier), window->window) {}
+UI_LumDialog::UI_LumDialog(std::string identifier, HWND window) : UI_Dialog(std::move(identifier), window) {}
 
 void UI_LumDialog::Close() {
   if (internal::DialogWindow* window = internal::FindDialogWindow(Widget())) window->End(closeResponse_.value_or(buttonResponse_));
@@ -101,7 +100,7 @@ void UI_Lum::ShowView(const LumElement& viewElement, const std::string& identifi
   // A process without a desktop (a service, a host without a display) gets
   // no dialog: the hooks never run, as when a module has no script at all.
   if (shown == nullptr) return;
-  view_.reset(new UI_LumDialog(identifier, shown));
+  view_.reset(new UI_LumDialog(identifier, shown->window));
   shown->view = view_.get();
 
   InitializeControls();

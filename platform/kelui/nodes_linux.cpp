@@ -1,3 +1,5 @@
+// The controls' Qt 6 Widgets: the toolkit's Qt part, loaded once the
+// process has Qt Widgets.
 #include "platform/kelui/nodes.h"
 
 #include <QAbstractButton>
@@ -12,39 +14,8 @@
 
 #include <utility>
 
+#include "platform/kelui/qt_part_linux.h"
 #include "platform/kelui/qt_text_linux.h"
-
-namespace kelui::ui {
-
-struct UI_Node::WidgetRef {
-  QPointer<QWidget> widget;
-};
-
-UI_Node::UI_Node(std::string identifier, QWidget* widget)
-    : identifier_(std::move(identifier)), widget_(std::make_unique<WidgetRef>(WidgetRef{widget})) {}
-
-UI_Node::~UI_Node() = default;
-
-QWidget* UI_Node::Widget() const { return widget_->widget.data(); }
-
-void UI_Node::SetWidget(QWidget* widget) { widget_->widget = widget; }
-
-void UI_Node::GetFrame(float (&rect)[4], bool inWindow) const {
-  rect[0] = rect[1] = rect[2] = rect[3] = 0;
-  const QWidget* widget = Widget();
-  if (widget == nullptr) return;
-  // In the screen's own pixels: on a screen of 1.5 device pixels to the
-  // point a 330-point control is 495 pixels wide, and what is drawn for it at
-  // that size is shown pixel for pixel.
-  const auto ratio = static_cast<float>(widget->devicePixelRatioF());
-  const QPoint origin = inWindow ? widget->mapTo(widget->window(), QPoint(0, 0)) : widget->pos();
-  rect[0] = static_cast<float>(origin.x()) * ratio;
-  rect[1] = static_cast<float>(origin.y()) * ratio;
-  rect[2] = static_cast<float>(widget->width()) * ratio;
-  rect[3] = static_cast<float>(widget->height()) * ratio;
-}
-
-}  // namespace kelui::ui
 
 namespace kelui::controls {
 namespace {
@@ -146,79 +117,97 @@ void NotifyFromEventLoop(UI_ControlView* view) {
   if (window) RepaintPictures(*window);
 }
 
+class PointerWatch final : public internal::WidgetWatch {
+ public:
+  explicit PointerWatch(QWidget* widget) : widget_(widget) {}
+  QWidget* Get() const override { return widget_.data(); }
+  void Set(QWidget* widget) override { widget_ = widget; }
+
+ private:
+  QPointer<QWidget> widget_;
+};
+
+class Controls final : public internal::QtControls {
+ public:
+  std::unique_ptr<internal::WidgetWatch> Watch(QWidget* widget) override { return std::make_unique<PointerWatch>(widget); }
+
+  void Frame(QWidget* widget, float (&rect)[4], bool inWindow) override {
+    // In the screen's own pixels: on a screen of 1.5 device pixels to the
+    // point a 330-point control is 495 pixels wide, and what is drawn for it
+    // at that size is shown pixel for pixel.
+    const auto ratio = static_cast<float>(widget->devicePixelRatioF());
+    const QPoint origin = inWindow ? widget->mapTo(widget->window(), QPoint(0, 0)) : widget->pos();
+    rect[0] = static_cast<float>(origin.x()) * ratio;
+    rect[1] = static_cast<float>(origin.y()) * ratio;
+    rect[2] = static_cast<float>(widget->width()) * ratio;
+    rect[3] = static_cast<float>(widget->height()) * ratio;
+  }
+
+  QWidget* NewButton(UI_ControlView& node, const std::u16string& text) override {
+    auto* widget = new QPushButton(internal::ToQString(text));
+    QObject::connect(widget, &QPushButton::clicked, widget, [view = &node] { NotifyFromEventLoop(view); });
+    return widget;
+  }
+
+  void Press(QWidget* button) override {
+    if (auto* push = qobject_cast<QPushButton*>(button)) push->click();
+  }
+
+  QWidget* NewSwatch(UI_ControlView& node) override {
+    auto* widget = new SwatchWidget;
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->setCursor(Qt::PointingHandCursor);
+    QObject::connect(widget, &QAbstractButton::clicked, widget, [view = &node] { NotifyFromEventLoop(view); });
+    return widget;
+  }
+
+  void ShowColour(QWidget* swatch, const penwork::ColorRGBA& colour) override {
+    if (auto* widget = dynamic_cast<SwatchWidget*>(swatch)) {
+      widget->colour = QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha);
+      widget->update();
+    }
+  }
+
+  QWidget* NewCheckbox(UI_ControlView& node, const std::u16string& text) override {
+    auto* widget = new QCheckBox(internal::ToQString(text));
+    // clicked comes only from the user (or a click made for one), never from SetValue.
+    QObject::connect(widget, &QCheckBox::clicked, widget, [view = &node] { NotifyFromEventLoop(view); });
+    return widget;
+  }
+
+  void SetTick(QWidget* widget, CheckboxValue value) override {
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+      box->setCheckState(value == kCheckboxTicked ? Qt::Checked : value == kCheckboxClear ? Qt::Unchecked : Qt::PartiallyChecked);
+    }
+  }
+
+  CheckboxValue Tick(QWidget* widget) override {
+    const auto* box = qobject_cast<const QCheckBox*>(widget);
+    if (box == nullptr) return kCheckboxClear;
+    switch (box->checkState()) {
+      case Qt::Checked: return kCheckboxTicked;
+      case Qt::Unchecked: return kCheckboxClear;
+      default: return kCheckboxMixed;
+    }
+  }
+
+  QWidget* NewLabel(const std::u16string& text) override { return new QLabel(internal::ToQString(text)); }
+
+  QWidget* NewPicture(const UI_StaticImage& node, int minWidth, int minHeight) override {
+    return new PictureWidget(&node, QSize(minWidth, minHeight));
+  }
+
+  void ForgetPicture(QWidget* picture) override {
+    if (auto* widget = dynamic_cast<PictureWidget*>(picture)) widget->Forget();
+  }
+
+  void Repaint(QWidget* widget) override { widget->update(); }
+};
+
 }  // namespace
-
-boost::intrusive_ptr<UI_Button> UI_Button::Create(std::string identifier, const std::u16string& text) {
-  auto* widget = new QPushButton(internal::ToQString(text));
-  boost::intrusive_ptr<UI_Button> node(new UI_Button(std::move(identifier), widget));
-  QObject::connect(widget, &QPushButton::clicked, widget, [view = node.get()] { NotifyFromEventLoop(view); });
-  return node;
-}
-
-void UI_Button::Press() {
-  if (auto* button = qobject_cast<QPushButton*>(Widget())) button->click();
-}
-
-boost::intrusive_ptr<UI_Swatch> UI_Swatch::Create(std::string identifier) {
-  auto* widget = new SwatchWidget;
-  widget->setFocusPolicy(Qt::StrongFocus);
-  widget->setCursor(Qt::PointingHandCursor);
-  boost::intrusive_ptr<UI_Swatch> node(new UI_Swatch(std::move(identifier), widget));
-  QObject::connect(widget, &QAbstractButton::clicked, widget, [view = node.get()] { NotifyFromEventLoop(view); });
-  return node;
-}
-
-void UI_Swatch::SetValue(const penwork::AbstractColorP& colour) {
-  if (!colour) return;
-  shown_ = colour->Convert();
-  if (auto* widget = dynamic_cast<SwatchWidget*>(Widget())) {
-    widget->colour = QColor::fromRgbF(shown_.red, shown_.green, shown_.blue, shown_.alpha);
-    widget->update();
-  }
-}
-
-boost::intrusive_ptr<UI_Checkbox> UI_Checkbox::Create(std::string identifier, const std::u16string& text) {
-  auto* widget = new QCheckBox(internal::ToQString(text));
-  boost::intrusive_ptr<UI_Checkbox> node(new UI_Checkbox(std::move(identifier), widget));
-  // clicked comes only from the user (or a click made for one), never from SetValue.
-  QObject::connect(widget, &QCheckBox::clicked, widget, [view = node.get()] { NotifyFromEventLoop(view); });
-  return node;
-}
-
-void UI_Checkbox::SetValue(CheckboxValue value) {
-  if (auto* box = qobject_cast<QCheckBox*>(Widget())) {
-    box->setCheckState(value == kCheckboxTicked ? Qt::Checked : value == kCheckboxClear ? Qt::Unchecked : Qt::PartiallyChecked);
-  }
-}
-
-CheckboxValue UI_Checkbox::GetValue() const {
-  const auto* box = qobject_cast<const QCheckBox*>(Widget());
-  if (box == nullptr) return kCheckboxClear;
-  switch (box->checkState()) {
-    case Qt::Checked: return kCheckboxTicked;
-    case Qt::Unchecked: return kCheckboxClear;
-    default: return kCheckboxMixed;
-  }
-}
-
-boost::intrusive_ptr<UI_StaticText> UI_StaticText::Create(std::u16string text) {
-  return boost::intrusive_ptr<UI_StaticText>(new UI_StaticText({}, new QLabel(internal::ToQString(text))));
-}
-
-UI_StaticImage::~UI_StaticImage() {
-  if (auto* widget = dynamic_cast<PictureWidget*>(Widget())) widget->Forget();
-}
-
-boost::intrusive_ptr<UI_StaticImage> UI_StaticImage::Create(std::string identifier, int minWidth, int minHeight) {
-  boost::intrusive_ptr<UI_StaticImage> node(new UI_StaticImage(std::move(identifier), nullptr));
-  auto* widget = new PictureWidget(node.get(), QSize(minWidth, minHeight));
-  node->SetWidget(widget);
-  return node;
-}
-
-void UI_StaticImage::SetImageSupplyFunction(ui::ConstMessageFunctionP function) {
-  supply_ = std::move(function);
-  if (QWidget* widget = Widget()) widget->update();
-}
-
 }  // namespace kelui::controls
+
+extern "C" __attribute__((visibility("default"))) void* kelui_qt_controls() {
+  static kelui::controls::Controls controls;
+  return static_cast<kelui::internal::QtControls*>(&controls);
+}

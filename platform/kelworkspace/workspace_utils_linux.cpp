@@ -1,18 +1,27 @@
-#include "platform/kelworkspace/workspace_utils.h"
-
+// The host's windows on Qt 6 Widgets: the workspace's Qt part.
 #include <QApplication>
 #include <QMainWindow>
 
-namespace kelworkspace::workspace {
+#include "platform/kelworkspace/qt_part_linux.h"
 
-kelui::ui::UI_NodeP WorkspaceUtils::FindMainTopLevelWindow() {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (qobject_cast<QMainWindow*>(widget) != nullptr && widget->isVisible()) {
-      return kelui::ui::UI_Node::ForWidget(widget);
+namespace kelworkspace::internal {
+namespace {
+
+class Workspace final : public QtWorkspace {
+ public:
+  QWidget* MainTopLevelWindow() override {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMainWindow*>(widget) != nullptr && widget->isVisible()) return widget;
     }
+    return nullptr;
   }
-  return nullptr;
-}
+};
 
-}  // namespace kelworkspace::workspace
+}  // namespace
+}  // namespace kelworkspace::internal
+
+extern "C" __attribute__((visibility("default"))) void* kelworkspace_qt_workspace() {
+  static kelworkspace::internal::Workspace workspace;
+  return static_cast<kelworkspace::internal::QtWorkspace*>(&workspace);
+}

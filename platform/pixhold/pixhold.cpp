@@ -13,6 +13,10 @@
 #include <sys/mman.h>
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct FrixRecord {
   tsRect bounds;
   int32_t rowbytes;
@@ -94,6 +98,49 @@ void FillPixels(unsigned char* at, int64_t count, const unsigned char (&pixel)[4
   for (; count > 0; --count, at += kBytesPerPixel) std::memcpy(at, pixel, sizeof pixel);
 }
 
+// A fill this large leaves the cache, as memset does: stores that bypass it
+// need not read each line from memory first, and the frame's next pass finds
+// little of it cached either way. (A 3840 x 2160 fill took 1.68 ms in the
+// cache's stores, memset 0.26 ms.)
+constexpr int64_t kStreamedFillBytes = int64_t{8} << 20;
+
+#if defined(__SSE2__)
+// As FillPixels, at an address aligned to 16 bytes.
+void StreamPixels(unsigned char* at, int64_t count, const unsigned char (&pixel)[4]) {
+  std::uint32_t word;
+  std::memcpy(&word, pixel, sizeof word);
+  const __m128i four = _mm_set1_epi32(static_cast<int>(word));
+  for (; count >= 16; count -= 16, at += 64) {
+    auto* line = reinterpret_cast<__m128i*>(at);
+    _mm_stream_si128(line, four);
+    _mm_stream_si128(line + 1, four);
+    _mm_stream_si128(line + 2, four);
+    _mm_stream_si128(line + 3, four);
+  }
+  FillPixels(at, count, pixel);
+}
+#endif
+
+// The rows [top, bottom) of the record, pixels [left, right) of each.
+void FillRows(const FrixRecord& frix, int64_t top, int64_t bottom, int64_t left, int64_t right,
+              const unsigned char (&pixel)[4]) {
+  const int64_t rowLength = (right - left) * kBytesPerPixel;
+#if defined(__SSE2__)
+  // Each row starts on a line of its own; rows that follow one another
+  // without padding (bottom-up in memory) are one run.
+  if (rowLength * (bottom - top) >= kStreamedFillBytes && left == 0) {
+    if (rowLength == frix.rowbytes) {
+      StreamPixels(RowFromTop(frix, bottom - 1), (right - left) * (bottom - top), pixel);
+    } else {
+      for (int64_t y = top; y < bottom; ++y) StreamPixels(RowFromTop(frix, y), right - left, pixel);
+    }
+    _mm_sfence();
+    return;
+  }
+#endif
+  for (int64_t y = top; y < bottom; ++y) FillPixels(RowFromTop(frix, y) + left * kBytesPerPixel, right - left, pixel);
+}
+
 }  // namespace
 
 extern "C" {
@@ -172,8 +219,7 @@ void frixFillRect(Frix frix, const tsRect* rectOrNull, uint32_t colour) {
   if (left >= right || top >= bottom) return;
   const unsigned char pixel[4] = {static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
                                   static_cast<unsigned char>(colour), 0};
-  for (int64_t y = top; y < bottom; ++y)
-    FillPixels(RowFromTop(*frix, y - b.top) + (left - b.left) * kBytesPerPixel, right - left, pixel);
+  FillRows(*frix, top - b.top, bottom - b.top, left - b.left, right - b.left, pixel);
 }
 
 void frixStraightCopy(Frix source, Frix destination) {

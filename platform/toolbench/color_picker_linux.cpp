@@ -1,7 +1,8 @@
+// The host's colour dialog on Qt 6 Widgets: the picker's Qt part.
 #include <QApplication>
 #include <QColorDialog>
 
-#include "platform/toolbench/color_picker_person.h"
+#include "platform/toolbench/color_picker_qt_part_linux.h"
 
 namespace toolbench::internal {
 namespace {
@@ -15,14 +16,21 @@ std::uint32_t ToSettings(const QColor& colour) {
          static_cast<std::uint32_t>(colour.blue()) << 16;
 }
 
+class Picker final : public QtPicker {
+ public:
+  std::optional<std::uint32_t> Ask(const char* title, std::uint32_t initial) override {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::nullopt;
+    const QColor chosen = QColorDialog::getColor(FromSettings(initial), QApplication::activeWindow(),
+                                                 QString::fromUtf8(title != nullptr ? title : ""));
+    if (!chosen.isValid()) return std::nullopt;
+    return ToSettings(chosen);
+  }
+};
+
 }  // namespace
-
-std::optional<std::uint32_t> AskPerson(const char* title, std::uint32_t initial) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::nullopt;
-  const QColor chosen = QColorDialog::getColor(FromSettings(initial), QApplication::activeWindow(),
-                                               QString::fromUtf8(title != nullptr ? title : ""));
-  if (!chosen.isValid()) return std::nullopt;
-  return ToSettings(chosen);
-}
-
 }  // namespace toolbench::internal
+
+extern "C" __attribute__((visibility("default"))) void* toolbench_picker_qt_picker() {
+  static toolbench::internal::Picker picker;
+  return static_cast<toolbench::internal::QtPicker*>(&picker);
+}

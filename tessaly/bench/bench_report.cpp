@@ -32,8 +32,16 @@ double MemsetSeconds(const BenchReport& report) {
   return alone.frames > 0 ? alone.floorSeconds / static_cast<double>(alone.frames) : 0;
 }
 
+// The run on one thread that a run is faster than: with the cache, or without.
+const ClipRun& AloneLike(const BenchReport& report, const ClipRun& run) {
+  for (const ClipRun& alone : report.runs) {
+    if (alone.cached == run.cached) return alone;
+  }
+  return report.runs.front();
+}
+
 Figures FiguresOf(const BenchReport& report, const ClipRun& run) {
-  const ClipRun& alone = report.runs.front();
+  const ClipRun& alone = AloneLike(report, run);
   const double speedup = alone.seconds / run.seconds;
   const double floorSpeedup = run.floorSeconds > 0 ? alone.floorSeconds / run.floorSeconds : 0;
   const double floorRatio = run.floorSeconds > 0 ? run.seconds / run.floorSeconds : 0;
@@ -65,7 +73,11 @@ std::string BenchTable(const BenchReport& report) {
   text += Format("  memset of a frame %.3f ms; the clip's floor: a memset of each of its frames, shared out among the threads\n\n",
                  MemsetSeconds(report) * kMs);
   text += Format("  %-28s", "");
-  for (const ClipRun& run : report.runs) text += Format("%16s", Format("%u thread%s", run.threads, run.threads == 1 ? "" : "s").c_str());
+  for (const ClipRun& run : report.runs) {
+    const std::string threads = run.cached ? Format("%u thread%s", run.threads, run.threads == 1 ? "" : "s")
+                                           : Format("%u, no cache", run.threads);
+    text += Format("%16s", threads.c_str());
+  }
   text += "\n";
   text += Row("frames per second", report, [](const BenchReport& r, const ClipRun& run) {
     return Format("%.1f", FiguresOf(r, run).framesPerSecond);
@@ -121,6 +133,7 @@ nlohmann::ordered_json BenchJson(const BenchReport& report) {
           {"frames", times.size()}, {"medianMs", Median(times) * kMs}, {"meanMs", Mean(times) * kMs}};
     }
     runs.push_back({{"threads", run.threads},
+                    {"cached", run.cached},
                     {"frames", run.frames},
                     {"seconds", run.seconds},
                     {"framesPerSecond", figures.framesPerSecond},

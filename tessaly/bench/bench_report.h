@@ -14,7 +14,8 @@ namespace tessaly {
 
 struct BenchReport {
   BenchClip clip;
-  std::vector<ClipRun> runs;  // the first on one thread
+  // On one thread and on all, with the cache; then the same without it.
+  std::vector<ClipRun> runs;
   std::optional<EncoderRun> encoder;
 };
 

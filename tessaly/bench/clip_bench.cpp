@@ -98,13 +98,15 @@ const char* FrameKindName(FrameKind kind) {
   return "?";
 }
 
-ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const BenchClip& clip, unsigned threads) {
+ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const BenchClip& clip, unsigned threads,
+                bool cached) {
   session.cache().Clear();
   ReleaseFreedMemory();
   ResetPeakMemory();
   ClipRun run;
+  run.cached = cached;
   std::mutex lock;
-  RenderJob job{session.importer(), settings, clip.size, clip.aspect, clip.rate, clip.frameCount, threads};
+  RenderJob job{session.importer(), settings, clip.size, clip.aspect, clip.rate, clip.frameCount, threads, true};
   job.drawn = [&](std::int64_t, double seconds, const CacheCallTrace& trace) {
     const FrameKind kind = KindOf(trace);
     std::lock_guard hold(lock);

@@ -29,6 +29,7 @@ const char* FrameKindName(FrameKind kind);
 
 struct ClipRun {
   unsigned threads = 0;
+  bool cached = true;  // the host's cache kept what the module stored
   std::int64_t frames = 0;
   double seconds = 0;                                     // wall time of the clip
   std::array<std::vector<double>, kFrameKinds> drawn;     // the module's seconds per frame, by kind
@@ -44,8 +45,11 @@ struct BenchClip {
   std::int64_t frameCount = 0;
 };
 
-// The clip from an empty cache on that many threads.
-ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const BenchClip& clip, unsigned threads);
+// The clip from an empty cache on exactly that many threads (up to the
+// cores), each with a frame in flight. A session whose cache has no budget
+// draws every frame and makes every mask anew.
+ClipRun RunClip(HostSession& session, const SettingsBytes& settings, const BenchClip& clip, unsigned threads,
+                bool cached = true);
 
 // The clip's floor on that many threads: a memset of each of its frames,
 // shared out among the threads, each filling a buffer of its own. The

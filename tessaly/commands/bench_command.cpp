@@ -1,5 +1,6 @@
 // tessaly bench: the whole clip in memory through the module, as render
-// renders it, on one thread and on all, against the floor of a memset.
+// renders it, on one thread and on all, with the host's cache and without
+// it, against the floor of a memset on the same threads.
 #include <cstdio>
 
 #include "tessaly/bench/bench_report.h"
@@ -30,6 +31,15 @@ int RunBench(const CommandLine& line) {
   const unsigned all = RenderThreads(line);
   report.runs.push_back(RunClip(host, session->settings, report.clip, 1));
   if (all > 1) report.runs.push_back(RunClip(host, session->settings, report.clip, all));
+  {
+    // The module drawing every frame itself: a host whose cache keeps nothing.
+    CommandLine uncachedLine = line;
+    uncachedLine.cacheMegabytes = 0;
+    const std::optional<ClipSession> uncached = OpenClipSession(uncachedLine);
+    if (!uncached) return kExitFailed;
+    report.runs.push_back(RunClip(*uncached->host, uncached->settings, report.clip, 1, false));
+    if (all > 1) report.runs.push_back(RunClip(*uncached->host, uncached->settings, report.clip, all, false));
+  }
   if (line.withEncoder) {
     Result<EncoderRun> encoder = RunEncoder(host, session->settings, report.clip, *line.withEncoder, line.sampleRate, all);
     if (!encoder) return Complain(kExitFailed, encoder.why());

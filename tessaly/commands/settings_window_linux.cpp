@@ -1,28 +1,13 @@
+// The host's main window on Qt 6 Widgets, in a library of its own
+// (libtessaly_settings_window.so) that tessaly settings loads.
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 
-#include <cstdlib>
-
-#include "platform/kellum/automation.h"
 #include "tessaly/commands/settings_window.h"
 
 namespace tessaly {
 namespace {
-
-// Qt ends the program when it cannot reach a display, so that is checked
-// first; and on a window system without a screen nobody could answer the
-// dialog, so there it is only grabbed.
-Result<void> CanShowDialog(const CommandLine& line) {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const std::string name = platform != nullptr ? platform : "";
-  if (name.empty() && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-    return Failure{"no display to show the dialog on (set DISPLAY, or QT_QPA_PLATFORM=offscreen with --screenshot)"};
-  const bool unattended = line.screenshot || kellum::automation::DialogScriptInForce();
-  if ((name.rfind("offscreen", 0) == 0 || name.rfind("minimal", 0) == 0) && !unattended)
-    return Failure{"QT_QPA_PLATFORM=" + name + " has no screen for a person to answer the dialog on; add --screenshot FILE.png"};
-  return {};
-}
 
 class QtSettingsWindow final : public SettingsWindow {
  public:
@@ -43,10 +28,9 @@ class QtSettingsWindow final : public SettingsWindow {
 };
 
 }  // namespace
-
-Result<std::unique_ptr<SettingsWindow>> OpenSettingsWindow(const CommandLine& line) {
-  if (const Result<void> shown = CanShowDialog(line); !shown) return shown.failure();
-  return std::unique_ptr<SettingsWindow>(std::make_unique<QtSettingsWindow>());
-}
-
 }  // namespace tessaly
+
+// The caller's to delete.
+extern "C" __attribute__((visibility("default"))) tessaly::SettingsWindow* tessaly_settings_window() {
+  return new tessaly::QtSettingsWindow;
+}

@@ -46,6 +46,19 @@ unsigned FramesInFlight(const RenderJob& job, const FrameSink& sink, unsigned th
   return std::clamp(fit, std::min(kFewestFramesInFlight, most), most);
 }
 
+// A render thread is worth starting for about this many pixels of the clip:
+// below it, a thread costs more in starting and in the task pool's spinning
+// than it draws. Measured on 7 cores: 16 x 16 (84 thousand pixels) took as
+// long on 7 threads as on 1, at 1.8 times the CPU; 160 x 90 (4.8 million)
+// was fastest on 4.
+constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 20;
+
+unsigned ThreadsWorthStarting(const RenderJob& job) {
+  const std::uint64_t pixels = static_cast<std::uint64_t>(std::max<std::int64_t>(job.frameCount, 1)) *
+                               static_cast<std::uint32_t>(job.size.width) * static_cast<std::uint32_t>(job.size.height);
+  return static_cast<unsigned>(std::clamp<std::uint64_t>(pixels / kPixelsPerThread, 1, 1u << 16));
+}
+
 // One frame in flight: its buffer, its identity and the sink's work on it.
 struct Slot {
   FrameBuffer frame;
@@ -189,9 +202,12 @@ unsigned EveryCore() { return UsableCpus(); }
 RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::atomic<bool>& stop,
                            const std::function<void(std::int64_t done)>& progress) {
   // Threads beyond the cores would only wait their turn, and so would threads
-  // without a frame in flight to draw, unless the sink spreads its work.
-  const unsigned cores = EveryCore();
-  const unsigned inFlight = FramesInFlight(job, sink, std::clamp(job.threads, 1u, cores));
+  // without a frame in flight to draw, unless the sink spreads its work; a
+  // small clip has work for few.
+  const unsigned cores = job.everyThreadAsked ? EveryCore() : std::min(EveryCore(), ThreadsWorthStarting(job));
+  const unsigned asked = std::clamp(job.threads, 1u, cores);
+  const unsigned inFlight =
+      job.everyThreadAsked ? asked + kFramesInFlightBeyondThreads : FramesInFlight(job, sink, asked);
   const unsigned threads = std::clamp(job.threads, 1u, sink.SpreadsFrameWork() ? cores : std::min(inFlight, cores));
   SlotPool pool(job, sink, inFlight);
   RenderOutcome outcome;

@@ -52,6 +52,10 @@ struct RenderJob {
   FrameRate rate;
   std::int64_t frameCount;
   unsigned threads;  // at least 1; more than the cores are not used
+  // Every thread asked for (up to the cores), each with a frame in flight,
+  // however few frames the memory bound or the clip's work would otherwise
+  // allow: for a benchmark, whose frames are let go as soon as drawn.
+  bool everyThreadAsked = false;
   // Told on the render thread as soon as the module has drawn a frame: how
   // long it took and what it did through the cache.
   std::function<void(std::int64_t index, double seconds, const CacheCallTrace& trace)> drawn = {};

@@ -10,14 +10,14 @@ namespace tessaly {
 
 // The program's file comes from the core library, which asks the loader (or
 // the system) for the module holding this function.
-std::string DefaultModulePath() {
+std::string BesideModulePath(const std::string& file) {
   const std::string self = kelcore::module::ModuleFilePath(
-      kelcore::module::ModuleHandleFromAddress(reinterpret_cast<const void*>(&DefaultModulePath)));
-  if (self.empty()) return "Tallyreel.tsm";
+      kelcore::module::ModuleHandleFromAddress(reinterpret_cast<const void*>(&BesideModulePath)));
+  if (self.empty()) return file;
   std::error_code error;
   const std::filesystem::path prefix = PathFromUtf8(self).parent_path().parent_path();
-  const std::filesystem::path built = prefix / "Tallyreel.tsm";
-  const std::filesystem::path installed = prefix / TESSALY_MODULE_DIR / "Tallyreel.tsm";
+  const std::filesystem::path built = prefix / PathFromUtf8(file);
+  const std::filesystem::path installed = prefix / TESSALY_MODULE_DIR / PathFromUtf8(file);
   return Utf8FromPath(std::filesystem::exists(built, error) || !std::filesystem::exists(installed, error) ? built : installed);
 }
 

@@ -11,9 +11,11 @@
 
 namespace tessaly {
 
-// Where the module is when the command line does not say: in the build
-// tree, beside tessaly's folder; once installed, in the prefix's module folder.
-std::string DefaultModulePath();
+// Where a file that goes with the module is: in the build tree, beside
+// tessaly's folder; once installed, in the prefix's module folder.
+std::string BesideModulePath(const std::string& file);
+// Where the module is when the command line does not say.
+inline std::string DefaultModulePath() { return BesideModulePath("Tallyreel.tsm"); }
 
 class LoadedModule {
  public:

@@ -183,8 +183,7 @@ TEST_F(ComposeLeaderFrameTest, AScratchRasterThatCannotBeMadeFailsOnlyTheImageTh
   EXPECT_EQ(ComposeLeaderFrame(frame.get(), LeaderFramePlan{.fillColor = 0x123456}, kSettings), resultOk);
   EXPECT_EQ(testing::PixelAt(frame.get(), 10, 10), testing::PixelOf(0x123456)) << "no image, no raster asked for";
   EXPECT_EQ(ComposeLeaderFrame(frame.get(), EveryLayer(), kSettings), resultDrawFailed);
-  EXPECT_EQ(TheTestHost().keysStored, std::vector<std::string>{ComputeTargetKey(64, 36, 0x00010001).text})
-      << "no mask was made, only the target's coverage kept";
+  EXPECT_TRUE(TheTestHost().keysStored.empty()) << "no mask was made";
   EXPECT_EQ(ComposeLeaderFrame(frame.get(), EveryLayer(), kSettings), resultOk) << "the next frame makes it";
 }
 

@@ -211,5 +211,40 @@ TEST(ImageBlendTest, BoundsLimitTheBlendToTheirPixels) {
   }
 }
 
+// A mask's coverage, measured within bounds and blended, gives the mask's own
+// bytes: random masks of every density, widths that end a group anywhere,
+// bounds that cut groups, and a mask too short for its frame.
+TEST(ImageBlendTest, AMasksCoverageBlendsToTheMasksBytes) {
+  std::mt19937 random(23);
+  const MaskBounds boundsCases[] = {{}, {3, 1, 29, 4}, {0, 2, 9, 3}};
+  for (std::int32_t width : {1, 7, 8, 13, 37, 64}) {
+    for (double density : {0.03, 0.5, 0.98, 1.0}) {
+      for (const MaskBounds& bounds : boundsCases) {
+        for (bool shortMask : {false, true}) {
+          const std::int32_t height = 5;
+          Mask mask(width, height);
+          std::bernoulli_distribution set(density);
+          for (std::int32_t y = 0; y < 4 * height; ++y) {
+            const bool whole = y % 6 == 0;
+            for (std::int32_t x = 0; x < 4 * width; ++x)
+              if (whole || set(random)) mask.Set(x, y);
+          }
+          if (shortMask) mask.bytes.resize(mask.bytes.size() - static_cast<std::size_t>(mask.rowBytes) - 1);
+          const std::uint32_t color = random() & 0xFFFFFF;
+          const host::FrixRef byMask = NewFrame(width, height);
+          const host::FrixRef byCoverage = NewFrame(width, height);
+          testing::FillPattern(byMask.get());
+          testing::FillPattern(byCoverage.get());
+          BlendImageMask(byMask.get(), mask.bytes, mask.rowBytes, width, height, color, bounds);
+          const MaskCoverage coverage = MeasureMaskCoverage(mask.bytes, mask.rowBytes, width, height, bounds);
+          BlendMaskCoverage(byCoverage.get(), coverage, width, height, color);
+          ASSERT_EQ(testing::Snapshot(byCoverage.get()), testing::Snapshot(byMask.get()))
+              << width << " wide, density " << density << ", bounds from " << bounds.left << (shortMask ? ", short" : "");
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tallyreel

@@ -128,20 +128,30 @@ TEST_F(LeaderImageTest, ThreadsAskingForTheSameMaskAtOnceRasteriseItOnce) {
   EXPECT_EQ(TheTestHost().keysStored.size(), 1u);
 }
 
-TEST_F(LeaderImageTest, AMaskIsRasterisedOnceAndThenTakenFromTheCache) {
+// The module keeps what it measured of the mask, for any colour; a module
+// that has let go of it finds the mask in the host's cache.
+TEST_F(LeaderImageTest, AMaskIsRasterisedOnceStoredAndKeptForEveryColour) {
   UsePictures({{"four", MakeOneBitDib(2, 4, AllWhite)}});
-  EXPECT_EQ(Draw("four", kInk, true), resultOk);
   EXPECT_EQ(Draw("four", kInk, true), resultOk);
   TestHost& host = TheTestHost();
   ASSERT_EQ(host.created.size(), 1u);
   EXPECT_EQ(std::int64_t{frixGetDataSize(host.created[0])}, MaskRowBytes(64) * 4 * 36) << "a block of exactly the mask's bytes";
   EXPECT_EQ(host.keysStored, std::vector<std::string>{ComputeImageKey("four", 64, 36, true, kInk).text});
-  EXPECT_EQ(host.fetches, 3) << "the miss looks again once it holds the making turn, then the hit";
-  EXPECT_EQ(testing::DisposeCount(host.created[0]), 2) << "each call drops its own reference";
+  EXPECT_EQ(host.fetches, 2) << "the miss looks again once it holds the making turn";
+  EXPECT_EQ(testing::DisposeCount(host.created[0]), 1) << "the call drops its own reference";
   EXPECT_EQ(PixelAt(frame.get(), 32, 18), PixelOf(kInk));
 
+  EXPECT_EQ(Draw("four", kInk, true), resultOk);
   EXPECT_EQ(Draw("four", 0x00FF00, true), resultOk);
-  EXPECT_EQ(host.created.size(), 2u) << "another colour is another key";
+  EXPECT_EQ(PixelAt(frame.get(), 32, 18), PixelOf(0x00FF00));
+  EXPECT_EQ(host.created.size(), 1u) << "kept, whatever the colour";
+  EXPECT_EQ(host.fetches, 2);
+
+  ForgetKeptImages();
+  EXPECT_EQ(Draw("four", kInk, true), resultOk);
+  EXPECT_EQ(PixelAt(frame.get(), 32, 18), PixelOf(kInk));
+  EXPECT_EQ(host.created.size(), 1u) << "taken from the host's cache";
+  EXPECT_EQ(host.fetches, 3);
 }
 
 TEST_F(LeaderImageTest, WithoutAMaskBufferNothingIsDrawn) {
@@ -184,6 +194,7 @@ TEST_F(LeaderImageTest, APictureThatFailsToLoadIsTriedAgainNextTime) {
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);
     TheTestHost().Reset();
+    ForgetKeptImages();
     frixFillRect(frame.get(), nullptr, kFill);
     const std::vector<std::uint8_t> before = testing::Snapshot(frame.get());
     {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "base/module_state.h"
+#include "render/leader_image.h"
+#include "render/target_coverage.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/penwork/penwork_testing.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
@@ -27,6 +29,9 @@ class RenderFixture : public ::testing::Test {
     InstallTestBroker(offered_);
     TheTestHost().Reset();
     RecordModuleHandle(host::ThisModuleHandle());
+    // Each test makes the coverages it lays.
+    ForgetKeptTargets();
+    ForgetKeptImages();
     rasterObjects_ = gdi::testing::LiveObjectCount();
     drawingObjects_ = penwork::testing::LiveObjectCount();
     pixelLocks_ = OutstandingPixelLocks();

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,24 +67,48 @@ class TargetCoverageTest : public testing::RenderFixture {
 TEST_F(TargetCoverageTest, LaidCoverageGivesTheToolkitsOwnBytes) {
   unsigned seed = 1;
   for (const FrameShape& shape : kShapes) {
-    // The first call captures and stores the coverage, the second lays it from the cache.
+    // The first call captures and keeps the coverage, the second lays what was kept.
     ExpectSameBytes(shape, 0x000000, 0xF0F0F0, seed++);
     ExpectSameBytes(shape, 0x3A7FC2, 0x10E0A5, seed++);
   }
-  EXPECT_EQ(TheTestHost().keysStored.size(), std::size(kShapes)) << "one coverage per frame shape";
+  // Kept by the module, the coverage takes none of the host's cache from the masks.
+  EXPECT_EQ(TheTestHost().fetches, 0);
+  EXPECT_TRUE(TheTestHost().keysStored.empty());
 }
 
-TEST_F(TargetCoverageTest, AnythingElseUnderItsKeyIsCapturedAgain) {
-  const FrameShape shape{64, 36, 0x00010001};
-  const LeaderFrameKey key = ComputeTargetKey(shape.width, shape.height, shape.aspect);
-  host::FrixRef junk(frixNewRaw(100));
-  TheTestHost().cached[key.text] = std::move(junk);
-  ExpectSameBytes(shape, 0x000000, 0xF0F0F0, 7);
-  EXPECT_EQ(TheTestHost().keysStored.size(), 1u);
-  const Frix stored = TheTestHost().cached.at(key.text).get();
-  const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(frixGetPixels(stored)),
-                                            frixGetDataSize(stored));
-  EXPECT_TRUE(TargetCoverage::Read(bytes, shape.width, shape.height)) << "the good coverage replaced it";
+// Shapes come and go (a render at one size, a preview at another); a shape
+// whose coverage was let go for others is captured again, never laid from
+// another shape's.
+TEST_F(TargetCoverageTest, AShapeComesBackAfterManyOthersWithItsOwnCoverage) {
+  unsigned seed = 100;
+  for (int round = 0; round < 2; ++round) {
+    for (const FrameShape& shape : kShapes) ExpectSameBytes(shape, 0x3A7FC2, 0x10E0A5, seed++);
+  }
+}
+
+// Render threads meet a new size together: they lay one coverage, all alike.
+TEST_F(TargetCoverageTest, SeveralThreadsMeetingANewShapeLayTheSameBytes) {
+  const FrameShape shape{1280, 720, 0x00010001};
+  std::vector<host::FrixRef> frames;
+  for (int t = 0; t < 4; ++t) frames.push_back(NewFrame(shape.width, shape.height, shape.aspect));
+  std::vector<std::thread> threads;
+  for (const host::FrixRef& frame : frames) {
+    threads.emplace_back([&frame] {
+      FrameDrawContext context(frame.get());
+      if (context.IsBuilt()) PaintTarget(context, 0x3A7FC2, 0x10E0A5);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const host::FrixRef stroked = NewFrame(shape.width, shape.height, shape.aspect);
+  {
+    FrameDrawContext context(stroked.get());
+    ASSERT_TRUE(context.IsBuilt());
+    const TargetLayout target = LayOutTarget(context.drawWidth(), context.height());
+    const std::uint32_t colours[] = {0x3A7FC2, 0x10E0A5, 0x10E0A5};
+    for (std::size_t part = 0; part < 3; ++part)
+      StrokeTargetPart(*context.supplier(), *context.surface(), target, part, colours[part]);
+  }
+  for (const host::FrixRef& frame : frames) EXPECT_EQ(Snapshot(frame.get()), Snapshot(stroked.get()));
 }
 
 // A block is taken for a coverage only when every part of it holds together.

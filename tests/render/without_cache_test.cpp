@@ -15,7 +15,8 @@ class WithoutCacheTest : public testing::RenderFixture {
   WithoutCacheTest() : RenderFixture({.frameCache = false, .creator = true}) {}
 };
 
-TEST_F(WithoutCacheTest, EveryImageIsRasterisedAfreshAndNothingIsStored) {
+// The module keeps what it measured of the mask: the host stores nothing.
+TEST_F(WithoutCacheTest, AnImageIsRasterisedOnceAndNothingIsStored) {
   UsePictures({{"five", gdi::testing::MakeOneBitDib(1, 1, gdi::testing::AllWhite)}});
   const host::FrixRef frame = testing::NewFrame(40, 20);
   for (int call = 0; call < 2; ++call) {
@@ -24,7 +25,7 @@ TEST_F(WithoutCacheTest, EveryImageIsRasterisedAfreshAndNothingIsStored) {
     EXPECT_EQ(DrawLeaderImage(context, "five", 0x00FF00, true), resultOk);
   }
   testing::TestHost& host = testing::TheTestHost();
-  ASSERT_EQ(host.created.size(), 2u);
+  ASSERT_EQ(host.created.size(), 1u);
   EXPECT_EQ(host.fetches, 0);
   EXPECT_TRUE(host.keysStored.empty());
   EXPECT_EQ(testing::PixelAt(frame.get(), 20, 10), testing::PixelOf(0x00FF00));

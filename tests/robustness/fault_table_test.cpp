@@ -14,6 +14,7 @@
 #include "leader/leader_settings.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/penwork/penwork_testing.h"
+#include "render/leader_image.h"
 #include "tessaly/cache/frame_cache_suites.h"
 #include "tests/platform/pixhold/pixhold_spy.h"
 #include "tests/render/frame_pixels.h"
@@ -189,15 +190,22 @@ struct CallRow {
 
 void Faults(HostFaults faults) { ThreadHostFaults() = faults; }
 
+// A mask's making fails only where the module has not yet measured it: the
+// first numeral frame of a process, which these rows stand for.
+void FreshModule(HostFaults faults) {
+  tallyreel::ForgetKeptImages();
+  Faults(faults);
+}
+
 const CallRow kCallRows[] = {
-    {"CreateRawFrix fails",          [] { Faults({.creatorFails = true, .cacheMisses = true}); },  kNumeral, {4, false}, true},
-    {"CreateRawFrix makes a short block", [] { Faults({.creatorShort = true, .cacheMisses = true}); }, kNumeral, {4, false}, true},
+    {"CreateRawFrix fails",          [] { FreshModule({.creatorFails = true, .cacheMisses = true}); },  kNumeral, {4, false}, true},
+    {"CreateRawFrix makes a short block", [] { FreshModule({.creatorShort = true, .cacheMisses = true}); }, kNumeral, {4, false}, true},
     {"no supplier",                  [] { penwork::testing::FailNextSupplier(); },                 kSweep,   {4, true}},
     {"no surface",                   [] { penwork::testing::FailNextSurface(); },                  kPlain,   {4, true}},
     {"no scratch raster context",    [] { gdi::testing::FailNextCreateCompatibleDC();
-                                          Faults({.cacheMisses = true}); },                        kNumeral, {4, false}, true},
+                                          FreshModule({.cacheMisses = true}); },                   kNumeral, {4, false}, true},
     {"no scratch raster bitmap",     [] { gdi::testing::FailNextCreateBitmap();
-                                          Faults({.cacheMisses = true}); },                        kNumeral, {4, false}, true},
+                                          FreshModule({.cacheMisses = true}); },                   kNumeral, {4, false}, true},
     {"cache misses",                 [] { Faults({.cacheMisses = true}); },                        kNumeral, {0, false}},
     {"cache hands back other sizes", [] { Faults({.cacheWrongSize = true}); },                     kNumeral, {0, false}},
     {"cache evicts at once",         [] { Faults({.cacheForgets = true}); },                       kNumeral, {0, false}},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# tessaly.exe bench under Wine: both runs finish (the floor's fillers start
+# tessaly.exe bench under Wine: every run finishes (the floor's fillers start
 # together and are released), every frame is counted once under some kind,
-# and the whole job into a leader file is timed.
+# the runs without the cache draw every frame, and the whole job into a
+# leader file is timed.
 # usage: bench_test.sh MODULE TESSALY... (a runner and its program)
 set -euo pipefail
 module=$1
@@ -10,12 +11,18 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 json=$(timeout 120 "$@" bench --module "$module" --size 320x180 --threads 2 --json --with-encoder prores)
-[[ $(jq -r '.frames, (.runs | length), .runs[0].threads, .runs[1].threads' <<<"$json" | tr '\n' ' ') == "330 2 1 2 " ]] ||
-  fail "runs: $json"
-for run in 0 1; do
+# With the host's cache on one thread and on two, then the same without it.
+[[ $(jq -r '.frames, (.runs | length), (.runs[] | .threads, .cached)' <<<"$json" | tr '\n' ' ') == \
+   "330 4 1 true 2 true 1 false 2 false " ]] || fail "runs: $json"
+for run in 0 1 2 3; do
   [[ $(jq "[.runs[$run].frameKinds[].frames] | add" <<<"$json") -eq 330 ]] || fail "run $run kinds: $json"
-  jq -e ".runs[$run] | .seconds > 0 and .floorMs > 0 and .cache.hits > 100" <<<"$json" >/dev/null ||
-    fail "run $run figures: $json"
+  jq -e ".runs[$run] | .seconds > 0 and .floorMs > 0" <<<"$json" >/dev/null || fail "run $run figures: $json"
+done
+for run in 0 1; do
+  jq -e ".runs[$run].cache.hits > 100" <<<"$json" >/dev/null || fail "run $run cache: $json"
+done
+for run in 2 3; do
+  jq -e ".runs[$run].cache | .hits == 0 and .stores == 0" <<<"$json" >/dev/null || fail "run $run drew from a cache: $json"
 done
 encoded='.encoder | .codec == "prores" and .container == ".mov" and .seconds > 0 and .fileBytes > 0'
 jq -e "$encoded" <<<"$json" >/dev/null || fail "encoder: $json"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +184,43 @@ TEST(FrixFillRect, FillsEveryWidthToItsLastPixelAndNoFurther) {
           ASSERT_EQ((std::array<unsigned char, 4>{p[0], p[1], p[2], p[3]}), expected) << x << ", " << y;
         }
     }
+  }
+}
+
+// Fills of many megabytes go another way: whole frames with and without row
+// padding, rows that leave the frame's edges, and a few rows of a wide frame
+// each fill exactly their own pixels.
+TEST(FrixFillRect, LargeFillsCoverExactlyTheirPixels) {
+  struct Large {
+    const char* name;
+    tsRect bounds;
+    std::optional<tsRect> rect;
+  } const cases[] = {
+      {"whole, rows unpadded", {0, 0, 2048, 1100}, std::nullopt},
+      {"whole, rows padded",   {0, 0, 2049, 1100}, std::nullopt},
+      {"rows from the left",   {0, 0, 2050, 1200}, tsRect{0, 7, 2001, 1190}},
+      {"rows not from the left", {0, 0, 2050, 1200}, tsRect{3, 7, 2050, 1190}},
+  };
+  for (const Large& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrixRef frame = NewFrame(c.bounds);
+    std::memset(frixGetPixels(frame.get()), 0xEE, frixGetDataSize(frame.get()));
+    frixFillRect(frame.get(), c.rect ? &*c.rect : nullptr, 0x00332211);
+    const tsRect r = c.rect.value_or(c.bounds);
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < c.bounds.bottom; ++y)
+      for (int32_t x = 0; x < c.bounds.right; ++x) {
+        const unsigned char* p = PixelAt(frame.get(), x, y);
+        const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        const std::array<unsigned char, 4> expected =
+            inside ? std::array<unsigned char, 4>{0x33, 0x22, 0x11, 0x00} : std::array<unsigned char, 4>{0xEE, 0xEE, 0xEE, 0xEE};
+        if (std::array<unsigned char, 4>{p[0], p[1], p[2], p[3]} != expected) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+    // The padding past each row stays as it was.
+    const auto rowbytes = static_cast<size_t>(frixGetRowbytes(frame.get()));
+    const auto* data = static_cast<const unsigned char*>(frixGetPixels(frame.get()));
+    for (size_t at = static_cast<size_t>(c.bounds.right) * 4; at < rowbytes; ++at) EXPECT_EQ(data[at], 0xEE);
   }
 }
 

@@ -69,6 +69,11 @@ settings)
   expect_line "$(cat "$work/err")" "unknown option --sparkle"
   if "$tessaly" frame --module "$module" --time 0 --out "$work/f.jpg" 2>"$work/err"; then fail "a .jpg frame was written"; fi
   [[ ! -e "$work/f.jpg" ]] || fail "f.jpg exists"
+  # The dialog's command loads the toolkit and shows the dialog in it.
+  QT_QPA_PLATFORM=offscreen LD_DEBUG=libs "$tessaly" settings --module "$module" --screenshot "$work/dialog.png" \
+    >/dev/null 2>"$work/libs" || fail "settings: $(grep -v '^ *[0-9]*:' "$work/libs")"
+  [[ $(head -c 4 "$work/dialog.png" | tail -c 3) == PNG ]] || fail "no picture of the dialog"
+  grep -q 'calling init: .*libkellum_qt' "$work/libs" || fail "settings loaded no dialog toolkit"
   if "$tessaly" audio --module "$module" --out "$work/a.mp3" 2>"$work/err"; then fail "an .mp3 WAV was written"; fi
   # A time outside the clip is drawn, with a warning saying so.
   "$tessaly" frame --module "$module" --time 12 --size 64x36 --out "$work/late.png" 2>"$work/err" >/dev/null
@@ -86,14 +91,15 @@ render)
   # A thread the system will not start costs speed, not the render: under a
   # thread limit of one (for a user other than root, whom no limit binds) the
   # same file is written on the one thread there is, and the summary says so.
-  # (Where that user cannot reach the build, the case cannot be made.)
+  # (Where that user cannot reach the build, the case cannot be made.) The
+  # clip is large enough to have work for eight threads.
   nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
   if [[ $(id -u) -eq 0 ]] && nobody test -r "$module" -a -x "$tessaly" 2>/dev/null; then
     limited=$(mktemp -d) && chmod 777 "$limited"
-    "$tessaly" render --module "$module" --size 64x36 --out "$work/free.mov" >/dev/null
+    "$tessaly" render --module "$module" --size 320x180 --out "$work/free.mov" >/dev/null
     # A leak check at exit needs a thread of its own, which the limit refuses.
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 nobody bash -c 'ulimit -u 1 && exec "$@"' - \
-      "$tessaly" render --module "$module" --size 64x36 --threads 8 --out "$limited/one.mov" >"$work/out" 2>"$work/err" ||
+      "$tessaly" render --module "$module" --size 320x180 --threads 8 --out "$limited/one.mov" >"$work/out" 2>"$work/err" ||
       fail "under a thread limit: $(cat "$work/err")"
     [[ $(cat "$work/out") == *" on 1 thread" ]] || fail "under a thread limit: $(cat "$work/out")"
     cmp -s "$work/free.mov" "$limited/one.mov" || fail "a render on the one thread a limit allows differs"
@@ -112,6 +118,11 @@ render)
     done
     rm -rf "$limited"
   fi
+  # A command that draws no window loads no toolkit; the loader names each
+  # library it starts.
+  LD_DEBUG=libs "$tessaly" render --module "$module" --size 16x16 --out "$work/small.mov" >/dev/null 2>"$work/libs"
+  grep -q 'calling init: .*libavcodec' "$work/libs" || fail "the loader named no libraries"
+  if grep 'calling init: .*libQt6' "$work/libs"; then fail "render loaded Qt"; fi
   # The pixel aspect travels with each PNG.
   "$tessaly" frame --module "$module" --size ntsc --time 7.6 --out "$work/ntsc.png" >/dev/null
   grep -q pHYs "$work/ntsc.png" || fail "no pHYs in ntsc.png"
@@ -135,12 +146,13 @@ refusals)
   refused --threads 3000
   [[ -z $(ls "$work" | grep -v '^err$') ]] || fail "a refusal left files: $(ls "$work")"
   # Threads that cannot be started under a memory limit are a refusal too, never an abort.
-  # (A sanitizer's shadow memory does not fit such a limit at all.)
+  # (A sanitizer's shadow memory does not fit such a limit at all.) The clip
+  # has work for more threads than there are cores.
   # ldd is read whole: grep -q would stop it with SIGPIPE, which pipefail takes for "not sanitized".
   if [[ $(ldd "$tessaly") != *libasan* ]]; then
     for limit in 300000 500000 700000; do
       status=0
-      (ulimit -v $limit; exec "$tessaly" render --module "$module" --size 64x36 --threads 64 --out "$work/t.mov") \
+      (ulimit -v $limit; exec "$tessaly" render --module "$module" --size 320x180 --threads 64 --out "$work/t.mov") \
         >/dev/null 2>"$work/err" || status=$?
       [[ $status -eq 0 || ( $status -eq 1 && $(wc -l <"$work/err") -eq 1 ) ]] ||
         fail "exit $status under a $limit kB limit: $(cat "$work/err")"
@@ -274,6 +286,10 @@ install)
   expect_line "$out" "module:        $work/prefix/lib/tallyreel/Tallyreel.tsm"
   (cd "$work" && PATH="$work/prefix/bin:$PATH" tessaly render --size 64x36 --out leader.mkv >/dev/null)
   [[ -s "$work/leader.mkv" ]] || fail "the installed tessaly rendered nothing"
+  # The installed toolkit's Qt parts are found beside the libraries that load them.
+  (cd "$work" && QT_QPA_PLATFORM=offscreen PATH="$work/prefix/bin:$PATH" tessaly settings --screenshot dialog.png >/dev/null) ||
+    fail "the installed tessaly showed no dialog"
+  [[ -s "$work/dialog.png" ]] || fail "the installed tessaly saved no picture of the dialog"
   ;;
 sheet)
   "$tessaly" sheet --module "$module" --numeral-color '#ff0000' --out "$work/sheet.png" >/dev/null
@@ -287,22 +303,32 @@ sheet)
   if "$tessaly" sheet --module "$module" --out "$work/sheet.gif" 2>/dev/null; then fail "a .gif sheet was written"; fi
   ;;
 bench)
-  # Every frame is counted once under some kind, on each run; the cache is
-  # emptied between runs, so each starts with the same misses and stores.
-  # Two threads, which CI's two cores give (a render takes no more threads
-  # than the CPUs it may use).
+  # Every frame is counted once under some kind, on each run. Then the same
+  # on a host whose cache keeps nothing: every frame drawn. Each run is on
+  # the threads asked for, though a clip of 320 x 180 has work for fewer when
+  # rendered; two of them, which CI's two cores give.
   json=$("$tessaly" bench --module "$module" --size 320x180 --threads 2 --json)
-  [[ $(jq -r '.frames, (.runs | length), .runs[0].threads, .runs[1].threads' <<<"$json" | tr '\n' ' ') == "330 2 1 2 " ]] ||
-    fail "json: $json"
-  for run in 0 1; do
+  [[ $(jq -r '.frames, (.runs | length), (.runs[] | .threads, .cached)' <<<"$json" | tr '\n' ' ') == \
+     "330 4 1 true 2 true 1 false 2 false " ]] || fail "json: $json"
+  for run in 0 1 2 3; do
     [[ $(jq "[.runs[$run].frameKinds[].frames] | add" <<<"$json") -eq 330 ]] || fail "run $run kinds: $json"
-    jq -e ".runs[$run] | .seconds > 0 and .floorMs > 0 and .floorRatio > 0 and .cache.hits > 100 and .cache.stores >= 40" \
-      <<<"$json" >/dev/null || fail "run $run figures: $json"
+    jq -e ".runs[$run] | .seconds > 0 and .floorMs > 0 and .floorRatio > 0" <<<"$json" >/dev/null ||
+      fail "run $run figures: $json"
+  done
+  # The cache is emptied between runs, but the module keeps what it measured
+  # of its masks for the process: the first run stores the masks and the
+  # frames, later ones the frames alone.
+  jq -e ".runs[0].cache | .hits > 100 and .stores >= 40" <<<"$json" >/dev/null || fail "run 0 cache: $json"
+  jq -e ".runs[1].cache | .hits > 100 and .stores >= 20" <<<"$json" >/dev/null || fail "run 1 cache: $json"
+  for run in 2 3; do
+    jq -e ".runs[$run] | .cache.hits == 0 and .cache.stores == 0 and .frameKinds[\"cache hit\"].frames == 0" \
+      <<<"$json" >/dev/null || fail "run $run drew from a cache: $json"
   done
   [[ $(jq '.runs[0].frameKinds["cache hit"].frames' <<<"$json") -gt 100 ]] || fail "no cache hits: $json"
   [[ $(jq '.runs[0].frameKinds.sweep.frames' <<<"$json") -gt 150 ]] || fail "no sweep frames: $json"
   table=$("$tessaly" bench --module "$module" --size 320x180 --threads 2 --with-encoder ffv1)
   expect_line "$table" "the clip / its floor"
+  expect_line "$table" "2, no cache"
   expect_line "$table" "with the encoder: leader.mkv in ffv1"
   if "$tessaly" bench --module "$module" --with-encoder vp9 2>"$work/err"; then fail "an unknown encoder was accepted"; fi
   expect_line "$(cat "$work/err")" "tessaly writes prores, h264, ffv1 or dnxhr"
@@ -367,7 +393,8 @@ threads)
     for ((cpu = ${range%-*}; cpu <= ${range#*-}; ++cpu)); do allowed+=("$cpu"); done
   done
   ((${#allowed[@]} >= 3)) || { echo "skipped: fewer than 3 CPUs to choose from"; exit 77; }
-  render=("$tessaly" render --module "$module" --size 64x36 --out "$work/t.mov")
+  # (A clip large enough to have work for more threads than that.)
+  render=("$tessaly" render --module "$module" --size 320x180 --out "$work/t.mov")
   expect_line "$(taskset -c "${allowed[1]},${allowed[2]}" "${render[@]}")" "s on 2 threads"
   expect_line "$(taskset -c "${allowed[2]}" "${render[@]}")" "s on 1 thread"
   # A quota of two CPUs' time, where this system lets a test make a group:
