@@ -253,6 +253,7 @@ names)
   cases=(
     "check --module $module|$odd.mov|lead\\x1B[2J\\nline\\xFF.mov: leader found, its first frame at"
     "check --module $module|nowhere/$odd.mov|tessaly: nowhere/lead\\x1B[2J\\nline\\xFF.mov: not a media file that can be read"
+    "deliver --module $module --out master.mov|nowhere/$odd.mov|tessaly: nowhere/lead\\x1B[2J\\nline\\xFF.mov: not a media file that can be read"
     "plugins|$odd.dir|lead\\x1B[2J\\nline\\xFF.tsm: importer"
     "plugins|nowhere/$odd|tessaly: cannot list nowhere/lead\\x1B[2J\\nline\\xFF: No such file or directory"
   )
