@@ -127,6 +127,8 @@ Result<PopReport> JudgePop(const DecodedMedia& media, const PopOnset& pop, const
   const std::optional<Timecode> start = FileTimecode(media.video);
   if (report.flash && start) report.flash->timecode = FramesLater(*start, report.flash->frame);
   const PopMark* mark = report.flash ? &*report.flash : report.timecode ? &report.timecode->two : nullptr;
+  if (mark == nullptr && action && !start)
+    return Failure{"a pop, but no flash frame at it, and --first-frame needs the file's timecode to place it by"};
   if (mark == nullptr) return Failure{"a pop, but neither a flash frame at it nor a timecode to place it by"};
   report.inSync = !Beyond(mark->offset, tolerance);
   return report;

@@ -2,6 +2,7 @@
 // each cue blip lies from the frame that shows its numeral.
 #include <cstdio>
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/check/sync_report.h"
 #include "tessaly/file_check/check_file.h"
 #include "tessaly/commands/commands.h"
@@ -24,7 +25,7 @@ constexpr int kExitCheckFailed = 3;
 constexpr std::uint64_t kCheckCacheMegabytes = 64;
 
 int Refuse(const CommandLine& line, const std::string& path, const std::string& why) {
-  Tell(path + ": " + why);
+  Tell(PrintablePath(path) + ": " + why);
   if (line.json) std::printf("%s\n", check::JsonText({{"file", path}, {"error", why}}).c_str());
   return kExitNoLeader;
 }
@@ -49,7 +50,7 @@ int CheckAndReport(const CommandLine& line, const std::string& path) {
   double headOffset = 0, headTime = 0, tolerance = 0;
   if (checked.pop) {
     json = check::PopReportJson(path, checked.media, *checked.pop);
-    text = check::PopReportText(path, checked.media, *checked.pop);
+    text = check::PopReportText(PrintablePath(path), checked.media, *checked.pop);
     inSync = checked.pop->inSync;
     const check::PopMark& mark = checked.pop->flash ? *checked.pop->flash : checked.pop->timecode->two;
     headOffset = mark.offset;
@@ -57,7 +58,7 @@ int CheckAndReport(const CommandLine& line, const std::string& path) {
     tolerance = checked.pop->tolerance;
   } else {
     json = check::ReportJson(path, checked.media, *checked.report, checked.otherStreams);
-    text = check::ReportText(path, checked.media, *checked.report, checked.otherStreams);
+    text = check::ReportText(PrintablePath(path), checked.media, *checked.report, checked.otherStreams);
     inSync = checked.report->inSync;
     headOffset = checked.report->blips.back().offset;
     headTime = checked.report->blips.back().frameStart;
@@ -95,7 +96,7 @@ int RunCheck(const CommandLine& line) {
     // Saying so may itself run short of memory: the code is the answer then.
     try {
       const std::string why = "the check could not finish: " + CurrentFailure();
-      Tell(path + ": " + why);
+      Tell(PrintablePath(path) + ": " + why);
       if (line.json) std::printf("%s\n", check::JsonText({{"file", path}, {"error", why}}).c_str());
     } catch (...) {
       Tell("the check could not finish");

@@ -41,7 +41,7 @@ inline constexpr CommandRow kInfo{"info", "what the module registers and how it 
     kModuleArgument | kModuleOption | kRateOption | kSoundOption | kTimecodeOption | kJsonOption, nullptr, nullptr, RunInfo};
 inline constexpr CommandRow kPlugins{"plugins", "list the importer modules in a folder",
     kFolderArgument, nullptr, nullptr, RunPlugins};
-inline constexpr CommandRow kCheck{"check", "the leader's sync in a media file: exit 0 in sync, 1 out of sync, 2 no leader",
+inline constexpr CommandRow kCheck{"check", "the leader's sync in a media file: exit 0 in sync, 1 out of sync, 2 no leader, 3 could not finish",
     kFileArgument | kModuleOption | kCheckOptions | kJsonOption, nullptr, nullptr, RunCheck};
 inline constexpr CommandRow kSettings{"settings", "the setup dialog in a window: OK saves the --settings file, Cancel leaves it as it was",
     kModuleOption | kSettingsOptions | kScreenshotOption, nullptr, nullptr, RunSettings};

@@ -6,6 +6,7 @@
 #include "tessaly/commands/commands.h"
 #include "tessaly/commands/complaint.h"
 #include "tessaly/registration/registration.h"
+#include "tessaly/base/printable_text.h"
 #include "tessaly/base/utf8_path.h"
 
 namespace tessaly {
@@ -17,11 +18,11 @@ int RunPlugins(const CommandLine& line) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(line.arguments[0]), error))
     if (entry.is_regular_file()) files.push_back(entry.path());
-  if (error) return Complain(kExitFailed, "cannot list " + line.arguments[0] + ": " + error.message());
+  if (error) return Complain(kExitFailed, "cannot list " + PrintablePath(line.arguments[0]) + ": " + error.message());
   std::sort(files.begin(), files.end());
   int importers = 0;
   for (const auto& file : files) {
-    const std::string name = Utf8FromPath(file.filename());
+    const std::string name = PrintablePath(Utf8FromPath(file.filename()));
     const Result<Registration> registration = ReadRegistration(Utf8FromPath(file));
     const Result<void> importer = registration ? IsImporter(*registration) : registration.failure();
     if (!importer) {
@@ -34,7 +35,7 @@ int RunPlugins(const CommandLine& line) {
       ++importers;
     }
   }
-  std::printf("%d importer%s in %s\n", importers, importers == 1 ? "" : "s", line.arguments[0].c_str());
+  std::printf("%d importer%s in %s\n", importers, importers == 1 ? "" : "s", PrintablePath(line.arguments[0]).c_str());
   return kExitOk;
 }
 

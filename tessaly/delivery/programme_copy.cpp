@@ -11,6 +11,7 @@ extern "C" {
 #include <stdexcept>
 #include <vector>
 
+#include "tessaly/base/printable_text.h"
 #include "tessaly/media/container_formats.h"
 
 namespace tessaly::delivery {
@@ -38,10 +39,10 @@ std::vector<std::uint8_t> Trimmed(const AVCodecParameters& codec) {
 
 Result<Programme> Programme::Open(const std::string& path) {
   Result<media::MediaInput> input = media::OpenMediaInput(path);
-  if (!input) return Failure{path + ": " + input.why()};
+  if (!input) return Failure{PrintablePath(path) + ": " + input.why()};
   AVFormatContext* format = input->get();
   const Result<int> video = media::ChooseStream(format, AVMEDIA_TYPE_VIDEO, -1);
-  if (!video) return Failure{path + ": " + video.why()};
+  if (!video) return Failure{PrintablePath(path) + ": " + video.why()};
   std::vector<int> audio;
   for (unsigned i = 0; i < format->nb_streams; ++i)
     if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) audio.push_back(static_cast<int>(i));
@@ -56,17 +57,17 @@ std::optional<std::string> Programme::RefusePictures() const {
   const bool intra = codec.codec_id == AV_CODEC_ID_FFV1 ||
                      (descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0);
   if (!intra)
-    return path_ + ": its " + name +
+    return PrintablePath(path_) + ": its " + name +
            " pictures are coded from one another (long-GOP), so no head can stand before them untouched; nothing written";
   const std::string family = name == "dnxhd" ? "dnxhr" : name;
-  if (!VideoCodecNamed(family)) return path_ + ": tessaly does not write " + name + ", so no head can match it; nothing written";
+  if (!VideoCodecNamed(family)) return PrintablePath(path_) + ": tessaly does not write " + name + ", so no head can match it; nothing written";
   return std::nullopt;
 }
 
 std::optional<std::string> Programme::RefuseBehind(const AVCodecParameters& head, const AVPacket& headPicture,
                                                    const std::vector<const AVCodecParameters*>& headSound) const {
   const AVCodecParameters& own = pictures();
-  const std::string why = path_ + ": its pictures are not coded as the head's can be (";
+  const std::string why = PrintablePath(path_) + ": its pictures are not coded as the head's can be (";
   const std::string after = "); nothing written";
   if (own.codec_id != head.codec_id || own.width != head.width || own.height != head.height)
     return why + "codec or size" + after;
@@ -75,7 +76,7 @@ std::optional<std::string> Programme::RefuseBehind(const AVCodecParameters& head
            av_get_pix_fmt_name(static_cast<AVPixelFormat>(head.format)) + after;
   if (own.codec_id == AV_CODEC_ID_PRORES && own.profile != head.profile) return why + "another ProRes profile" + after;
   if (own.codec_id == AV_CODEC_ID_FFV1 && Trimmed(own) != Trimmed(head))
-    return path_ + ": its FFV1 configuration record (version, slices, coder, gradient tables) is not tessaly's own; nothing written";
+    return PrintablePath(path_) + ": its FFV1 configuration record (version, slices, coder, gradient tables) is not tessaly's own; nothing written";
   if (own.codec_id == AV_CODEC_ID_DNXHD) {
     media::PacketPtr first(av_packet_alloc());
     AVFormatContext* format = input_.get();
@@ -93,7 +94,7 @@ std::optional<std::string> Programme::RefuseBehind(const AVCodecParameters& head
              std::to_string(DnxCompression(headPicture).value_or(0)) + after;
   }
   if (hasSound() && audio_.size() != headSound.size())
-    return path_ + ": its " + std::to_string(audio_.size()) + " sound streams are not the master's " +
+    return PrintablePath(path_) + ": its " + std::to_string(audio_.size()) + " sound streams are not the master's " +
            std::to_string(headSound.size()) + "; nothing written";
   for (std::size_t i = 0; i < audio_.size(); ++i) {
     const AVCodecParameters& sound = *stream(audio_[i]).codecpar;
@@ -102,7 +103,7 @@ std::optional<std::string> Programme::RefuseBehind(const AVCodecParameters& head
         sound.ch_layout.nb_channels != master.ch_layout.nb_channels ||
         (sound.bits_per_raw_sample != 0 && master.bits_per_raw_sample != 0 &&
          sound.bits_per_raw_sample != master.bits_per_raw_sample))
-      return path_ + ": its sound (" + CodecName(sound.codec_id) + ", " + std::to_string(sound.sample_rate) + " Hz, " +
+      return PrintablePath(path_) + ": its sound (" + CodecName(sound.codec_id) + ", " + std::to_string(sound.sample_rate) + " Hz, " +
              std::to_string(sound.ch_layout.nb_channels) + " channels) is not the master's " +
              CodecName(master.codec_id) + " at " + std::to_string(master.sample_rate) + " Hz; nothing written";
   }
@@ -139,12 +140,12 @@ Programme::Copied Programme::CopyInto(Muxer& muxer, int pictureStream, const std
     }
     const int read = av_read_frame(format, packet.get());
     if (read == AVERROR_EOF) break;
-    media::CheckAv(read, "cannot read " + path_);
+    media::CheckAv(read, "cannot read " + PrintablePath(path_));
     const AVStream& from = stream(packet->stream_index);
     const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (packet->stream_index == video_) {
       if ((packet->flags & AV_PKT_FLAG_KEY) == 0)
-        throw std::runtime_error(path_ + ": its picture at " + std::to_string(pts) +
+        throw std::runtime_error(PrintablePath(path_) + ": its picture at " + std::to_string(pts) +
                                  " is coded from the one before, so its pictures cannot follow a head untouched; nothing written");
       const std::int64_t index = av_rescale_q_rnd(pts - videoStart, from.time_base, frame,
                                                   static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));

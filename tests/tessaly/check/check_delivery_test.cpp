@@ -143,6 +143,8 @@ TEST_F(CheckDeliveryTest, JudgesAnotherMakersPopByItsFlashFrameAndTheTimecode) {
         "audio 200.0 ms early at the frame 2 s before the first frame of action"}},
       {"bare.mkv", false, 9.0, false, "", 2,
        {"tessaly: bare.mkv: a pop, but neither a flash frame at it nor a timecode to place it by"}},
+      {"bare-given.mkv", false, 9.0, false, "--first-frame 01:00:00:00", 2,
+       {"tessaly: bare-given.mkv: a pop, but no flash frame at it, and --first-frame needs the file's timecode to place it by"}},
   };
   for (const PopRecipe& r : recipes) {
     SCOPED_TRACE(r.name);

@@ -147,6 +147,9 @@ TEST_F(CheckFaultsTest, MemoryThatRunsOutIsSaidSoNeverAsAVerdict) {
   nlohmann::json said;
   ASSERT_NO_THROW(said = nlohmann::json::parse(json.out)) << json.out;
   EXPECT_EQ(said.at("error").get<std::string>().rfind("the check could not finish: memory ran out", 0), 0u) << json.out;
+  // A script's writer reads the codes in the command's help: that one among them.
+  const Outcome help = Tessaly("check --help");
+  EXPECT_NE(help.out.find("3 could not finish"), std::string::npos) << help.out;
 }
 
 // Where the leader's sound was replaced, nothing in it is a blip.

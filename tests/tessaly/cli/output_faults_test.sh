@@ -240,10 +240,29 @@ names)
     "$odd/|and leader.wav to $work/lead\\x1B[2J\\nline\\xFF/ in"
     "nowhere/$odd.mov|tessaly: cannot create nowhere/lead\\x1B[2J\\nline\\xFF.mov: No such file or directory"
   )
+  # The rows are split by expansion, not by read: the name holds a line break.
   for row in "${cases[@]}"; do
-    IFS='|' read -r out said <<<"$row"
+    out=${row%%|*} said=${row#*|}
     render --size 64x36 --out "$out" >said 2>&1 || true
     [[ $(wc -l <said) -eq 1 ]] || fail "not one line for $(printf %q "$out"): $(cat -v said)"
+    expect_line "$(cat said)" "$said"
+  done
+  # The commands that read a named file or folder show its name escaped too.
+  mkdir "$odd.dir" && cp "$module" "$odd.dir/$odd.tsm"
+  # command                  its line that names the file
+  cases=(
+    "check --module $module|$odd.mov|lead\\x1B[2J\\nline\\xFF.mov: leader found, its first frame at"
+    "check --module $module|nowhere/$odd.mov|tessaly: nowhere/lead\\x1B[2J\\nline\\xFF.mov: not a media file that can be read"
+    "deliver --module $module --out master.mov|nowhere/$odd.mov|tessaly: nowhere/lead\\x1B[2J\\nline\\xFF.mov: not a media file that can be read"
+    "plugins|$odd.dir|lead\\x1B[2J\\nline\\xFF.tsm: importer"
+    "plugins|nowhere/$odd|tessaly: cannot list nowhere/lead\\x1B[2J\\nline\\xFF: No such file or directory"
+  )
+  for row in "${cases[@]}"; do
+    read -ra command <<<"${row%%|*}"
+    row=${row#*|}
+    named=${row%%|*} said=${row#*|}
+    "$tessaly" "${command[@]}" "$named" >said 2>&1 || true
+    grep -q $'\e' said && fail "${command[0]} $(printf %q "$named"): an ESC byte in $(cat -v said)"
     expect_line "$(cat said)" "$said"
   done
   ;;
