@@ -14,11 +14,13 @@ answer() {
   "$tessaly" settings --module "$module" --settings "$work/s.json" >"$work/out" 2>"$work/err" &
   local pid=$!
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || { kill "$pid"; fail "no dialog: $(cat "$work/err")"; }
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || { kill -KILL "$pid"; fail "no dialog: $(cat "$work/err")"; }
   for _ in $(seq 100); do [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]] && break; sleep 0.05; done
-  xdotool key --delay 30 "$@"
+  # Every wait is bounded, and a dialog left open is killed outright, so that
+  # a row that fails ends the test with its reason rather than holding it.
+  timeout 20 xdotool key --delay 30 "$@" || { kill -KILL "$pid"; fail "$* could not be typed"; }
   status=0
-  timeout 20 tail --pid="$pid" -f /dev/null || { kill "$pid"; fail "$* left the dialog open"; }
+  timeout 20 tail --pid="$pid" -f /dev/null || { kill -KILL "$pid"; fail "$* left the dialog open"; }
   wait "$pid" || status=$?
   said=$(cat "$work/out" "$work/err")
 }
