@@ -21,6 +21,9 @@ constexpr double kSilent = 0.01;
 constexpr double kFlashContrast = 24;
 constexpr double kFlashReach = 0.5;
 constexpr int kFrequencies[] = {1000, 2000};
+// Seconds: how far from the frame 2 s before the next hour a pop may lie to
+// be judged against it.
+constexpr double kMostOffsetByTheHour = 1.0;
 
 double Contrast(const DecodedVideo& video, std::size_t before, std::size_t first, std::size_t last, std::size_t after) {
   const auto& at = [&video](std::size_t i) -> const Thumbnail& { return video.pictures[i].thumbnail; };
@@ -118,6 +121,10 @@ std::optional<TimecodeMark> MarkByTimecode(const DecodedVideo& video, const PopO
   mark.two.start = video.origin + static_cast<double>(mark.two.frame) / fps;
   mark.two.timecode = FramesLater(start, mark.two.frame);
   mark.two.offset = pop.time - mark.two.start;
+  // The hour rule places a pop that lies about 2 s before an hour; one
+  // further from it than half that is no 2 of that hour, and an offset
+  // measured to it would be a verdict on nothing.
+  if (!mark.actionGiven && std::abs(mark.two.offset) > kMostOffsetByTheHour) return std::nullopt;
   return mark;
 }
 
@@ -129,6 +136,9 @@ Result<PopReport> JudgePop(const DecodedMedia& media, const PopOnset& pop, const
   const PopMark* mark = report.flash ? &*report.flash : report.timecode ? &report.timecode->two : nullptr;
   if (mark == nullptr && action && !start)
     return Failure{"a pop, but no flash frame at it, and --first-frame needs the file's timecode to place it by"};
+  if (mark == nullptr && start && !action)
+    return Failure{"a pop, but no flash frame at it, and it is not 2 s before an hour of the file's timecode "
+                   "(--first-frame names the first frame of action)"};
   if (mark == nullptr) return Failure{"a pop, but neither a flash frame at it nor a timecode to place it by"};
   report.inSync = !Beyond(mark->offset, tolerance);
   return report;

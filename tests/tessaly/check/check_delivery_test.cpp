@@ -116,8 +116,8 @@ struct PopRecipe {
   const char* name;
   bool flash;
   double popAt;
-  bool timecode;
-  std::string options;  // check's
+  std::string timecode;  // of the file's first frame; none where empty
+  std::string options;   // check's
   int exitCode;
   std::vector<std::string> lines;  // in check's text; one line of errors when it exits 2
 };
@@ -127,24 +127,28 @@ TEST_F(CheckDeliveryTest, JudgesAnotherMakersPopByItsFlashFrameAndTheTimecode) {
   const std::string byTimecode = "timecode: the first frame of action at 01:00:00:00 (the hour after the pop); "
                                  "2 s before it frame 225 at 9.000000 s (00:59:58:00): pop ";
   const PopRecipe recipes[] = {
-      {"flash.mkv", true, 9.0, true, "", 0,
+      {"flash.mkv", true, 9.0, "00:59:49:00", "", 0,
        {"flash.mkv: a pop, not this module's leader: 1000 Hz at 9.000000 s (sample 432000.0), channel 1, -6.0 dBFS",
         flashLine + "+0.000 ms, +0.0 samples, +0.000 frames", byTimecode + "+0.000 ms, +0.0 samples, +0.000 frames",
         "audio in sync at the flash frame", "in sync: the pop within 10.0 ms (a quarter frame) of the flash frame"}},
-      {"late.mkv", true, 9.02, true, "", 1,
+      {"late.mkv", true, 9.02, "00:59:49:00", "", 1,
        {flashLine + "+20.000 ms, +960.0 samples, +0.500 frames", "audio 20.0 ms late at the flash frame",
         "out of sync: the pop beyond 10.0 ms (a quarter frame) of the flash frame"}},
-      {"no-flash.mkv", false, 9.0, true, "", 0,
+      {"no-flash.mkv", false, 9.0, "00:59:49:00", "", 0,
        {"flash frame: none at the pop", byTimecode + "+0.000 ms, +0.0 samples, +0.000 frames",
         "audio in sync at the frame 2 s before the first frame of action"}},
-      {"early.mkv", false, 9.0, true, "--first-frame 01:00:00:05", 1,
+      {"early.mkv", false, 9.0, "00:59:49:00", "--first-frame 01:00:00:05", 1,
        {"timecode: the first frame of action at 01:00:00:05 (--first-frame); 2 s before it frame 230 at 9.200000 s "
         "(00:59:58:05): pop -200.000 ms, -9600.0 samples, -5.000 frames",
         "audio 200.0 ms early at the frame 2 s before the first frame of action"}},
-      {"bare.mkv", false, 9.0, false, "", 2,
+      {"bare.mkv", false, 9.0, "", "", 2,
        {"tessaly: bare.mkv: a pop, but neither a flash frame at it nor a timecode to place it by"}},
-      {"bare-given.mkv", false, 9.0, false, "--first-frame 01:00:00:00", 2,
+      {"bare-given.mkv", false, 9.0, "", "--first-frame 01:00:00:00", 2,
        {"tessaly: bare-given.mkv: a pop, but no flash frame at it, and --first-frame needs the file's timecode to place it by"}},
+      // Nine seconds after the hour: the next hour is an hour away, no 2 of it.
+      {"after-hour.mkv", false, 9.0, "01:00:00:00", "", 2,
+       {"tessaly: after-hour.mkv: a pop, but no flash frame at it, and it is not 2 s before an hour of the file's "
+        "timecode (--first-frame names the first frame of action)"}},
   };
   for (const PopRecipe& r : recipes) {
     SCOPED_TRACE(r.name);
@@ -152,7 +156,7 @@ TEST_F(CheckDeliveryTest, JudgesAnotherMakersPopByItsFlashFrameAndTheTimecode) {
     const std::string pop = std::to_string(r.popAt);
     Ffmpeg("-f lavfi -i \"color=black:s=320x180:r=25:d=12" + flash + "\" -f lavfi -i \"aevalsrc='if(between(t\\," + pop +
            "\\," + pop + "+0.04)\\,0.5*sin(2*PI*1000*(t-" + pop + "))\\,0)':s=48000:d=12\" -c:v ffv1 -c:a flac " +
-           (r.timecode ? "-timecode 00:59:49:00 " : "") + r.name);
+           (r.timecode.empty() ? "" : "-timecode " + r.timecode + " ") + r.name);
     const Outcome run = Check(r.options + " " + r.name);
     EXPECT_EQ(run.exitCode, r.exitCode) << run.err;
     const std::string& said = r.exitCode == 2 ? run.err : run.out;
