@@ -112,6 +112,11 @@ mxf)
     [[ $(samples_md5 master.mxf 960960 48048 $track) == $(samples_md5 prog.mxf 0 48048 $track) ]] ||
       fail "the programme's sound moved on track $track"
   done
+  # check finds the head's leader 18 s in, in sync on every track, by pictures read after seeks in the .mxf.
+  "$tessaly" check --module "$module" master.mxf >check || fail "check: $(cat check)"
+  expect_line "$(cat check)" "the 2 at 00:59:58;00 (frame 540); the first frame of action, 2 s after it, at 01:00:00;00 (frame 600)"
+  expect_line "$(cat check)" "in sync: every blip within 8.3 ms (a quarter frame)"
+  expect_line "$(cat check)" "the other audio streams agree"
   ;;
 bars)
   # Bars are libavfilter's own, pixel for pixel in a lossless .mkv head, by
