@@ -67,11 +67,12 @@ layout)
   [[ $(channel_peaks master.mov 60 109) == "-inf -inf " ]] || fail "after the tone: $(channel_peaks master.mov 60 109)"
   [[ $(channel_peaks master.mov 126 126.04) == "-20.0 -20.0 " ]] || fail "tail pop: $(channel_peaks master.mov 126 126.04)"
   [[ $(channel_peaks master.mov 124 126) == "-inf -inf " ]] || fail "before the tail pop: $(channel_peaks master.mov 124 126)"
-  # check finds the head's leader in sync, and the tail pop 2 s after the last frame of action it is told.
-  "$tessaly" check --module "$module" master.mov --last-frame 01:00:03:24 >check || fail "check: $(cat check)"
+  # check finds the head's leader in sync, and the tail pop on its flash frame, 2 s after the last frame of action.
+  "$tessaly" check --module "$module" master.mov >check || fail "check: $(cat check)"
   expect_line "$(cat check)" "the 2 at 00:59:58:00 (frame 2950); the first frame of action, 2 s after it, at 01:00:00:00 (frame 3000)"
   expect_line "$(cat check)" "in sync: every blip within"
-  expect_line "$(cat check)" "2 s after it frame 3150 at 126.000000 s (01:00:06:00): pop +0.000 ms"
+  expect_line "$(cat check)" "the last frame of action frame 3099 (before the black run the pop sounds in), 2 s after it frame 3150 at 126.000000 s (01:00:06:00): pop +0.000 ms"
+  expect_line "$(cat check)" "tail flash frame: frame 3150 at 126.000000 s (01:00:06:00): pop +0.000 ms"
   expect_line "$(cat check)" "tail in sync"
   ;;
 layouts)
