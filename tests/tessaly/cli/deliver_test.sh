@@ -118,6 +118,15 @@ mxf)
   expect_line "$(cat check)" "the 2 at 00:59:58;00 (frame 540); the first frame of action, 2 s after it, at 01:00:00;00 (frame 600)"
   expect_line "$(cat check)" "in sync: every blip within 8.3 ms (a quarter frame)"
   expect_line "$(cat check)" "the other audio streams agree"
+  expect_line "$(cat check)" "tail in sync"
+  # At 25 likewise: the head 18 s in, the tail pop on its flash frame.
+  programme p25.mxf 1280x720 25 1 1 01:00:00:00 -c:v dnxhd -b:v 90M -pix_fmt yuv422p
+  "$tessaly" deliver --module "$module" p25.mxf --out m25.mxf --bars-at 00:59:40:00 --bars-for 2 \
+    --slate-at 00:59:43:00 --slate-for 2 >out 2>&1 || fail "deliver at 25: $(cat out)"
+  "$tessaly" check --module "$module" m25.mxf >check || fail "check at 25: $(cat check)"
+  expect_line "$(cat check)" "the 2 at 00:59:58:00 (frame 450); the first frame of action, 2 s after it, at 01:00:00:00 (frame 500)"
+  expect_line "$(cat check)" "tail flash frame: frame 575 at 23.000000 s (01:00:03:00): pop +0.000 ms"
+  expect_line "$(cat check)" "tail in sync"
   ;;
 bars)
   # Bars are libavfilter's own, pixel for pixel in a lossless .mkv head, by
