@@ -52,6 +52,21 @@ std::int64_t FramesBetween(const Timecode& from, const Timecode& to) {
   return ((to.frame - from.frame) % day + day) % day;
 }
 
+// The picture near the pop that is a flash in black: not black itself,
+// black either side, and sharply apart from both; the nearest to the pop.
+std::optional<std::size_t> FlashInBlack(const DecodedVideo& video, const PopOnset& pop) {
+  const auto& pictures = video.pictures;
+  std::optional<std::size_t> flash;
+  for (std::size_t i = 1; i + 1 < pictures.size(); ++i) {
+    if (std::abs(pictures[i].start - pop.time) > kFlashReach || IsBlack(pictures[i].thumbnail) ||
+        !IsBlack(pictures[i - 1].thumbnail) || !IsBlack(pictures[i + 1].thumbnail) ||
+        Contrast(video, i - 1, i, i, i + 1) <= kFlashContrast)
+      continue;
+    if (!flash || std::abs(pictures[i].start - pop.time) < std::abs(pictures[*flash].start - pop.time)) flash = i;
+  }
+  return flash;
+}
+
 }  // namespace
 
 std::optional<PopOnset> MeasurePop(const DecodedAudio& audio, double around) {
@@ -146,20 +161,30 @@ Result<PopReport> JudgePop(const DecodedMedia& media, const PopOnset& pop, const
 
 Result<TailReport> JudgeTailPop(const DecodedVideo& video, const PopOnset& pop, const std::optional<TimecodeLabel>& lastFrame,
                                 double tolerance) {
-  TailReport tail{pop, 0, lastFrame.has_value(), {}, false};
+  TailReport tail{pop, 0, lastFrame.has_value(), {}, std::nullopt, false};
   const std::optional<Timecode> start = FileTimecode(video);
+  const auto& pictures = video.pictures;
+  const std::optional<std::size_t> flash = FlashInBlack(video, pop);
+  if (flash) {
+    const DecodedPicture& picture = pictures[*flash];
+    tail.flash = PopMark{picture.frame, picture.start, std::nullopt, pop.time - picture.start};
+    if (start) tail.flash->timecode = FramesLater(*start, picture.frame);
+  }
   if (lastFrame) {
     if (!start) return Failure{"--last-frame needs the file's timecode to place it by"};
     if (RefuseTimecodeLabel(*lastFrame, video.rate)) return Failure{"--last-frame is no timecode at the file's rate"};
     tail.lastFrameOfAction = FramesBetween(*start, TimecodeOfLabel(*lastFrame, video.rate));
   } else {
-    // The black run the pop sounds in: the picture before it is the last of the action.
-    const auto& pictures = video.pictures;
+    // The black run the pop sounds in, the flash frame in it counted as
+    // black: the picture before it is the last of the action.
+    const auto inRun = [&](std::vector<DecodedPicture>::const_iterator picture) {
+      return IsBlack(picture->thumbnail) || (flash && picture == pictures.begin() + static_cast<std::ptrdiff_t>(*flash));
+    };
     auto at = std::upper_bound(pictures.begin(), pictures.end(), pop.time,
                                [](double time, const DecodedPicture& picture) { return time < picture.start; });
-    if (at == pictures.begin() || !IsBlack(std::prev(at)->thumbnail)) return Failure{"no black run at the tail pop to place it by"};
+    if (at == pictures.begin() || !inRun(std::prev(at))) return Failure{"no black run at the tail pop to place it by"};
     --at;
-    while (at != pictures.begin() && IsBlack(std::prev(at)->thumbnail)) --at;
+    while (at != pictures.begin() && inRun(std::prev(at))) --at;
     if (at == pictures.begin()) return Failure{"the black run at the tail pop starts before the pictures read"};
     tail.lastFrameOfAction = std::prev(at)->frame;
   }
@@ -168,7 +193,7 @@ Result<TailReport> JudgeTailPop(const DecodedVideo& video, const PopOnset& pop, 
   tail.mark.start = video.origin + static_cast<double>(tail.mark.frame) / fps;
   if (start) tail.mark.timecode = FramesLater(*start, tail.mark.frame);
   tail.mark.offset = pop.time - tail.mark.start;
-  tail.inSync = !Beyond(tail.mark.offset, tolerance);
+  tail.inSync = !Beyond(tail.Judged().offset, tolerance);
   return tail;
 }
 

@@ -61,13 +61,17 @@ Result<PopReport> JudgePop(const DecodedMedia& media, const PopOnset& pop, const
                            double tolerance);
 
 // The tail pop, 2 s after the programme's last frame of action, which the
-// black run the pop sounds in starts after, or the timecode named.
+// black run the pop sounds in starts after, or the timecode named. A flash
+// frame in the run (one picture set sharply apart from the black either
+// side of it, near the pop) belongs to the run, and the pop is judged by it.
 struct TailReport {
   PopOnset pop;
   std::int64_t lastFrameOfAction = 0;
   bool byTimecode = false;  // the last frame named on the command line, not found by the black run
   PopMark mark;             // the frame that starts 2 s after the last frame of action ends
-  bool inSync = false;
+  std::optional<PopMark> flash;
+  bool inSync = false;      // by the flash frame when there is one, else by `mark`
+  const PopMark& Judged() const { return flash ? *flash : mark; }
 };
 
 // Why not when neither a black run nor `lastFrame` places the pop. The

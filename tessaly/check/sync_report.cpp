@@ -318,9 +318,11 @@ std::string TailText(const DecodedMedia& media, const TailReport& tail, double h
                              pop.sample, pop.channel + 1, static_cast<long long>(tail.lastFrameOfAction),
                              tail.byTimecode ? "--last-frame" : "before the black run the pop sounds in");
   text += "2 s after it " + MarkText(tail.mark) + ": pop " + OffsetText(tail.mark.offset, media) + "\n";
-  const double head = Tidy(Milliseconds(headOffset), 0.05), end = Tidy(Milliseconds(tail.mark.offset), 0.05);
-  const double drift = Milliseconds(tail.mark.offset - headOffset);
-  const std::string over = DurationText(tail.mark.start - headTime);
+  if (tail.flash) text += "tail flash frame: " + MarkText(*tail.flash) + ": pop " + OffsetText(tail.flash->offset, media) + "\n";
+  const PopMark& judged = tail.Judged();
+  const double head = Tidy(Milliseconds(headOffset), 0.05), end = Tidy(Milliseconds(judged.offset), 0.05);
+  const double drift = Milliseconds(judged.offset - headOffset);
+  const std::string over = DurationText(judged.start - headTime);
   text += Printed("head %+.1f ms, tail %+.1f ms: ", head, end) +
           (std::abs(drift) < 0.05 ? "no drift over " + over : Printed("the sound drifts %.1f ms over ", std::abs(drift)) + over) + "\n";
   const bool quarter = std::abs(tolerance - DefaultTolerance(media.video.rate)) < 1e-12;
@@ -329,15 +331,17 @@ std::string TailText(const DecodedMedia& media, const TailReport& tail, double h
 }
 
 nlohmann::json TailJson(const DecodedMedia& media, const TailReport& tail, double headOffset, double headTime) {
-  const double drift = tail.mark.offset - headOffset;
+  const double drift = tail.Judged().offset - headOffset;
   return {{"pop", {{"time", tail.pop.time}, {"sample", tail.pop.sample}, {"channel", tail.pop.channel + 1},
                    {"frequency", tail.pop.frequency}, {"level", tail.pop.level}}},
           {"lastFrameOfAction", tail.lastFrameOfAction},
           {"lastFrameOfActionBy", tail.byTimecode ? "timecode" : "black"},
           {"frame", MarkJson(tail.mark, media)},
+          {"flash", tail.flash ? MarkJson(*tail.flash, media) : nlohmann::json()},
+          {"judgedBy", tail.flash ? "flash" : "frame"},
           {"inSync", tail.inSync},
           {"drift", {{"ms", Milliseconds(drift)}, {"samples", drift * media.audio.sampleRate},
-                     {"overSeconds", tail.mark.start - headTime}}}};
+                     {"overSeconds", tail.Judged().start - headTime}}}};
 }
 
 }  // namespace tessaly::check

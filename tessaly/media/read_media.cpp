@@ -214,9 +214,14 @@ struct MediaReader::State {
   }
 
   // Positions the file a second before `from`, where a decoder can start.
+  // The seek goes by the video stream, whatever the read wants: left to
+  // choose, libavformat seeks by a stream not discarded, a sound stream
+  // after a scan of the sound, and the MXF demuxer then counts the
+  // pictures' timestamps from 0 where it lands.
   void SeekBefore(double from) {
-    const auto target = static_cast<std::int64_t>(std::max(0.0, from - 1) * AV_TIME_BASE);
-    if (av_seek_frame(format(), -1, target, AVSEEK_FLAG_BACKWARD) < 0) {
+    const AVRational base = format()->streams[videoIndex]->time_base;
+    const auto target = av_rescale_q(static_cast<std::int64_t>(std::max(0.0, from - 1) * AV_TIME_BASE), AV_TIME_BASE_Q, base);
+    if (av_seek_frame(format(), videoIndex, target, AVSEEK_FLAG_BACKWARD) < 0) {
       Reopen();
       return;
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "tests/tessaly/check/check_program.h"
 
 namespace tessaly {
@@ -192,10 +194,12 @@ TEST_F(CheckDeliveryTest, JudgesMeltsCountingLeaderByTheTimecode) {
 
 // The leader, 30 s of programme (frames 275 to 1024), then 4 s of black
 // whose sound pops at `popAt` seconds into it: at 2 s, the frame that starts
-// 2 s after the last frame of action ends (frame 1075, 43 s in).
+// 2 s after the last frame of action ends (frame 1075, 43 s in), and a
+// white flash frame at `flashAt` seconds into it (none when negative).
 struct TailCase {
   const char* name;
   double popAt;
+  double flashAt;
   std::string options;  // check's
   int exitCode;
   std::vector<std::string> lines;
@@ -206,27 +210,43 @@ TEST_F(CheckDeliveryTest, MeasuresTheTailPopAndTheDriftFromTheHead) {
   const std::string tailOn = "the last frame of action frame 1024 (before the black run the pop sounds in), 2 s after it frame 1075 at "
                              "43.000000 s (01:00:32:00): pop ";
   const TailCase cases[] = {
-      {"tail.mkv", 2.0, "", 0,
+      {"tail.mkv", 2.0, -1, "", 0,
        {"tail: a pop at 43.000000 s (sample 2064000.0), channel 1; " + tailOn + "+0.000 ms, +0.0 samples, +0.000 frames",
         "head +0.0 ms, tail +0.0 ms: no drift over 0:34", "tail in sync: the pop within 10.0 ms (a quarter frame)"}},
       // The sound has drifted 40 ms late by the tail.
-      {"drift.mkv", 2.04, "", 1,
+      {"drift.mkv", 2.04, -1, "", 1,
        {"tail: a pop at 43.040000 s (sample 2065920.0), channel 1; " + tailOn + "+40.000 ms, +1920.0 samples, +1.000 frames",
         "head +0.0 ms, tail +40.0 ms: the sound drifts 40.0 ms over 0:34", "tail out of sync: the pop beyond 10.0 ms (a quarter frame)",
         "in sync: every blip within 10.0 ms (a quarter frame)"}},
       // The last frame named: one frame earlier than the black run says, so the pop is a frame late.
-      {"named.mkv", 2.0, "--last-frame 01:00:29:23", 1,
+      {"named.mkv", 2.0, -1, "--last-frame 01:00:29:23", 1,
        {"the last frame of action frame 1023 (--last-frame), 2 s after it frame 1074 at 42.960000 s (01:00:31:24): pop +40.000 ms, +1920.0 samples, +1.000 frames",
         "head +0.0 ms, tail +40.0 ms: the sound drifts 40.0 ms over 0:34"}},
+      // The pop on a flash frame: the flash is part of the black run, and the pop is judged by it.
+      {"flash.mkv", 2.0, 2.0, "", 0,
+       {"tail: a pop at 43.000000 s (sample 2064000.0), channel 1; " + tailOn + "+0.000 ms, +0.0 samples, +0.000 frames",
+        "tail flash frame: frame 1075 at 43.000000 s (01:00:32:00): pop +0.000 ms, +0.0 samples, +0.000 frames",
+        "head +0.0 ms, tail +0.0 ms: no drift over 0:34", "tail in sync: the pop within 10.0 ms (a quarter frame)"}},
+      // A frame early, the sound in the black before the flash.
+      {"early-flash.mkv", 1.96, 2.0, "", 1,
+       {"tail flash frame: frame 1075 at 43.000000 s (01:00:32:00): pop -40.000 ms, -1920.0 samples, -1.000 frames",
+        "tail out of sync: the pop beyond 10.0 ms (a quarter frame)"}},
+      // Pop and flash together a frame after the 2 s: in sync by the flash the pop is judged against.
+      {"late-flash.mkv", 2.04, 2.04, "", 0,
+       {"tail: a pop at 43.040000 s (sample 2065920.0), channel 1; " + tailOn + "+40.000 ms, +1920.0 samples, +1.000 frames",
+        "tail flash frame: frame 1076 at 43.040000 s (01:00:32:01): pop +0.000 ms, +0.0 samples, +0.000 frames",
+        "head +0.0 ms, tail +0.0 ms: no drift over 0:34", "tail in sync: the pop within 10.0 ms (a quarter frame)"}},
   };
   for (const TailCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string pop = std::to_string(c.popAt);
     const std::string stereo = "aformat=sample_fmts=fltp:channel_layouts=stereo";
+    const std::string flash = c.flashAt < 0 ? std::string()
+                                            : ",drawbox=c=white:t=fill:enable=eq(n\\," + std::to_string(std::lround(c.flashAt * 25)) + ")";
     Ffmpeg("-i leader.mkv -f lavfi -i testsrc=size=320x180:rate=25:duration=30 -f lavfi -i anullsrc=r=48000:cl=stereo "
            "-f lavfi -i color=c=black:size=320x180:rate=25:duration=4 "
            "-f lavfi -i \"aevalsrc='if(between(t\\," + pop + "\\," + pop + "+0.04)\\,0.5*sin(2*PI*1000*(t-" + pop +
-           "))\\,0)':s=48000:c=stereo:d=4\" -filter_complex '[0:v]format=yuv444p[v0];[1:v]format=yuv444p[v1];[3:v]format=yuv444p[v2];"
+           "))\\,0)':s=48000:c=stereo:d=4\" -filter_complex '[0:v]format=yuv444p[v0];[1:v]format=yuv444p[v1];[3:v]format=yuv444p" + flash + "[v2];"
            "[0:a]" + stereo + "[a0];[2:a]atrim=duration=30," + stereo + "[a1];[4:a]" + stereo + "[a2];"
            "[v0][a0][v1][a1][v2][a2]concat=n=3:v=1:a=1[v][a]' -map '[v]' -map '[a]' -c:v ffv1 -c:a flac -timecode 00:59:49:00 " +
            c.name);
@@ -244,6 +264,13 @@ TEST_F(CheckDeliveryTest, MeasuresTheTailPopAndTheDriftFromTheHead) {
   EXPECT_EQ(json.at("tail").at("frame").at("frame"), 1075);
   EXPECT_NEAR(json.at("tail").at("drift").at("ms").get<double>(), 40.0, 0.01);
   EXPECT_NEAR(json.at("tail").at("drift").at("samples").get<double>(), 1920.0, 0.5);
+  EXPECT_TRUE(json.at("tail").at("flash").is_null());
+  const nlohmann::json flash = nlohmann::json::parse(Check("--json late-flash.mkv").out).at("tail");
+  EXPECT_EQ(flash.at("judgedBy"), "flash");
+  EXPECT_EQ(flash.at("flash").at("frame"), 1076);
+  EXPECT_NEAR(flash.at("frame").at("offsetMs").get<double>(), 40.0, 0.01);
+  EXPECT_NEAR(flash.at("drift").at("ms").get<double>(), 0.0, 0.01);
+  EXPECT_EQ(flash.at("inSync"), true);
 }
 
 }  // namespace

@@ -67,11 +67,12 @@ layout)
   [[ $(channel_peaks master.mov 60 109) == "-inf -inf " ]] || fail "after the tone: $(channel_peaks master.mov 60 109)"
   [[ $(channel_peaks master.mov 126 126.04) == "-20.0 -20.0 " ]] || fail "tail pop: $(channel_peaks master.mov 126 126.04)"
   [[ $(channel_peaks master.mov 124 126) == "-inf -inf " ]] || fail "before the tail pop: $(channel_peaks master.mov 124 126)"
-  # check finds the head's leader in sync, and the tail pop 2 s after the last frame of action it is told.
-  "$tessaly" check --module "$module" master.mov --last-frame 01:00:03:24 >check || fail "check: $(cat check)"
+  # check finds the head's leader in sync, and the tail pop on its flash frame, 2 s after the last frame of action.
+  "$tessaly" check --module "$module" master.mov >check || fail "check: $(cat check)"
   expect_line "$(cat check)" "the 2 at 00:59:58:00 (frame 2950); the first frame of action, 2 s after it, at 01:00:00:00 (frame 3000)"
   expect_line "$(cat check)" "in sync: every blip within"
-  expect_line "$(cat check)" "2 s after it frame 3150 at 126.000000 s (01:00:06:00): pop +0.000 ms"
+  expect_line "$(cat check)" "the last frame of action frame 3099 (before the black run the pop sounds in), 2 s after it frame 3150 at 126.000000 s (01:00:06:00): pop +0.000 ms"
+  expect_line "$(cat check)" "tail flash frame: frame 3150 at 126.000000 s (01:00:06:00): pop +0.000 ms"
   expect_line "$(cat check)" "tail in sync"
   ;;
 layouts)
@@ -112,6 +113,20 @@ mxf)
     [[ $(samples_md5 master.mxf 960960 48048 $track) == $(samples_md5 prog.mxf 0 48048 $track) ]] ||
       fail "the programme's sound moved on track $track"
   done
+  # check finds the head's leader 18 s in, in sync on every track, by pictures read after seeks in the .mxf.
+  "$tessaly" check --module "$module" master.mxf >check || fail "check: $(cat check)"
+  expect_line "$(cat check)" "the 2 at 00:59:58;00 (frame 540); the first frame of action, 2 s after it, at 01:00:00;00 (frame 600)"
+  expect_line "$(cat check)" "in sync: every blip within 8.3 ms (a quarter frame)"
+  expect_line "$(cat check)" "the other audio streams agree"
+  expect_line "$(cat check)" "tail in sync"
+  # At 25 likewise: the head 18 s in, the tail pop on its flash frame.
+  programme p25.mxf 1280x720 25 1 1 01:00:00:00 -c:v dnxhd -b:v 90M -pix_fmt yuv422p
+  "$tessaly" deliver --module "$module" p25.mxf --out m25.mxf --bars-at 00:59:40:00 --bars-for 2 \
+    --slate-at 00:59:43:00 --slate-for 2 >out 2>&1 || fail "deliver at 25: $(cat out)"
+  "$tessaly" check --module "$module" m25.mxf >check || fail "check at 25: $(cat check)"
+  expect_line "$(cat check)" "the 2 at 00:59:58:00 (frame 450); the first frame of action, 2 s after it, at 01:00:00:00 (frame 500)"
+  expect_line "$(cat check)" "tail flash frame: frame 575 at 23.000000 s (01:00:03:00): pop +0.000 ms"
+  expect_line "$(cat check)" "tail in sync"
   ;;
 bars)
   # Bars are libavfilter's own, pixel for pixel in a lossless .mkv head, by
