@@ -38,8 +38,10 @@ class KELCORE_API ModuleManifestScope {
   ~ModuleManifestScope();
 
  private:
-  void* context_ = nullptr;
-  std::uintptr_t cookie_ = 0;
+  // Windows' activation context and the cookie that ends it; off Windows
+  // there is nothing to hold.
+  [[maybe_unused]] void* context_ = nullptr;
+  [[maybe_unused]] std::uintptr_t cookie_ = 0;
 };
 
 }  // namespace kelcore::module
