@@ -92,9 +92,11 @@ int WriteMaster(const ClipSession& session, const CommandLine& line, const Rende
   InterruptRequest interrupt;
   const std::int64_t programmeFrames = parts.programme != nullptr ? parts.programme->frameCount() : 0;
   const std::int64_t frames = (parts.head ? head.frames : 0) + programmeFrames + (parts.tail ? tail.frames : 0);
-  const VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate, sampleRate, plan.threads,
+  VideoFileRequest request{plan.out, line.codec, line.size, line.aspect, line.rate, sampleRate, plan.threads,
                                  line.soundTracks(), start, plan.tags, plan.profile, plan.soundBits, frames,
                                  "master " + head.layout + " " + std::to_string(head.level) + " " + parts.taken};
+  // The head coded to the programme's FFV1 record, which its stream keeps.
+  if (parts.programme != nullptr) request.joins = &parts.programme->pictures();
   Result<std::unique_ptr<VideoFile>> created = VideoFile::Create(request);
   if (!created) return Complain(kExitFailed, created.why());
   VideoFile& file = **created;

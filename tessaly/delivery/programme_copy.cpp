@@ -13,6 +13,7 @@ extern "C" {
 
 #include "tessaly/base/printable_text.h"
 #include "tessaly/media/container_formats.h"
+#include "tessaly/media/ffv1_record_match.h"
 
 namespace tessaly::delivery {
 namespace {
@@ -25,14 +26,6 @@ std::optional<std::uint32_t> DnxCompression(const AVPacket& packet) {
   constexpr int kCompressionOffset = 0x28;
   if (packet.size < kCompressionOffset + 4) return std::nullopt;
   return AV_RB32(packet.data + kCompressionOffset);
-}
-
-// A stream's configuration record less any zero bytes after it: Matroska
-// gives back tessaly's FFV1 record with a zero byte more than was written.
-std::vector<std::uint8_t> Trimmed(const AVCodecParameters& codec) {
-  std::vector<std::uint8_t> bytes(codec.extradata, codec.extradata + std::max(codec.extradata_size, 0));
-  while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
-  return bytes;
 }
 
 }  // namespace
@@ -75,7 +68,7 @@ std::optional<std::string> Programme::RefuseBehind(const AVCodecParameters& head
     return why + "pixel format " + av_get_pix_fmt_name(static_cast<AVPixelFormat>(own.format)) + ", the head's " +
            av_get_pix_fmt_name(static_cast<AVPixelFormat>(head.format)) + after;
   if (own.codec_id == AV_CODEC_ID_PRORES && own.profile != head.profile) return why + "another ProRes profile" + after;
-  if (own.codec_id == AV_CODEC_ID_FFV1 && Trimmed(own) != Trimmed(head))
+  if (own.codec_id == AV_CODEC_ID_FFV1 && media::RecordBytes(own) != media::RecordBytes(head))
     return PrintablePath(path_) + ": its FFV1 configuration record (version, slices, coder, gradient tables) is not tessaly's own; nothing written";
   if (own.codec_id == AV_CODEC_ID_DNXHD) {
     media::PacketPtr first(av_packet_alloc());
@@ -144,7 +137,10 @@ Programme::Copied Programme::CopyInto(Muxer& muxer, int pictureStream, const std
     const AVStream& from = stream(packet->stream_index);
     const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (packet->stream_index == video_) {
-      if ((packet->flags & AV_PKT_FLAG_KEY) == 0)
+      // An FFV1 picture after the first may carry on its predecessor's
+      // context states: its predecessor is copied before it all the same.
+      const bool followsOwn = pictures().codec_id == AV_CODEC_ID_FFV1 && copied.frames > 0;
+      if ((packet->flags & AV_PKT_FLAG_KEY) == 0 && !followsOwn)
         throw std::runtime_error(PrintablePath(path_) + ": its picture at " + std::to_string(pts) +
                                  " is coded from the one before, so its pictures cannot follow a head untouched; nothing written");
       const std::int64_t index = av_rescale_q_rnd(pts - videoStart, from.time_base, frame,

@@ -7,10 +7,13 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "tessaly/base/memory_probe.h"
 #include "tessaly/media/ffv1_picture_encoder.h"
+#include "tessaly/media/ffv1_record_match.h"
 #include "tessaly/media/prores_picture_encoder.h"
 #include "tessaly/media/scan_coding.h"
 
@@ -42,7 +45,8 @@ std::size_t PixelsOf(FrameSize size) {
 // packetBytesPerPixel: DNx's rate-control table, 33 bytes a pixel; ProRes's
 // packet buffer, 17, in its strips' encoders together) and a converted
 // picture. A codec that zeroes more than 40 bytes a pixel is not coded this
-// way (libavcodec's FFV1 would zero 148: tessaly codes FFV1 itself).
+// way (libavcodec's FFV1 would zero 148: tessaly codes FFV1 itself, but for
+// a master's head joining another FFV1 stream, MatchJoined's one encoder).
 // As many are made as fit in 280 MB, or in 48 bytes a pixel of the frame
 // where that is more, and no more than keep the render threads fed: one
 // for every two threads (the others draw and convert), or for every four
@@ -80,13 +84,44 @@ media::CodecParameters DescriptionOf(const AVCodecContext& codec) {
 
 }  // namespace
 
+// One libavcodec encoder that codes every picture alone, each caller's
+// picture in turn: a key frame's packet is the same whoever coded before.
+class SharedPictureEncoder {
+ public:
+  explicit SharedPictureEncoder(media::CodecContext codec) : encoder_(std::move(codec)) {}
+  media::PacketPtr EncodeAlone(const AVFrame* picture) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    media::PacketPtr packet = encoder_.EncodeAlone(picture);
+    // A picture is written for as many frames as it is shown, in any order.
+    if ((packet->flags & AV_PKT_FLAG_KEY) == 0) throw std::runtime_error("the FFV1 encoder coded a picture from the one before");
+    return packet;
+  }
+
+ private:
+  std::mutex mutex_;
+  LibavPictureEncoder encoder_;
+};
+
+namespace {
+
+class LentPictureEncoder final : public SinglePictureEncoder {
+ public:
+  explicit LentPictureEncoder(std::shared_ptr<SharedPictureEncoder> shared) : shared_(std::move(shared)) {}
+  media::PacketPtr EncodeAlone(const AVFrame* picture) override { return shared_->EncodeAlone(picture); }
+
+ private:
+  std::shared_ptr<SharedPictureEncoder> shared_;
+};
+
+}  // namespace
+
 PictureEncoding::PictureEncoding(const VideoCodecChoice& codec, const PictureStreamFormat& format)
     : codec_(CodingOf(codec, format.fieldOrder, format.colour.transfer)),
       format_(format),
       codecFormat_(CodecFormatAt(codec_, format.size, format.rate)),
       onRenderThreads_(EncodersOnRenderThreads(codec_, format)) {
   if (codec_.coding == PictureCoding::kOwn) {
-    description_ = DescriptionOf(*OwnEncoderDescription().get());
+    if (!MatchJoined()) description_ = DescriptionOf(*OwnEncoderDescription().get());
   } else if (onRenderThreads_ != 0) {
     // Opened only to describe the stream: its buffers for the codec's worst
     // case (DNx's rate-control table: 67 MB at 1920 x 1080) go at once.
@@ -162,7 +197,33 @@ media::CodecContext PictureEncoding::OwnEncoderDescription() const {
   return video;
 }
 
+bool PictureEncoding::MatchJoined() {
+  const AVCodecParameters* joins = format_.joins;
+  if (joins == nullptr || joins->codec_id != AV_CODEC_ID_FFV1) return false;
+  if (media::RecordBytes(*DescriptionOf(*OwnEncoderDescription().get()).get()) == media::RecordBytes(*joins)) return false;
+  const auto pixels = static_cast<AVPixelFormat>(joins->format);
+  if (pixels == AV_PIX_FMT_NONE) return false;
+  VideoCodecChoice libav = codec_;
+  libav.pixelFormat = pixels;
+  libav.coding = PictureCoding::kWhole;
+  const VideoCodecChoice own = std::exchange(codec_, libav);
+  std::optional<media::CodecContext> opened = media::OpenFfv1Matching(*joins, [this] { return NewCodec(format_.size); });
+  if (!opened) {
+    codec_ = own;
+    return false;
+  }
+  description_ = DescriptionOf(*opened->get());
+  // One encoder for the head and the tail, lent to the render threads in
+  // turn: each zeroes a worst-case packet buffer of 148 bytes a pixel, so
+  // that a master's peak grows by 1.2 GB at 3840 x 2160 (300 MB at 1080p)
+  // with one, and by as much again with each more.
+  matched_ = std::make_shared<SharedPictureEncoder>(std::move(*opened));
+  onRenderThreads_ = 1;
+  return true;
+}
+
 std::unique_ptr<PictureEncoder> PictureEncoding::NewEncoder() const {
+  if (matched_) return std::make_unique<LentPictureEncoder>(matched_);
   switch (codec_.coding) {
     case PictureCoding::kOwn: return std::make_unique<Ffv1PictureEncoder>();
     case PictureCoding::kInStrips:

@@ -25,7 +25,12 @@ struct PictureStreamFormat {
   std::optional<std::string> profile;  // the encoder's profile in place of the codec's own ("1": ProRes LT)
   unsigned threads = 1;                // the render's
   bool globalHeader = false;           // the codec's headers in the stream's description, not in its packets
+  // An FFV1 stream the pictures join, whose configuration record theirs must
+  // equal where tessaly's own encoder's does not (nullptr: none).
+  const AVCodecParameters* joins = nullptr;
 };
+
+class SharedPictureEncoder;
 
 class PictureEncoding {
  public:
@@ -59,6 +64,9 @@ class PictureEncoding {
   // What describes a stream that tessaly's own encoder codes.
   media::CodecContext OwnEncoderDescription() const;
   int InOrderThreads() const;
+  // libavcodec's FFV1 opened to the joined stream's record, when tessaly's
+  // own encoder's differs and one setting gives it; false otherwise.
+  bool MatchJoined();
 
   VideoCodecChoice codec_;
   PictureStreamFormat format_;
@@ -66,6 +74,9 @@ class PictureEncoding {
   unsigned onRenderThreads_;
   media::CodecParameters description_;
   std::unique_ptr<PictureEncoder> inOrder_;
+  // The one encoder coding to the joined stream's record, lent to every
+  // caller in turn (SharedPictureEncoder).
+  std::shared_ptr<SharedPictureEncoder> matched_;
 };
 
 }  // namespace tessaly

@@ -79,6 +79,7 @@ void VideoFile::AddPictures(const VideoCodecChoice& codecChoice, const VideoFile
   format.fieldOrder = WrittenFieldOrder(request.tags ? request.tags->fieldOrder : AV_FIELD_UNKNOWN);
   format.threads = request.threads;
   format.globalHeader = muxer_->wantsGlobalHeaders();
+  format.joins = request.joins;
   pictures_ = std::make_unique<PictureEncoding>(codec, format);
   pictureStream_ = muxer_->AddStream(pictures_->stream(), pictures_->timeBase());
   AVStream& stream = muxer_->stream(pictureStream_);

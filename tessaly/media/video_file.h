@@ -40,6 +40,8 @@ struct VideoFileRequest {
   // What tells this leader from others beyond its format (the module's
   // settings, the pop's level): with the format, the file's material identity.
   std::string leader;
+  // An FFV1 stream the pictures join, coded to its configuration record (nullptr: none).
+  const AVCodecParameters* joins = nullptr;
 };
 
 class VideoFile {

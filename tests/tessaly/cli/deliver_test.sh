@@ -199,8 +199,13 @@ refusals)
   programme lt.mov 320x180 25 1 2 01:00:00:00 -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le
   if "$tessaly" deliver --module "$module" lt.mov --out master.mxf 2>err >/dev/null; then fail "ProRes went into an .mxf"; fi
   expect_line "$(cat err)" "nothing written"
-  # FFmpeg's FFV1 (another configuration record than tessaly's FFV1), and sound in another codec than the master's.
-  programme ff.mkv 320x180 25 1 2 10:00:00:00 -c:v ffv1 -level 3 -g 1 -pix_fmt yuv444p10le -c:a flac
+  # FFmpeg's FFV1 from two passes (a record of context states learnt from
+  # the pictures, which no head's encoder has), and sound in another codec than the master's.
+  ffmpeg -v error -f lavfi -i testsrc2=size=320x180:rate=25:duration=1 -c:v ffv1 -level 3 -coder 2 -context 1 -g 1 \
+    -pix_fmt yuv444p10le -pass 1 -passlogfile two -f null -
+  programme ff.mkv 320x180 25 1 2 10:00:00:00 -c:v ffv1 -level 3 -coder 2 -context 1 -g 1 -pix_fmt yuv444p10le \
+    -pass 2 -passlogfile two -c:a flac
+  rm -f two*.log
   programme aac.mov 320x180 25 1 2 01:00:00:00 -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le -c:a aac
   # One stream of six channels, where tessaly's .mxf carries a track for each.
   programme six.mxf 1280x720 25 1 6 01:00:00:00 -c:v dnxhd -b:v 90M -pix_fmt yuv422p
@@ -228,6 +233,30 @@ ffv1)
   [[ $(samples_md5 master.mkv $((500 * 1920)) $((275 * 1920))) == $(samples_md5 prog.mkv 0 $((275 * 1920))) ]] ||
     fail "the programme's sound moved"
   [[ $(channel_peaks master.mkv 0 2) == "-18.0 -18.0 -18.0 -18.0 -18.0 -18.0 " ]] || fail "tone: $(channel_peaks master.mkv 0 2)"
+  ;;
+ffmpeg-ffv1)
+  # FFV1 made by ffmpeg, at level 3 (a configuration record, a key frame
+  # every 12) and at its default level 1 (no record, a key frame every 300):
+  # the head coded to the programme's record, its packets copied untouched,
+  # every frame decoding, the programme's as it decodes alone.
+  decoded() { ffmpeg -v error -xerror -i "$1" -map 0:v:0 -f framemd5 - | grep -v '^#' | awk -F', *' '{ print $6 }'; }
+  record() { ffprobe -v error -select_streams v:0 -show_data_hash MD5 -show_entries stream=extradata_size,extradata_hash -of csv=p=0 "$1"; }
+  for row in "ff3.mkv -level 3" "ff1.mkv"; do
+    read -r file options <<<"$row"
+    # shellcheck disable=SC2086  # the options are words
+    programme "$file" 320x180 25 2 2 01:00:00:00 -c:v ffv1 $options -c:a flac
+    "$tessaly" deliver --module "$module" "$file" --out "master-$file" >out 2>&1 || fail "$file: deliver: $(cat out)"
+    expect_line "$(cat out)" "the programme's 50 frames copied from 01:00:00:00"
+    [[ $(record "master-$file") == $(record "$file") ]] || fail "$file: the master's record is not the programme's"
+    [[ $(packet_hashes "master-$file" | sed -n 3001,3050p) == $(packet_hashes "$file") ]] || fail "$file: the programme's packets changed"
+    decoded "master-$file" >master.frames || fail "$file: the master does not decode"
+    [[ $(wc -l <master.frames) -eq $((3000 + 50 + 101)) ]] || fail "$file: $(wc -l <master.frames) frames decoded"
+    [[ $(sed -n 3001,3050p master.frames) == $(decoded "$file") ]] || fail "$file: the programme's pictures decode otherwise"
+    # Bars, black, the slate and the tail's flash frame each a picture of its own.
+    [[ $(sed -n '1p;1900p;2251p;3101p' master.frames | sort -u | wc -l) -eq 4 ]] || fail "$file: the head's pictures are alike"
+    "$tessaly" check --module "$module" "master-$file" >check || fail "$file: check: $(cat check)"
+    expect_line "$(cat check)" "in sync: every blip within"
+  done
   ;;
 tail)
   # The tail alone from --timecode: black, the pop with the flash 2 s after its first frame, black.
