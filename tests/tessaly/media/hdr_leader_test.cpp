@@ -55,26 +55,7 @@ double Luminance(const Picture& p, int x, int y, bool pq) {
 // BT.1886 shows it: its share of white, at 203 cd/m^2 for white.
 double ExpectedLight(int sdrLuma) { return 203 * std::pow(std::clamp((sdrLuma - 64) / 876.0, 0.0, 1.0), 2.4); }
 
-class HdrLeader : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = fs::temp_directory_path() / ("hdr_leader_test." + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  static void TearDownTestSuite() { fs::remove_all(folder_); }
-
-  static testing::Ran Render(const std::string& options) {
-    return testing::RunIn(folder_, std::string(TESSALY_PATH) + " render --module " + TALLY_MODULE_PATH + " " + options);
-  }
-  static fs::path Rendered(const std::string& name, const std::string& options) {
-    const testing::Ran ran = Render("--out " + name + " " + options);
-    EXPECT_EQ(ran.exitCode, 0) << name << ": " << ran.errors;
-    return folder_ / name;
-  }
-
-  static fs::path folder_;
-};
-fs::path HdrLeader::folder_;
+class HdrLeader : public testing::RenderedLeaderSuite<HdrLeader> {};
 
 // The leader's own settings but a white target, so that its white (the
 // rings, the sound-start card's ink) is in the picture beside its greys.

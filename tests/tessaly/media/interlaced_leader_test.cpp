@@ -20,26 +20,7 @@ namespace fs = std::filesystem;
 using testing::Picture;
 using testing::ReadVideoOf;
 
-class InterlacedLeader : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = fs::temp_directory_path() / ("interlaced_leader_test." + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  static void TearDownTestSuite() { fs::remove_all(folder_); }
-
-  static testing::Ran Render(const std::string& options) {
-    return testing::RunIn(folder_, std::string(TESSALY_PATH) + " render --module " + TALLY_MODULE_PATH + " " + options);
-  }
-  static fs::path Rendered(const std::string& name, const std::string& options) {
-    const testing::Ran ran = Render("--out " + name + " " + options);
-    EXPECT_EQ(ran.exitCode, 0) << name << ": " << ran.errors;
-    return folder_ / name;
-  }
-
-  static fs::path folder_;
-};
-fs::path InterlacedLeader::folder_;
+class InterlacedLeader : public testing::RenderedLeaderSuite<InterlacedLeader> {};
 
 // Rows y of a, from y = first in steps of two, against the same rows of b, in every plane.
 bool SameRows(const Picture& a, const Picture& b, int first) {

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -150,6 +151,31 @@ inline std::string MediaInfo(const std::filesystem::path& path, const std::strin
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }
+
+// A suite of leaders rendered by tessaly into a folder of the suite's own,
+// made before its first test and removed after its last.
+template <typename Suite>
+class RenderedLeaderSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::filesystem::temp_directory_path() /
+              (std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "." +
+               std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+
+  static Ran Render(const std::string& options) {
+    return RunIn(folder_, std::string(TESSALY_PATH) + " render --module " + TALLY_MODULE_PATH + " " + options);
+  }
+  static std::filesystem::path Rendered(const std::string& name, const std::string& options) {
+    const Ran ran = Render("--out " + name + " " + options);
+    EXPECT_EQ(ran.exitCode, 0) << name << ": " << ran.errors;
+    return folder_ / name;
+  }
+
+  inline static std::filesystem::path folder_;
+};
 
 }  // namespace tessaly::testing
 
