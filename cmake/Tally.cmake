@@ -92,11 +92,14 @@ function(tally_add_test name)
     add_dependencies(${name} tally_window_parts)
   endif()
   include(GoogleTest)
+  # A listing can take its time: under Wine, or on an X server started for it
+  # on a busy machine (5 s, the default, once ran out so).
   if(T_PROPERTIES)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}"
-                         PROPERTIES ${T_PROPERTIES})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+                         TEST_PREFIX "${T_PREFIX}" PROPERTIES ${T_PROPERTIES})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR} TEST_PREFIX "${T_PREFIX}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+                         TEST_PREFIX "${T_PREFIX}")
   endif()
 endfunction()
 
