@@ -5,6 +5,7 @@
 
 #include "tessaly/check/check_sync.h"
 #include "tessaly/check/find_blip.h"
+#include "tessaly/check/pop_scan.h"
 
 namespace tessaly::check {
 namespace {
@@ -20,7 +21,6 @@ constexpr double kSilent = 0.01;
 // each other, and lies within half a second of the pop.
 constexpr double kFlashContrast = 24;
 constexpr double kFlashReach = 0.5;
-constexpr int kFrequencies[] = {1000, 2000};
 // Seconds: how far from the frame 2 s before the next hour a pop may lie to
 // be judged against it.
 constexpr double kMostOffsetByTheHour = 1.0;
@@ -77,7 +77,7 @@ std::optional<PopOnset> MeasurePop(const DecodedAudio& audio, double around) {
   std::optional<PopOnset> best;
   std::size_t bestRise = 0;
   for (std::size_t c = 0; c < audio.channels.size(); ++c)
-    for (const int frequency : kFrequencies) {
+    for (const int frequency : kPopFrequencies) {
       const ToneTrace trace = TraceTone(
           std::span<const float>(audio.channels[c].data() + first, static_cast<std::size_t>(last - first)), audio.sampleRate, frequency);
       if (trace.level < kQuietestTone || !trace.fromQuiet || (best && trace.level <= best->level)) continue;

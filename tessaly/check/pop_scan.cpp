@@ -21,7 +21,6 @@ constexpr double kQuietBefore = 0.25;
 constexpr std::int64_t kLongestBlocks = 60;
 // Pops closer than this are one.
 constexpr double kSamePop = 0.5;
-constexpr int kFrequencies[] = {1000, 2000};
 
 // The tone's amplitude in the block (Goertzel), 1 for a full-scale sine.
 double ToneLevel(const std::vector<float>& block, int sampleRate, int frequency) {
@@ -63,7 +62,7 @@ void PopScan::Block(Channel& channel, int index, double start) {
   const double meanSquare = energy / static_cast<double>(channel.pending.size());
   double level = 0;
   int frequency = 0;
-  for (const int candidate : kFrequencies) {
+  for (const int candidate : kPopFrequencies) {
     const double tone = ToneLevel(channel.pending, sampleRate_, candidate);
     if (tone > level) level = tone, frequency = candidate;
   }

@@ -11,6 +11,9 @@
 
 namespace tessaly::check {
 
+// The tones a pop is sounded in, in hertz.
+inline constexpr int kPopFrequencies[] = {1000, 2000};
+
 struct PopCandidate {
   double time = 0;  // seconds, the block where the tone rose (within 10 ms of its onset)
   int channel = 0;
