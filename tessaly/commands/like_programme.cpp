@@ -1,6 +1,7 @@
 // render --like FILE: a leader made to match a programme file, its format
 // read from the file and taken wherever no option after --like says otherwise.
 #include <string>
+#include <string_view>
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -127,14 +128,12 @@ std::string TakeContainerAndCodec(const media::ProgrammeFormat& programme, const
   line.out = out;
   const std::optional<ContainerChoice> container = ContainerFor(LowerExtension(out));
   if (!like.keepsCodec) {
-    // DNxHD is what tessaly's DNx codec writes at the sizes and rates that are its formats.
-    const std::string family = programme.codec == "dnxhd" ? "dnxhr" : programme.codec;
-    const std::optional<VideoCodecChoice> codec = VideoCodecNamed(family);
+    const std::optional<VideoCodecChoice> codec = VideoCodecNamed(programme.codedAs);
     line.codec.reset();
     if (codec && container && ContainerTakes(*container, *codec)) {
-      if (family != container->videoCodec) line.codec = family;
+      if (std::string_view(codec->name) != container->videoCodec) line.codec = codec->name;
       // Its profile, and with it its depth and chroma, where tessaly codes the codec in it.
-      if (CodecProfileNamed(family, programme.profile))
+      if (CodecProfileNamed(codec->name, programme.profile))
         profile = programme.profile;
       else if (!programme.profile.empty())
         note += std::string(note.empty() ? "" : "; ") + "its " + codec->title + " profile " + programme.profile +

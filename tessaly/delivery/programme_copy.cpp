@@ -52,8 +52,7 @@ std::optional<std::string> Programme::RefusePictures() const {
   if (!intra)
     return PrintablePath(path_) + ": its " + name +
            " pictures are coded from one another (long-GOP), so no head can stand before them untouched; nothing written";
-  const std::string family = name == "dnxhd" ? "dnxhr" : name;
-  if (!VideoCodecNamed(family)) return PrintablePath(path_) + ": tessaly does not write " + name + ", so no head can match it; nothing written";
+  if (!VideoCodecCoding(codec.codec_id)) return PrintablePath(path_) + ": tessaly does not write " + name + ", so no head can match it; nothing written";
   return std::nullopt;
 }
 

@@ -41,6 +41,7 @@ Result<ProgrammeFormat> ReadProgrammeFormat(const std::string& path) {
   ProgrammeFormat programme;
   programme.container = ContainerOf(*format);
   programme.codec = CodecOf(picture);
+  if (const std::optional<VideoCodecChoice> row = VideoCodecCoding(picture.codec_id)) programme.codedAs = row->name;
   if (const char* profile = avcodec_profile_name(picture.codec_id, picture.profile)) programme.profile = profile;
   programme.size = {picture.width, picture.height};
   programme.rate = {rate.num, rate.den};

@@ -20,6 +20,7 @@ namespace tessaly::media {
 struct ProgrammeFormat {
   std::string container;  // ".mov", ".mp4", ".mkv", ".mxf"; "" for a kind tessaly does not write
   std::string codec;      // "prores", "h264", "ffv1", "dnxhd", "dnxhr"; else libav's name for it
+  std::string codedAs;    // the codec table's row that codes it (DNxHD's is dnxhr's); "" for none
   std::string profile;    // libav's name for the codec's profile ("HQ", "DNXHR HQ"); "" when none is known
   FrameSize size;
   FrameRate rate;
