@@ -11,6 +11,8 @@ extern "C" {
 #include <iterator>
 #include <stdexcept>
 
+#include "tessaly/media/scan_coding.h"
+
 namespace tessaly {
 namespace {
 
@@ -19,8 +21,6 @@ constexpr int kScalerFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT | SWS
 
 // Rows mapped to HDR levels at a time: whole pairs, so that a 4:2:0 slice's chroma rows are whole.
 constexpr int kMappedRows = 16;
-
-bool Interlaced(AVFieldOrder fields) { return fields != AV_FIELD_PROGRESSIVE && fields != AV_FIELD_UNKNOWN; }
 
 }  // namespace
 
