@@ -132,7 +132,7 @@ Programme::Copied Programme::CopyInto(Muxer& muxer, int pictureStream, const std
     }
     const int read = av_read_frame(format, packet.get());
     if (read == AVERROR_EOF) break;
-    media::CheckAv(read, "cannot read " + PrintablePath(path_));
+    if (read < 0) media::CheckAv(read, "cannot read " + PrintablePath(path_));
     const AVStream& from = stream(packet->stream_index);
     const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (packet->stream_index == video_) {

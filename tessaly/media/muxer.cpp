@@ -109,7 +109,9 @@ void Muxer::Write(int stream, AVPacket& packet) {
   // The muxer may have chosen a time base of its own in the header.
   av_packet_rescale_ts(&packet, timeBases_[static_cast<std::size_t>(stream)], to.time_base);
   packet.stream_index = stream;
-  Check(av_interleaved_write_frame(format_.get(), &packet), "cannot write " + PrintablePath(file_.path()));
+  // The message only on failure: a programme's copy writes every one of its packets here.
+  if (const int written = av_interleaved_write_frame(format_.get(), &packet); written < 0)
+    Check(written, "cannot write " + PrintablePath(file_.path()));
 }
 
 void Muxer::WritePicture(int stream, std::int64_t index, media::PacketPtr packet, std::int64_t keepAs) {
