@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <string>
 
 #include "base/module_state.h"
 #include "base/result_codes.h"
 #include "cache/fetch_or_make.h"
 #include "cache/frame_cache.h"
 #include "render/image_blend.h"
+#include "render/kept_by_key.h"
 #include "render/raw_block.h"
 
 namespace tallyreel {
@@ -64,53 +62,14 @@ MaskBounds ImageBounds(const char* name, std::int32_t width, std::int32_t height
                           height);
 }
 
-// The images' coverages this process has measured, the latest used first,
-// within a byte bound of their own: a clip shows each numeral and card in
-// many frames and on every thread, and the host's cache holds only one or
-// two of their masks at 3840 x 2160 (16.6 MB each), so that a mask was made
-// again each time its image came back. A coverage is a byte a covered pixel.
-class KeptImages {
- public:
-  using Coverage = std::shared_ptr<const MaskCoverage>;
-
-  Coverage Find(const LeaderFrameKey& key) {
-    const std::lock_guard hold(mutex_);
-    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key.text; });
-    if (found == kept_.end()) return nullptr;
-    kept_.splice(kept_.begin(), kept_, found);
-    return found->coverage;
-  }
-  void Keep(const LeaderFrameKey& key, Coverage coverage) {
-    const std::size_t bytes = coverage->Bytes();
-    if (bytes > kBudget) return;
-    const std::lock_guard hold(mutex_);
-    kept_.remove_if([&](const Kept& k) { return k.key == key.text; });
-    while (!kept_.empty() && bytesKept() + bytes > kBudget) kept_.pop_back();
-    kept_.push_front({key.text, std::move(coverage), bytes});
-  }
-  void Forget() {
-    const std::lock_guard hold(mutex_);
-    kept_.clear();
-  }
-
- private:
-  static constexpr std::size_t kBudget = std::size_t{64} << 20;
-  struct Kept {
-    std::string key;
-    Coverage coverage;
-    std::size_t bytes;
-  };
-  std::size_t bytesKept() const {
-    std::size_t sum = 0;
-    for (const Kept& k : kept_) sum += k.bytes;
-    return sum;
-  }
-  std::mutex mutex_;
-  std::list<Kept> kept_;
-};
+// The images' coverages this process has measured, within a byte bound of
+// their own: the host's cache holds only one or two of their masks at
+// 3840 x 2160 (16.6 MB each), so that a mask was made again each time its
+// image came back. A coverage is a byte a covered pixel.
+using KeptImages = KeptByKey<MaskCoverage>;
 
 KeptImages& TheKeptImages() {
-  static KeptImages kept;
+  static KeptImages kept(std::numeric_limits<std::size_t>::max(), std::size_t{64} << 20);
   return kept;
 }
 
@@ -128,7 +87,7 @@ LeaderFrameKey ComputeKeptImageKey(const char* name, std::int32_t width, std::in
 }
 
 // The mask, from the host's cache or rasterised and stored there, measured.
-KeptImages::Coverage MeasureImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral) {
+KeptImages::Held MeasureImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral) {
   const LeaderFrameKey key = ComputeImageKey(name, context.width(), context.height(), isNumeral, color);
   const FrixCacheSuite* cache = GetFrameCacheSuite();
   const auto byteCount = static_cast<std::size_t>(context.maskByteCount());
@@ -185,10 +144,10 @@ bool RasterizeLeaderImage(FrameDrawContext& context, const char* name, std::span
 std::int32_t DrawLeaderImage(FrameDrawContext& context, const char* name, std::uint32_t color, bool isNumeral) {
   const LeaderFrameKey key = ComputeKeptImageKey(name, context.width(), context.height(), isNumeral);
   KeptImages& kept = TheKeptImages();
-  const KeptImages::Coverage coverage =
+  const KeptImages::Held coverage =
       FetchOrMake(std::optional(key), [&] { return kept.Find(key); },
                   [&] { return MeasureImage(context, name, color, isNumeral); },
-                  [&](const KeptImages::Coverage& made) { kept.Keep(key, made); });
+                  [&](const KeptImages::Held& made) { kept.Keep(key, made, made->Bytes()); });
   if (!coverage) return resultDrawFailed;
   BlendMaskCoverage(context.frame(), *coverage, context.width(), context.height(), color);
   return resultOk;

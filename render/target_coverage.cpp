@@ -1,8 +1,8 @@
 #include "render/target_coverage.h"
 
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "cache/fetch_or_make.h"
@@ -10,6 +10,7 @@
 #include "render/countdown_geometry.h"
 #include "render/countdown_graphics.h"
 #include "render/frame_geometry.h"
+#include "render/kept_by_key.h"
 
 namespace tallyreel {
 namespace {
@@ -85,35 +86,10 @@ bool CollectRuns(const std::vector<std::uint8_t>& pixels, std::int32_t width, st
 // The coverages captured in this process, for the latest few frame shapes
 // (a host renders one size at a time, a dialog's preview another): a few
 // hundred kilobytes each at 3840 x 2160.
-class KeptTargets {
- public:
-  using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
-
-  Bytes Find(const LeaderFrameKey& key) {
-    const std::lock_guard hold(mutex_);
-    for (const auto& [name, bytes] : kept_) {
-      if (name == key.text) return bytes;
-    }
-    return nullptr;
-  }
-  void Keep(const LeaderFrameKey& key, Bytes bytes) {
-    const std::lock_guard hold(mutex_);
-    if (kept_.size() == kShapes) kept_.erase(kept_.begin());
-    kept_.emplace_back(key.text, std::move(bytes));
-  }
-  void Forget() {
-    const std::lock_guard hold(mutex_);
-    kept_.clear();
-  }
-
- private:
-  static constexpr std::size_t kShapes = 4;
-  std::mutex mutex_;
-  std::vector<std::pair<std::string, Bytes>> kept_;  // the latest last
-};
+using KeptTargets = KeptByKey<std::vector<std::uint8_t>>;
 
 KeptTargets& TheKeptTargets() {
-  static KeptTargets kept;
+  static KeptTargets kept(4, std::numeric_limits<std::size_t>::max());
   return kept;
 }
 
@@ -225,14 +201,14 @@ bool LayKeptTarget(FrameDrawContext& context, std::uint32_t lineColor, std::uint
   const LeaderFrameKey key =
       ComputeTargetKey(context.width(), context.height(), frixGetPixelAspectRatio(context.frame()));
   KeptTargets& kept = TheKeptTargets();
-  const KeptTargets::Bytes bytes = FetchOrMake(
+  const KeptTargets::Held bytes = FetchOrMake(
       std::optional(key), [&] { return kept.Find(key); },
-      [&]() -> KeptTargets::Bytes {
+      [&]() -> KeptTargets::Held {
         std::optional<std::vector<std::uint8_t>> captured = CaptureTargetCoverage(context);
         if (!captured) return nullptr;
         return std::make_shared<const std::vector<std::uint8_t>>(std::move(*captured));
       },
-      [&](const KeptTargets::Bytes& made) { kept.Keep(key, made); });
+      [&](const KeptTargets::Held& made) { kept.Keep(key, made, made->size()); });
   if (!bytes) return false;
   const std::optional<TargetCoverage> coverage = TargetCoverage::Read(*bytes, context.width(), context.height());
   if (!coverage) return false;

@@ -132,7 +132,7 @@ std::optional<LeaderInstant> SplitLeaderTime(double t) {
   return LeaderInstant{
       .second = static_cast<std::int32_t>(whole),
       .fraction = fraction,
-      .subStep = static_cast<std::int32_t>(fraction * 30.0 + kSubStepNudge),
+      .subStep = static_cast<std::int32_t>(fraction * kSubStepsPerSecond + kSubStepNudge),
   };
 }
 

@@ -26,13 +26,16 @@ void CloseLibrary(LibraryHandle library) {
 }
 
 void* WindowSystemPart(const char* name, const char* entry, const void* beside) {
-  void* widgets = dlopen("libQt6Widgets.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (widgets == nullptr) return nullptr;
-  dlclose(widgets);
   static std::mutex guard;
   static std::map<std::string, void*, std::less<>> parts;
   const std::lock_guard lock(guard);
+  // A part that is loaded holds Qt in the process to its end, so the loader
+  // is asked whether Qt is there only until then: each node's call of the
+  // part would otherwise take the loader's lock twice.
   if (const auto found = parts.find(name); found != parts.end()) return found->second;
+  void* widgets = dlopen("libQt6Widgets.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (widgets == nullptr) return nullptr;
+  dlclose(widgets);
   Dl_info where{};
   if (dladdr(beside, &where) == 0 || where.dli_fname == nullptr) return nullptr;
   std::string path = where.dli_fname;

@@ -36,8 +36,7 @@ std::optional<penwork::ColorRGBA> DialogDriver::SwatchColour(std::string_view id
 }
 
 std::optional<std::vector<int>> DialogDriver::Frame(std::string_view identifier) const {
-  const kelui::ui::UI_Node* node =
-      identifier == view_.GetIdentifier() ? &view_ : FindNode<kelui::ui::UI_Node>(nodes_, identifier);
+  const kelui::ui::UI_Node* node = internal::FindNodeOrView(nodes_, view_, identifier);
   if (node == nullptr) return std::nullopt;
   float rect[4];
   node->GetFrame(rect, true);

@@ -15,6 +15,13 @@ Node* FindNode(const NodeMap& nodes, std::string_view identifier) {
   return found != nodes.end() ? dynamic_cast<Node*>(found->second.get()) : nullptr;
 }
 
+// The node of that identifier, or the window itself, which answers to the
+// view's own identifier; null for neither.
+inline const kelui::ui::UI_Node* FindNodeOrView(const NodeMap& nodes, const UI_LumDialog& view,
+                                                std::string_view identifier) {
+  return identifier == view.GetIdentifier() ? &view : FindNode<kelui::ui::UI_Node>(nodes, identifier);
+}
+
 // The picture control of that identifier, or null; picture gets the memory
 // of the image the control is handed now, to tell blocks apart. The pixels
 // are the window's to give, so that a picture handed but never painted is

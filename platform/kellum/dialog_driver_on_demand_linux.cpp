@@ -8,17 +8,6 @@ namespace kellum::automation {
 using internal::FindNode;
 using internal::LoadedQtDialogs;
 
-namespace {
-
-// The window itself answers to the view's own identifier.
-kelui::ui::NativeView NodeWidget(const internal::NodeMap& nodes, const UI_LumDialog& view, std::string_view identifier) {
-  if (identifier == view.GetIdentifier()) return view.Widget();
-  const auto* node = FindNode<kelui::ui::UI_Node>(nodes, identifier);
-  return node != nullptr ? node->Widget() : nullptr;
-}
-
-}  // namespace
-
 bool DialogDriver::Click(std::string_view identifier) {
   auto* node = FindNode<kelui::ui::UI_Node>(nodes_, identifier);
   kelui::ui::NativeView widget = node != nullptr ? node->Widget() : nullptr;
@@ -34,7 +23,8 @@ std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const 
 }
 
 std::optional<Picture> DialogDriver::Shown(std::string_view identifier) const {
-  kelui::ui::NativeView widget = NodeWidget(nodes_, view_, identifier);
+  const kelui::ui::UI_Node* node = internal::FindNodeOrView(nodes_, view_, identifier);
+  kelui::ui::NativeView widget = node != nullptr ? node->Widget() : nullptr;
   if (widget == nullptr) return std::nullopt;
   Picture picture;
   LoadedQtDialogs()->ShownPicture(widget, picture);

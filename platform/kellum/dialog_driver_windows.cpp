@@ -59,7 +59,7 @@ std::optional<Picture> DialogDriver::Preview(std::string_view identifier) const 
 }
 
 std::optional<Picture> DialogDriver::Shown(std::string_view identifier) const {
-  const auto* node = identifier == view_.GetIdentifier() ? &view_ : FindNode<kelui::ui::UI_Node>(nodes_, identifier);
+  const kelui::ui::UI_Node* node = internal::FindNodeOrView(nodes_, view_, identifier);
   if (node == nullptr) return std::nullopt;
   Picture picture;
   if (node->Widget() == nullptr || internal::FindDialogWindow(view_.Widget()) == nullptr) return picture;
