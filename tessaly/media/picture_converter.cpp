@@ -8,6 +8,7 @@ extern "C" {
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -123,6 +124,33 @@ void PictureConverter::ConvertPart(std::size_t index, Frix frame) {
   }
 }
 
+namespace {
+
+// libavcodec's ProRes encoder codes an interlaced picture's last row of
+// blocks from rows past the picture (a field's 16 rows span 32 of the
+// frame's) without padding them itself: left unwritten they were what the
+// heap held, and at 1280 x 720 the bottom rows of a frame decoded
+// differently from run to run. Rows up to the next 32 are allocated, black
+// at zero, the same in every picture; the conversion never writes them.
+constexpr int kRowsAnEncoderMayRead = 32;
+
+void AllocateWithRowsBeyond(AVFrame& picture) {
+  const int height = picture.height;
+  picture.height = (height + kRowsAnEncoderMayRead - 1) / kRowsAnEncoderMayRead * kRowsAnEncoderMayRead;
+  const int allocated = av_frame_get_buffer(&picture, 0);
+  const int beyond = picture.height;
+  picture.height = height;
+  if (allocated < 0) throw std::runtime_error("out of memory for a picture");
+  std::uint8_t* from[AV_NUM_DATA_POINTERS] = {};
+  PlanesAtBand(picture, {height, beyond - height}, from);
+  std::uint8_t* until[AV_NUM_DATA_POINTERS] = {};
+  PlanesAtBand(picture, {beyond, 0}, until);
+  for (int plane = 0; plane < AV_NUM_DATA_POINTERS && from[plane] != nullptr; ++plane)
+    std::memset(from[plane], 0, static_cast<std::size_t>(until[plane] - from[plane]));
+}
+
+}  // namespace
+
 const AVFrame* PictureConverter::Convert(Frix frame) {
   if (!picture_ || av_frame_is_writable(picture_.get()) == 0) {
     picture_.reset(av_frame_alloc());
@@ -130,7 +158,7 @@ const AVFrame* PictureConverter::Convert(Frix frame) {
     picture_->format = format_;
     picture_->width = size_.width;
     picture_->height = size_.height;
-    if (av_frame_get_buffer(picture_.get(), 0) < 0) throw std::runtime_error("out of memory for a picture");
+    AllocateWithRowsBeyond(*picture_.get());
     TagPicture(picture_.get(), tags_, aspect_, fields_);
   }
   const auto convert = [&](std::size_t i) { ConvertPart(i, frame); };
