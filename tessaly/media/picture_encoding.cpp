@@ -12,6 +12,7 @@ extern "C" {
 #include <utility>
 
 #include "tessaly/base/memory_probe.h"
+#include "tessaly/media/coded_strips.h"
 #include "tessaly/media/ffv1_picture_encoder.h"
 #include "tessaly/media/ffv1_record_match.h"
 #include "tessaly/media/prores_picture_encoder.h"
@@ -48,18 +49,22 @@ std::size_t PixelsOf(FrameSize size) {
 // way (libavcodec's FFV1 would zero 148: tessaly codes FFV1 itself, but for
 // a master's head joining another FFV1 stream, MatchJoined's one encoder).
 // As many are made as fit in 280 MB, or in 48 bytes a pixel of the frame
-// where that is more, and no more than keep the render threads fed: one
-// for every two threads (the others draw and convert), or for every four
-// where an encoder spreads a picture's parts over the threads (ProRes's
-// eight strips), and one more. Beside them the converters hold their
-// pictures (video_sink.cpp): a render stays within 600 MB at 1920 x 1080
-// (three DNx encoders, four ProRes) and within 1 GiB at 3840 x 2160 (one
-// DNx, two ProRes: a third was 150 MiB more and no faster).
+// where that is more, and no more than keep the render threads fed: for
+// DNx one for every two threads (the others draw and convert) and one more;
+// for an encoder that spreads a picture's parts over the threads (ProRes's
+// strips, FFV1's slices) one for every thread, the threads without a frame
+// of their own coding parts beside it. A thread that finds every encoder
+// lent waits for one, idle: with one for every four threads and one more,
+// 1920 x 1080 on 2 threads took 2.67 s against 3.21 s on 1 in .mov (2.55
+// against 3.22 s in .mkv), and 1.88 s (1.84 s) with one each.
+// Beside them the converters hold their pictures (video_sink.cpp): a render
+// stays within 600 MB at 1920 x 1080 (three DNx encoders; six ProRes, 520
+// MB on 15 threads) and within 1 GiB at 3840 x 2160 (one DNx, two ProRes:
+// a third was 150 MiB more and no faster; 750 MB on 15 threads).
 constexpr int kMostPacketBytesPerPixelOnWorkers = 40;
 constexpr std::size_t kPictureEncodersLeastBytes = std::size_t{280} << 20;
 constexpr std::size_t kPictureEncodersBytesPerPixel = 48;
 constexpr unsigned kRenderThreadsPerPictureEncoder = 2;
-constexpr unsigned kRenderThreadsPerSpreadingEncoder = 4;
 
 unsigned EncodersOnRenderThreads(const VideoCodecChoice& codec, const PictureStreamFormat& format) {
   if (!codec.intraOnly || codec.packetBytesPerPixel > kMostPacketBytesPerPixelOnWorkers) return 0;
@@ -69,9 +74,7 @@ unsigned EncodersOnRenderThreads(const VideoCodecChoice& codec, const PictureStr
                                                                              format.size.height, 1));
   const std::size_t budget = std::max(kPictureEncodersLeastBytes, PixelsOf(format.size) * kPictureEncodersBytesPerPixel);
   const std::size_t fit = budget / std::max<std::size_t>(each, 1);
-  const unsigned perEncoder =
-      codec.coding == PictureCoding::kWhole ? kRenderThreadsPerPictureEncoder : kRenderThreadsPerSpreadingEncoder;
-  const std::size_t fed = threads / perEncoder + 1;
+  const std::size_t fed = codec.coding == PictureCoding::kWhole ? threads / kRenderThreadsPerPictureEncoder + 1 : threads;
   return static_cast<unsigned>(std::clamp<std::size_t>(std::min(fit, fed), 1, threads));
 }
 
@@ -123,6 +126,8 @@ PictureEncoding::PictureEncoding(const VideoCodecChoice& codec, const PictureStr
   if (codec_.coding == PictureCoding::kOwn) {
     if (!MatchJoined()) description_ = DescriptionOf(*OwnEncoderDescription().get());
   } else if (onRenderThreads_ != 0) {
+    if (codec_.coding == PictureCoding::kInStrips)
+      codedStrips_ = std::make_shared<CodedStrips>(ProresPictureEncoder::StripsOf(format_.size).size());
     // Opened only to describe the stream: its buffers for the codec's worst
     // case (DNx's rate-control table: 67 MB at 1920 x 1080) go at once.
     description_ = DescriptionOf(*OpenEncoder(1, format_.size).get());
@@ -227,7 +232,8 @@ std::unique_ptr<PictureEncoder> PictureEncoding::NewEncoder() const {
   switch (codec_.coding) {
     case PictureCoding::kOwn: return std::make_unique<Ffv1PictureEncoder>();
     case PictureCoding::kInStrips:
-      return std::make_unique<ProresPictureEncoder>(format_.size, [this](FrameSize size) { return OpenEncoder(1, size); });
+      return std::make_unique<ProresPictureEncoder>(format_.size, [this](FrameSize size) { return OpenEncoder(1, size); },
+                                                    codedStrips_);
     case PictureCoding::kWhole: break;
   }
   return std::make_unique<LibavPictureEncoder>(OpenEncoder(1, format_.size));

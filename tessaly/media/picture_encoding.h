@@ -31,6 +31,7 @@ struct PictureStreamFormat {
 };
 
 class SharedPictureEncoder;
+class CodedStrips;
 
 class PictureEncoding {
  public:
@@ -77,6 +78,8 @@ class PictureEncoding {
   // The one encoder coding to the joined stream's record, lent to every
   // caller in turn (SharedPictureEncoder).
   std::shared_ptr<SharedPictureEncoder> matched_;
+  // The strips the ProRes encoders coded, for all of them to find.
+  std::shared_ptr<CodedStrips> codedStrips_;
 };
 
 }  // namespace tessaly

@@ -57,18 +57,29 @@ ProresPictureEncoder::Strip::Strip(PictureBand where, media::CodecContext codec)
   if (!rows) throw std::runtime_error("memory ran out: a strip of a ProRes picture");
 }
 
-ProresPictureEncoder::ProresPictureEncoder(FrameSize size, Opener open)
-    : size_(size), open_(std::move(open)), startQuantiser_(StartingQuantiser(open_)) {
-  const std::vector<PictureBand> bands = PictureBands(size.height);
+std::vector<PictureBand> ProresPictureEncoder::StripsOf(FrameSize size) { return PictureBands(size.height); }
+
+ProresPictureEncoder::ProresPictureEncoder(FrameSize size, Opener open, std::shared_ptr<CodedStrips> kept)
+    : size_(size), open_(std::move(open)), startQuantiser_(StartingQuantiser(open_)), kept_(std::move(kept)) {
+  const std::vector<PictureBand> bands = StripsOf(size);
   strips_.reserve(bands.size());
   for (const PictureBand& band : bands) strips_.emplace_back(band, open_({size.width, band.height}));
 }
 
-void ProresPictureEncoder::CodeStrip(const AVFrame& picture, Strip& strip) {
-  // The rows let go on every path, so that the converter can write its next frame in place.
-  const std::unique_ptr<AVFrame, decltype(&av_frame_unref)> release(strip.rows.get(), &av_frame_unref);
-  ViewRows(picture, strip.band, *strip.rows.get());
-  strip.packet = strip.encoder.EncodeAlone(strip.rows.get());
+void ProresPictureEncoder::CodeStrip(const AVFrame& picture, std::size_t index) {
+  Strip& strip = strips_[index];
+  StripContent content;
+  if (kept_) {
+    content = ContentOf(picture, strip.band);
+    if ((strip.packet = kept_->Find(index, content))) return;
+  }
+  {
+    // The rows let go on every path, so that the converter can write its next frame in place.
+    const std::unique_ptr<AVFrame, decltype(&av_frame_unref)> release(strip.rows.get(), &av_frame_unref);
+    ViewRows(picture, strip.band, *strip.rows.get());
+    strip.packet = strip.encoder.EncodeAlone(strip.rows.get());
+  }
+  if (kept_) kept_->Keep(index, content, *strip.packet.get());
 }
 
 media::PacketPtr ProresPictureEncoder::EncodeAlone(const AVFrame* picture) {
@@ -78,7 +89,7 @@ media::PacketPtr ProresPictureEncoder::EncodeAlone(const AVFrame* picture) {
   // Isolated, so that a thread waiting here for the other strips takes on no
   // other frame's work, which could wait in turn for this encoder.
   tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(std::size_t{0}, strips_.size(), [&](std::size_t i) { CodeStrip(*picture, strips_[i]); });
+    tbb::parallel_for(std::size_t{0}, strips_.size(), [&](std::size_t i) { CodeStrip(*picture, i); });
   });
   media::PacketPtr joined = Join();
   return joined ? std::move(joined) : EncodeWhole(picture);

@@ -25,8 +25,10 @@
 #define TESSALY_MEDIA_PRORES_PICTURE_ENCODER_H
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "tessaly/media/coded_strips.h"
 #include "tessaly/media/picture_bands.h"
 #include "tessaly/media/picture_encoder.h"
 #include "tessaly/media/prores_frame.h"
@@ -39,8 +41,12 @@ class ProresPictureEncoder final : public SinglePictureEncoder {
   // Opens libavcodec's ProRes encoder for pictures of a size, on one thread.
   using Opener = std::function<media::CodecContext(FrameSize size)>;
 
-  // Throws what open throws.
-  ProresPictureEncoder(FrameSize size, Opener open);
+  // The strips' bands at a size: each strip is one encoder's picture.
+  static std::vector<PictureBand> StripsOf(FrameSize size);
+
+  // Throws what open throws. The strips coded are looked for in kept, and
+  // kept there, when given: it is shared by the encoders of one stream.
+  ProresPictureEncoder(FrameSize size, Opener open, std::shared_ptr<CodedStrips> kept = nullptr);
 
   media::PacketPtr EncodeAlone(const AVFrame* picture) override;
 
@@ -53,7 +59,7 @@ class ProresPictureEncoder final : public SinglePictureEncoder {
     media::PacketPtr packet;
   };
 
-  static void CodeStrip(const AVFrame& picture, Strip& strip);
+  void CodeStrip(const AVFrame& picture, std::size_t strip);
   // The strips' frames as one, or empty where they cannot be joined.
   media::PacketPtr Join();
   media::PacketPtr EncodeWhole(const AVFrame* picture) const;
@@ -62,6 +68,7 @@ class ProresPictureEncoder final : public SinglePictureEncoder {
   Opener open_;
   int startQuantiser_;  // the one a picture's first slice is coded from
   std::vector<Strip> strips_;
+  std::shared_ptr<CodedStrips> kept_;
   std::vector<ProresFrameParts> parts_;
 };
 

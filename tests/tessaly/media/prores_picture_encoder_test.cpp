@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,6 +144,46 @@ TEST(ProresPictureEncoder, CodesEveryPictureToTheBytesOfThePictureCodedWhole) {
     wholeAny = wholeAny || !c.joined;
   }
   EXPECT_TRUE(joinedAny && wholeAny);
+}
+
+// Encoders that share the strips they coded: a picture whose strips were
+// coded before, for another picture or by another encoder, is still the
+// bytes of the picture coded whole, whichever of its samples changed.
+TEST(ProresPictureEncoder, StripsKeptFromOtherPicturesCodeAPictureToItsWholeBytes) {
+  constexpr FrameSize kSize{1280, 720};  // six strips of 128 rows but the last
+  const std::vector<PictureBand> strips = ProresPictureEncoder::StripsOf(kSize);
+  ASSERT_GT(strips.size(), 3u);
+  const int seam = strips[1].top;  // the first row of the second strip
+  struct Change {
+    const char* name;
+    int plane, x, y;
+  };
+  const Change changes[] = {
+      {"a luma sample in the first strip's last row", 0, 700, seam - 1},
+      {"a chroma sample in the second strip's first row", 2, 3, seam},
+      {"a chroma sample at the right of a strip", 1, kSize.width / 2 - 1, seam + 5},
+      {"a luma sample in the picture's last row", 0, 0, kSize.height - 1},
+  };
+  LibavPictureEncoder whole(OpenProres(kSize));
+  const auto kept = std::make_shared<CodedStrips>(strips.size());
+  ProresPictureEncoder first(kSize, &OpenProres, kept);
+  ProresPictureEncoder second(kSize, &OpenProres, kept);
+  const media::FramePtr card = MakePicture(kSize, Card);
+  const std::vector<std::uint8_t> cardBytes = BytesOf(*whole.EncodeAlone(card.get()).get());
+  EXPECT_EQ(FirstDifference(BytesOf(*first.EncodeAlone(card.get()).get()), cardBytes), -1);
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    const media::FramePtr changed = MakePicture(kSize, [&](int plane, int x, int y) {
+      const int sample = Card(plane, x, y);
+      return plane == change.plane && x == change.x && y == change.y ? sample ^ 0x40 : sample;
+    });
+    const std::vector<std::uint8_t> expected = BytesOf(*whole.EncodeAlone(changed.get()).get());
+    ASSERT_NE(expected, cardBytes);
+    EXPECT_EQ(FirstDifference(BytesOf(*second.EncodeAlone(changed.get()).get()), expected), -1);
+    // And back: the card's strips found again, by the other encoder.
+    EXPECT_EQ(FirstDifference(BytesOf(*second.EncodeAlone(card.get()).get()), cardBytes), -1);
+    EXPECT_EQ(FirstDifference(BytesOf(*first.EncodeAlone(changed.get()).get()), expected), -1);
+  }
 }
 
 TEST(ProresPictureEncoder, RefusesAPictureOfAnotherSize) {
