@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the same leader many times over and counts the different files each
 # command gave: every container at sizes from its least (16x16; 256x120 for
-# DNx) to 1920x1080, on one thread, two and all of them. A check for people
+# DNx) to 1920x1080, and interlaced at two sizes where the container takes
+# them, on one thread, two and all of them. A check for people
 # (it takes minutes), not a test step. Every count must be 1.
 #   tools/same-bytes.sh [TESSALY] [RUNS]    (default: the default build's, 10)
 set -euo pipefail
@@ -17,7 +18,7 @@ trap 'rm -rf "$scratch"' EXIT
 extensions=$("$tessaly" render --help | sed -n 's/.*--out PATH=[^ ]* *the file (\([^;)]*\).*/\1/p' |
   grep -oE '(^|, )\.[a-z0-9]+' | grep -oE '\.[a-z0-9]+')
 [[ -n $extensions ]] || { echo "same-bytes: $tessaly render --help names no containers" >&2; exit 2; }
-printf '%-10s %-10s %-8s %s\n' container size threads "distinct files in $runs runs"
+printf '%-10s %-14s %-8s %s\n' container size threads "distinct files in $runs runs"
 status=0
 for extension in $extensions; do
   # A container whose codec takes no 16x16 frame says the least it takes.
@@ -30,17 +31,23 @@ for extension in $extensions; do
   for size in 64x36 192x108 256x144 1000x562 1280x720 1920x1080; do
     ((${size%x*} >= ${least%x*} && ${size#*x} >= ${least#*x})) && sizes+=("$size")
   done
+  # Interlaced where the container codes it (an .mp4 takes no height of 486).
+  for size in 720x486 1280x720; do
+    "$tessaly" render --size "$size" --fields tff --out "$scratch/leader$extension" >/dev/null 2>&1 && sizes+=("$size/tff")
+  done
   for size in "${sizes[@]}"; do
+    scan=()
+    [[ $size == */tff ]] && scan=(--fields tff)
     for threads in 1 2 all; do
       option=()
       [[ $threads != all ]] && option=(--threads "$threads")
       for ((run = 0; run < runs; ++run)); do
-        "$tessaly" render --size "$size" "${option[@]}" --out "$scratch/leader$extension" >/dev/null
+        "$tessaly" render --size "${size%/*}" "${scan[@]}" "${option[@]}" --out "$scratch/leader$extension" >/dev/null
         sha256sum <"$scratch/leader$extension"
       done >"$scratch/sums"
       distinct=$(sort -u "$scratch/sums" | wc -l)
       ((distinct == 1)) || status=1
-      printf '%-10s %-10s %-8s %d\n' "$extension" "$size" "$threads" "$distinct"
+      printf '%-10s %-14s %-8s %d\n' "$extension" "$size" "$threads" "$distinct"
     done
   done
 done

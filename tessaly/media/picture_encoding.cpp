@@ -149,6 +149,17 @@ int PictureEncoding::InOrderThreads() const {
   return static_cast<int>(std::clamp(format_.threads, 1u, kMostEncoderThreads));
 }
 
+// Where fewer encoders fit than the threads would feed (DNx beyond 1280 x
+// 720), each codes a picture on its codec's slice threads, as many as its
+// share of the render's threads: at 4096 x 2160 one DNx encoder on one thread
+// held a render to 4.6 s on 3 to 7 threads (9.3 s on 1), on its share 2.7 s.
+// libavcodec's DNx writes the same bytes on any count.
+int PictureEncoding::WholeEncoderThreads() const {
+  const AVCodec* encoder = media::FindEncoder(codec_.encoder);
+  if ((encoder->capabilities & AV_CODEC_CAP_SLICE_THREADS) == 0) return 1;
+  return static_cast<int>(std::clamp(std::max(format_.threads, 1u) / std::max(onRenderThreads_, 1u), 1u, kMostEncoderThreads));
+}
+
 media::CodecContext PictureEncoding::NewCodec(FrameSize size) const {
   media::CodecContext video(avcodec_alloc_context3(media::FindEncoder(codec_.encoder)));
   if (!video) throw std::runtime_error("out of memory for an encoder");
@@ -179,6 +190,8 @@ media::CodecContext PictureEncoding::OpenEncoder(int threads, FrameSize size) co
   media::CodecContext video = NewCodec(size);
   AVCodecContext* codec = video.get();
   codec->thread_count = threads;
+  // A picture coded alone is handed back at once: frame threads would hold it back.
+  if (codec_.intraOnly) codec->thread_type = FF_THREAD_SLICE;
   const std::optional<CodecFormat>& format = codecFormat_;
   if (format && format->bitRate != 0) codec->bit_rate = format->bitRate;
   for (const EncoderOptions options : {codec_.options, format ? format->options : EncoderOptions{}})
@@ -236,7 +249,7 @@ std::unique_ptr<PictureEncoder> PictureEncoding::NewEncoder() const {
                                                     codedStrips_);
     case PictureCoding::kWhole: break;
   }
-  return std::make_unique<LibavPictureEncoder>(OpenEncoder(1, format_.size));
+  return std::make_unique<LibavPictureEncoder>(OpenEncoder(WholeEncoderThreads(), format_.size));
 }
 
 std::unique_ptr<PictureEncoder> PictureEncoding::TakeInOrderEncoder() {

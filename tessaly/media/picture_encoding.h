@@ -65,6 +65,7 @@ class PictureEncoding {
   // What describes a stream that tessaly's own encoder codes.
   media::CodecContext OwnEncoderDescription() const;
   int InOrderThreads() const;
+  int WholeEncoderThreads() const;
   // libavcodec's FFV1 opened to the joined stream's record, when tessaly's
   // own encoder's differs and one setting gives it; false otherwise.
   bool MatchJoined();
