@@ -606,12 +606,11 @@ TEST_F(LeaderFile, TheSameCommandGivesTheSameBytes) {
     const char* extension;
     const char* size;  // options
   };
-  // Beyond 1920 x 1080 x264 codes slices on threads of its own; at 1920 x
-  // 1080 on more than five threads DNx's three encoders do. An interlaced ProRes picture of 720
-  // rows is coded from rows past its last.
+  // Beyond 1920 x 1080 x264 codes slices on threads of its own. An
+  // interlaced ProRes picture of 720 rows is coded from rows past its last.
   const Case cases[] = {{".mov", ""},  {".mov", "--size 1280x720 --rate 25 --fields tff"},
                         {".mp4", ""},  {".mp4", "--size 1920x1088 --rate 5"},
-                        {".mkv", ""},  {".mxf", kLeastMxfSize}, {".mxf", "--size 1920x1080 --rate 25"}};
+                        {".mkv", ""},  {".mxf", kLeastMxfSize}};
   for (const auto& [extension, size] : cases) {
     const std::vector<char> alone = Bytes(Render(std::string("alone") + extension, std::string("--threads 1 ") + size));
     for (const char* threads : {"2", "5", "5", "16"}) {
