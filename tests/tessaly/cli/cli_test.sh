@@ -118,11 +118,12 @@ render)
     done
     rm -rf "$limited"
   fi
-  # A command that draws no window loads no toolkit; the loader names each
-  # library it starts.
+  # A command that draws no window loads no toolkit, and one that makes no
+  # master's bars no libavfilter; the loader names each library it starts.
   LD_DEBUG=libs "$tessaly" render --module "$module" --size 16x16 --out "$work/small.mov" >/dev/null 2>"$work/libs"
   grep -q 'calling init: .*libavcodec' "$work/libs" || fail "the loader named no libraries"
   if grep 'calling init: .*libQt6' "$work/libs"; then fail "render loaded Qt"; fi
+  if grep 'calling init: .*libavfilter' "$work/libs"; then fail "render loaded libavfilter"; fi
   # The pixel aspect travels with each PNG.
   "$tessaly" frame --module "$module" --size ntsc --time 7.6 --out "$work/ntsc.png" >/dev/null
   grep -q pHYs "$work/ntsc.png" || fail "no pHYs in ntsc.png"
@@ -286,6 +287,10 @@ install)
   expect_line "$out" "module:        $work/prefix/lib/tallyreel/Tallyreel.tsm"
   (cd "$work" && PATH="$work/prefix/bin:$PATH" tessaly render --size 64x36 --out leader.mkv >/dev/null)
   [[ -s "$work/leader.mkv" ]] || fail "the installed tessaly rendered nothing"
+  # The bars of a master's head come from FFmpeg's generators, in a library installed beside the module.
+  (cd "$work" && PATH="$work/prefix/bin:$PATH" tessaly render --head --size 640x360 --out head.mov >/dev/null) ||
+    fail "the installed tessaly made no head"
+  [[ -s "$work/head.mov" ]] || fail "the installed tessaly wrote no head"
   # The installed toolkit's Qt parts are found beside the libraries that load them.
   (cd "$work" && QT_QPA_PLATFORM=offscreen PATH="$work/prefix/bin:$PATH" tessaly settings --screenshot dialog.png >/dev/null) ||
     fail "the installed tessaly showed no dialog"
