@@ -53,10 +53,12 @@ std::size_t PixelsOf(FrameSize size) {
 // DNx one for every two threads (the others draw and convert) and one more;
 // for an encoder that spreads a picture's parts over the threads (ProRes's
 // strips, FFV1's slices) one for every thread, the threads without a frame
-// of their own coding parts beside it. A thread that finds every encoder
-// lent waits for one, idle: with one for every four threads and one more,
-// 1920 x 1080 on 2 threads took 2.67 s against 3.21 s on 1 in .mov (2.55
-// against 3.22 s in .mkv), and 1.88 s (1.84 s) with one each.
+// of their own coding parts beside it (a task that finds every encoder lent
+// is set aside, lending_pool.h). With one for every four threads and one
+// more, 1920 x 1080 on 2 threads took 2.67 s against 3.21 s on 1 in .mov
+// (2.55 against 3.22 s in .mkv), and 1.88 s (1.84 s) with one each; where
+// two fit at 3840 x 2160, setting a task aside took 4 threads from 3.34 to
+// 2.84 s and 7 from 2.01 to 1.87 s.
 // Beside them the converters hold their pictures (video_sink.cpp): a render
 // stays within 600 MB at 1920 x 1080 (three DNx encoders; six ProRes, 520
 // MB on 15 threads) and within 1 GiB at 3840 x 2160 (one DNx, two ProRes:
