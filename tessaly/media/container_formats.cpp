@@ -11,6 +11,7 @@ extern "C" {
 #include <bit>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "tessaly/base/word_list.h"
@@ -46,30 +47,57 @@ const std::pair<const char*, const char*> kH264Options[] = {
     {"rc-lookahead", "10"},
     {"x264-params", X264Instructions()},
 };
-// Up to 1920 x 1080, eight frame threads (the codec's fixed count) and three
-// threads for the lookahead's analysis of the frames ahead, which on one
-// thread of its own held the frame threads back: a 1920 x 1080 render took
-// 2.81 s in 531 MiB, against 3.33 s with four frame threads and 3.69 s with
-// eight, each beside one lookahead thread (15 cores).
-constexpr std::pair<const char*, const char*> kH264FrameThreadOptions[] = {
+// x264 codes in frame order on frame threads of its own, as many as the
+// size fixes (its bytes depend on the count, never on the machine's), beside
+// a lookahead thread that plans the frames ahead and helpers for that plan.
+// Measured on 7 cores (the render threads as many as feed it, see
+// render_pipeline.cpp), against 1.08 s, 2.18 s and 8.0 s for ffmpeg's own
+// libx264 at 1280 x 720, 1920 x 1080 and 3840 x 2160:
+// - Up to 1280 x 720, four frame threads and the plan on the lookahead
+//   thread alone: 0.80 s, where eight frame threads beside three helpers
+//   took 0.97 s and four beside two 0.90 s; helpers split each small frame
+//   ahead into parts too small to pay for waking them.
+// - Up to 1920 x 1080, eight frame threads and three helpers: 1.56 s in
+//   530 MiB, against 1.68 s with six and 1.84 s with four frame threads;
+//   with the lookahead thread alone the plan held the frame threads back.
+// - Beyond, four frame threads, two helpers, two frames queued for the
+//   lookahead thread and four planned ahead: 5.5 s in 960 MB at
+//   3840 x 2160. Every frame there is x264's 22 MB (its planes and their
+//   half-size copies) and every reference 39 MB: five frame threads took
+//   1.07 GB, ten planned ahead 1.16 GB, the lookahead on the encoding
+//   thread 7.5 s; slices on eight threads (what frame threads cost here
+//   before) kept 3 of the 7 cores busy: 7.7 s in 910 MB. Four planned
+//   ahead against ten cost 0.01 dB of the luma's PSNR, and the file is 3 %
+//   smaller.
+constexpr std::pair<const char*, const char*> kH264SmallOptions[] = {
+    {"x264opts", "lookahead-threads=1"},
+};
+constexpr std::pair<const char*, const char*> kH264MediumOptions[] = {
     {"x264opts", "lookahead-threads=3"},
 };
-// x264's frame threads each hold frames of their own beside the lookahead's:
-// at 3840 x 2160 four of them made the render 1.3 GB. Beyond 1920 x 1080 it
-// codes each frame in eight slices on eight threads at once instead, which
-// took less memory and less time (910 MB and 13.4 s against 1.3 GB and
-// 15.2 s at 3840 x 2160, 470 MB and 7.1 s against 630 MB and 7.9 s at
-// 2560 x 1440). The slice count fixes the bytes as the frame threads' count
-// does.
-constexpr std::pair<const char*, const char*> kH264SlicedOptions[] = {
-    {"thread_type", "slice"},
+constexpr std::pair<const char*, const char*> kH264LargeOptions[] = {
+    {"rc-lookahead", "4"},
+    {"x264opts",     "lookahead-threads=2:sync-lookahead=2"},
 };
-constexpr int kH264Slices = 8;
-constexpr std::int64_t kH264FrameThreadsMostPixels = std::int64_t{1920} * 1080;
+
+struct H264SizeRow {
+  std::int64_t mostPixels;
+  EncoderOptions options;
+  int frameThreads;
+};
+
+constexpr std::int64_t kEveryPixelCount = std::numeric_limits<std::int64_t>::max();
+constexpr H264SizeRow kH264Sizes[] = {
+    // up to the pixels of   options             frame threads
+    {std::int64_t{1280} * 720,  kH264SmallOptions,  4},
+    {std::int64_t{1920} * 1080, kH264MediumOptions, 8},
+    {kEveryPixelCount,          kH264LargeOptions,  4},
+};
 
 std::optional<CodecFormat> H264FormatAt(FrameSize size, FrameRate) {
-  if (std::int64_t{size.width} * size.height <= kH264FrameThreadsMostPixels) return CodecFormat{kH264FrameThreadOptions};
-  return CodecFormat{kH264SlicedOptions, 0, kH264Slices};
+  const std::int64_t pixels = std::int64_t{size.width} * size.height;
+  const H264SizeRow& row = *std::ranges::find_if(kH264Sizes, [pixels](const H264SizeRow& r) { return pixels <= r.mostPixels; });
+  return CodecFormat{row.options, 0, row.frameThreads};
 }
 
 // 8-bit 4:2:2 at the frame's own size, in its classic format where it has one.

@@ -37,6 +37,7 @@ class VideoSink : public FrameSink {
   bool ReusesRepeats() const override { return coders_.has_value(); }
   // An encoder that codes a picture's parts side by side wants every core.
   bool SpreadsFrameWork() const override { return file_.pictures().spreadsPictures(); }
+  bool CodesInOrder() const override { return inOrder_ != nullptr; }
   void Accept(std::int64_t index, std::int64_t original, Frix frame, Work& work) override;
 
   // Once every frame is accepted: what the encoder still holds written, and

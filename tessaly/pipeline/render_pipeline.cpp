@@ -29,8 +29,19 @@ namespace {
 constexpr unsigned kFramesInFlightBeyondThreads = 2;
 constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{96} << 20;
 // Four, whatever their size: at 3840 x 2160 fewer left the picture encoders
-// waiting for frames to be drawn.
+// waiting for frames to be drawn. An encoder in frame order (x264) waits for
+// no frame with two, one drawn while the other is coded, and a frame of 3840
+// x 2160 in flight is 46 MB beside x264's 700 MB: a third was 5.3 s against
+// 5.5 s, at 1.02 GB against 960 MB.
 constexpr unsigned kFewestFramesInFlight = 4;
+constexpr unsigned kFewestFramesInFlightInOrder = 2;
+// An encoder in frame order does most of the work on threads of its own
+// (x264 three quarters of the CPU time at 1280 x 720, and more above): four
+// render threads keep it fed, and more only took cores from it. On 7 cores,
+// 1280 x 720 took 0.95, 0.90, 0.85, 0.83 s on 1 to 4 threads and 0.81 to
+// 0.85 s on 5 to 7; 1920 x 1080 1.75, 1.63, 1.57, 1.55 s and then 1.60 to
+// 1.69 s.
+constexpr unsigned kMostThreadsFeedingInOrder = 4;
 
 bool Interlaced(const RenderJob& job) { return job.fields != FieldOrder::kProgressive; }
 
@@ -43,7 +54,8 @@ unsigned FramesInFlight(const RenderJob& job, const FrameSink& sink, unsigned th
   const auto fit = static_cast<unsigned>(
       std::min<std::uint64_t>(kFramesInFlightBytes / std::max<std::uint64_t>(frameBytes, 1), 1u << 16));
   const unsigned most = threads + kFramesInFlightBeyondThreads;
-  return std::clamp(fit, std::min(kFewestFramesInFlight, most), most);
+  const unsigned fewest = sink.CodesInOrder() ? kFewestFramesInFlightInOrder : kFewestFramesInFlight;
+  return std::clamp(fit, std::min(fewest, most), most);
 }
 
 // A render thread is worth starting for about this many pixels of the clip:
@@ -203,8 +215,9 @@ RenderOutcome RenderFrames(const RenderJob& job, FrameSink& sink, const std::ato
                            const std::function<void(std::int64_t done)>& progress) {
   // Threads beyond the cores would only wait their turn, and so would threads
   // without a frame in flight to draw, unless the sink spreads its work; a
-  // small clip has work for few.
-  const unsigned cores = job.everyThreadAsked ? EveryCore() : std::min(EveryCore(), ThreadsWorthStarting(job));
+  // small clip has work for few, and an encoder in frame order needs few.
+  unsigned cores = job.everyThreadAsked ? EveryCore() : std::min(EveryCore(), ThreadsWorthStarting(job));
+  if (sink.CodesInOrder() && !job.everyThreadAsked) cores = std::min(cores, kMostThreadsFeedingInOrder);
   const unsigned asked = std::clamp(job.threads, 1u, cores);
   const unsigned inFlight =
       job.everyThreadAsked ? asked + kFramesInFlightBeyondThreads : FramesInFlight(job, sink, asked);

@@ -38,6 +38,9 @@ class FrameSink {
   // True when Prepare spreads a frame's work over the render threads, so
   // that threads beyond the frames in flight have work too.
   virtual bool SpreadsFrameWork() const { return false; }
+  // True when Accept hands each frame to an encoder that codes in frame
+  // order on threads of its own, which then do most of the render's work.
+  virtual bool CodesInOrder() const { return false; }
   // One frame at a time, in frame order. original is the first frame with
   // the same pixels (index itself for a new one); Prepare has run unless the
   // frame is a repeat that ReusesRepeats skips.
