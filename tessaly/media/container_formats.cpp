@@ -70,7 +70,7 @@ const std::pair<const char*, const char*> kH264Options[] = {
 //   ahead against ten cost 0.01 dB of the luma's PSNR, and the file is 3 %
 //   smaller.
 constexpr std::pair<const char*, const char*> kH264SmallOptions[] = {
-    {"x264opts", "lookahead-threads=1"},
+    {"x264opts", "lookahead-threads=1:sync-lookahead=8"},
 };
 constexpr std::pair<const char*, const char*> kH264MediumOptions[] = {
     {"x264opts", "lookahead-threads=3"},

@@ -41,7 +41,7 @@ constexpr unsigned kFewestFramesInFlightInOrder = 2;
 // 1280 x 720 took 0.95, 0.90, 0.85, 0.83 s on 1 to 4 threads and 0.81 to
 // 0.85 s on 5 to 7; 1920 x 1080 1.75, 1.63, 1.57, 1.55 s and then 1.60 to
 // 1.69 s.
-constexpr unsigned kMostThreadsFeedingInOrder = 4;
+constexpr unsigned kMostThreadsFeedingInOrder = 3;
 
 bool Interlaced(const RenderJob& job) { return job.fields != FieldOrder::kProgressive; }
 
