@@ -49,26 +49,27 @@ const std::pair<const char*, const char*> kH264Options[] = {
 };
 // x264 codes in frame order on frame threads of its own, as many as the
 // size fixes (its bytes depend on the count, never on the machine's), beside
-// a lookahead thread that plans the frames ahead and helpers for that plan.
-// Measured on 7 cores (the render threads as many as feed it, see
-// render_pipeline.cpp), against 1.08 s, 2.18 s and 8.0 s for ffmpeg's own
-// libx264 at 1280 x 720, 1920 x 1080 and 3840 x 2160:
+// a lookahead thread that plans the frames ahead, helpers for that plan, and
+// frames queued for it (which change nothing but the time and the memory).
+// Measured on 7 cores beside three render threads (render_pipeline.cpp),
+// where ffmpeg's own libx264 took 1.10, 2.16 and 7.98 s:
 // - Up to 1280 x 720, four frame threads and the plan on the lookahead
-//   thread alone: 0.80 s, where eight frame threads beside three helpers
-//   took 0.97 s and four beside two 0.90 s; helpers split each small frame
-//   ahead into parts too small to pay for waking them.
-// - Up to 1920 x 1080, eight frame threads and three helpers: 1.56 s in
-//   530 MiB, against 1.68 s with six and 1.84 s with four frame threads;
-//   with the lookahead thread alone the plan held the frame threads back.
-// - Beyond, four frame threads, two helpers, two frames queued for the
-//   lookahead thread and four planned ahead: 5.5 s in 960 MB at
-//   3840 x 2160. Every frame there is x264's 22 MB (its planes and their
-//   half-size copies) and every reference 39 MB: five frame threads took
-//   1.07 GB, ten planned ahead 1.16 GB, the lookahead on the encoding
-//   thread 7.5 s; slices on eight threads (what frame threads cost here
-//   before) kept 3 of the 7 cores busy: 7.7 s in 910 MB. Four planned
-//   ahead against ten cost 0.01 dB of the luma's PSNR, and the file is 3 %
-//   smaller.
+//   thread alone, eight frames queued: 0.82-0.86 s; the lookahead thread is
+//   the longest path. Eight frame threads beside three helpers took 0.97 s,
+//   four beside two 0.90-0.95 s (helpers split a small frame ahead into parts
+//   too small to pay for waking them), four queued (x264's own count) 2 to
+//   4 % longer, three frame threads 0.93 s.
+// - Up to 1920 x 1080, eight frame threads and three helpers, as before:
+//   1.52-1.60 s in 490 MiB; six took as long, four 1.72 s, the plan on the
+//   lookahead thread alone 1.68 s.
+// - Beyond, four frame threads, two helpers, two frames queued and four
+//   planned ahead: 5.7 s in 950 MiB at 3840 x 2160. Each frame thread added
+//   about 80 MB there and each frame planned ahead about 35 MB: beside
+//   three frames in flight five frame threads took 1.02 GiB, ten planned
+//   ahead 1.11 GiB, and with none queued the render took 6.5 s;
+//   slices on eight threads (the way before) kept 3 of the 7 cores busy:
+//   7.4 s in 880 MiB. Four planned ahead where ten were cost 0.01 dB of the
+//   luma's PSNR, and the file is 3 % smaller.
 constexpr std::pair<const char*, const char*> kH264SmallOptions[] = {
     {"x264opts", "lookahead-threads=1:sync-lookahead=8"},
 };

@@ -29,18 +29,19 @@ namespace {
 constexpr unsigned kFramesInFlightBeyondThreads = 2;
 constexpr std::uint64_t kFramesInFlightBytes = std::uint64_t{96} << 20;
 // Four, whatever their size: at 3840 x 2160 fewer left the picture encoders
-// waiting for frames to be drawn. An encoder in frame order (x264) waits for
-// no frame with two, one drawn while the other is coded, and a frame of 3840
-// x 2160 in flight is 46 MB beside x264's 700 MB: a third was 5.3 s against
-// 5.5 s, at 1.02 GB against 960 MB.
+// waiting for frames to be drawn. An encoder in frame order (x264) is fed
+// by two, one drawn while the other is coded; a frame of 3840 x 2160 in
+// flight holds 46 MB, and a third made the render 5.3 s against 5.5 s but
+// 1000 MiB against 942 MiB, too near the 1 GiB bound.
 constexpr unsigned kFewestFramesInFlight = 4;
 constexpr unsigned kFewestFramesInFlightInOrder = 2;
 // An encoder in frame order does most of the work on threads of its own
-// (x264 three quarters of the CPU time at 1280 x 720, and more above): four
-// render threads keep it fed, and more only took cores from it. On 7 cores,
-// 1280 x 720 took 0.95, 0.90, 0.85, 0.83 s on 1 to 4 threads and 0.81 to
-// 0.85 s on 5 to 7; 1920 x 1080 1.75, 1.63, 1.57, 1.55 s and then 1.60 to
-// 1.69 s.
+// (x264 over half the CPU time at 1280 x 720, seven tenths at 3840 x
+// 2160): three render threads keep it fed, and more took cores from it,
+// spinning for work while every frame in flight waited for the encoder. On
+// 7 cores, 1280 x 720 took 0.89, 0.81, 0.82 s on 1, 2, 3 threads, and a
+// fourth made it 3 % slower; 1920 x 1080 1.74, 1.60, 1.58 s, a fourth 4 %
+// slower.
 constexpr unsigned kMostThreadsFeedingInOrder = 3;
 
 bool Interlaced(const RenderJob& job) { return job.fields != FieldOrder::kProgressive; }
