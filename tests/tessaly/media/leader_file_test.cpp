@@ -607,10 +607,10 @@ TEST_F(LeaderFile, TheSameCommandGivesTheSameBytes) {
     const char* size;  // options
   };
   // x264 codes on threads of its own, as many as each of its three sizes
-  // fixes: up to 1280 x 720, up to 1920 x 1080, beyond. An interlaced ProRes
-  // picture of 720 rows is coded from rows past its last.
+  // fixes: up to 1280 x 720 (the default here), up to 1920 x 1080, beyond.
+  // An interlaced ProRes picture of 720 rows is coded from rows past its last.
   const Case cases[] = {{".mov", ""},  {".mov", "--size 1280x720 --rate 25 --fields tff"},
-                        {".mp4", ""},  {".mp4", "--size 1280x720 --rate 5"}, {".mp4", "--size 1920x1088 --rate 5"},
+                        {".mp4", ""},  {".mp4", "--size 1920x1080 --rate 5"}, {".mp4", "--size 1920x1088 --rate 5"},
                         {".mkv", ""},  {".mxf", kLeastMxfSize}};
   for (const auto& [extension, size] : cases) {
     const std::vector<char> alone = Bytes(Render(std::string("alone") + extension, std::string("--threads 1 ") + size));
