@@ -5,11 +5,11 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-// The hash state on the stack rather than the heap.
-#define XXH_STATIC_LINKING_ONLY
-#include <xxhash.h>
-
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+
+#include "platform/kelcore/hash.h"
 
 namespace tessaly {
 
@@ -19,18 +19,20 @@ StripContent ContentOf(const AVFrame& picture, PictureBand band) {
   if (described == nullptr) throw std::logic_error("a picture of no pixel format");
   std::uint8_t* planes[AV_NUM_DATA_POINTERS] = {};
   PlanesAtBand(picture, band, planes);
-  XXH3_state_t state;
-  XXH3_128bits_reset(&state);
+  kelcore::utility::HashValueMixerState state;
   for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {
     const int rowBytes = av_image_get_linesize(format, picture.width, plane);
     const int shift = plane == 1 || plane == 2 ? described->log2_chroma_h : 0;
     const int rows = -((-band.height) >> shift);  // a chroma plane's rows rounded up
     for (int row = 0; row < rows; ++row)
-      XXH3_128bits_update(&state, planes[plane] + static_cast<std::ptrdiff_t>(row) * picture.linesize[plane],
-                          static_cast<std::size_t>(rowBytes));
+      kelcore::utility::UpdateHashState(state, planes[plane] + static_cast<std::ptrdiff_t>(row) * picture.linesize[plane],
+                                        static_cast<std::size_t>(rowBytes));
   }
-  const XXH128_hash_t hash = XXH3_128bits_digest(&state);
-  return {hash.low64, hash.high64};
+  kelcore::utility::Guid digest;
+  if (!kelcore::utility::GetHashResult(state, digest)) throw std::runtime_error("cannot hash a ProRes strip");
+  StripContent content;
+  std::copy(std::begin(digest.value), std::end(digest.value), content.digest.begin());
+  return content;
 }
 
 CodedStrips::CodedStrips(std::size_t strips) : strips_(strips) {}

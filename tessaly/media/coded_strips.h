@@ -18,10 +18,9 @@
 
 namespace tessaly {
 
-// A strip's rows in every plane, hashed (XXH3, 128 bits).
+// A strip's rows in every plane, hashed (the core library's 128-bit hash).
 struct StripContent {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
+  std::array<std::uint8_t, 16> digest{};
   bool operator==(const StripContent&) const = default;
 };
 
